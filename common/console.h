@@ -1,0 +1,82 @@
+// The text screen of both programs: an 80x25 cell model with the PC's
+// semantics (wrap after column 80, scroll at row 25, colour attributes),
+// rendered as it changes to a real terminal or, when stdout is not a
+// terminal, as plain lines.
+//
+// Plain rendering is for cron, pipes and logs: no control sequences at all.
+// Each row the program writes becomes one output line as it stands when the
+// cursor leaves it (or when the program writes over it again from its start),
+// trailing blanks dropped; rows skipped by a cursor move appear as empty
+// lines; clearing the screen prints nothing. A log thus reads top to bottom
+// as the screen would have.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+
+enum class ConsoleMode { Plain, Terminal };
+
+// PC text attribute: background in the high nibble (0-7), foreground in the low one.
+struct Cell {
+    std::uint8_t Char = ' ';
+    std::uint8_t Attr = 0x07;
+};
+
+struct Console {
+    Cell Cells[kScreenRows][kScreenColumns];
+    int Column = 1;  // cursor, both counted from 1
+    int Row = 1;
+    std::uint8_t Attr = 0x07;
+    ConsoleMode Mode = ConsoleMode::Plain;
+
+    // Plain rendering: whether the cursor's row holds unprinted writes, where
+    // those writes began, and the last row printed (for the empty lines of skipped rows).
+    bool RowPending = false;
+    int PendingStartColumn = 0;
+    int LastPrintedRow = 0;
+
+    // Terminal rendering: what the terminal shows now, to send only changes.
+    Cell Shown[kScreenRows][kScreenColumns];
+    bool ShownKnown = false;
+    int ShownColumn = 0, ShownRow = 0;
+    std::uint8_t ShownAttr = 0xFF;
+
+    // Output waiting to be written; tests collect it in Capture instead of stdout.
+    char Out[16384];
+    std::size_t OutLength = 0;
+    std::string* Capture = nullptr;
+    bool OutputFailed = false;
+};
+
+// Plain when stdout is not a terminal, Terminal otherwise.
+ConsoleMode DetectConsoleMode();
+
+// Sets the console to an empty screen, light gray on black, cursor at (1, 1).
+void InitConsole(Console& console, ConsoleMode mode);
+
+void ClearScreen(Console& console);
+void GotoXY(Console& console, int column, int row);
+void WriteText(Console& console, std::string_view cp437);
+void LineBreak(Console& console);
+void WriteLine(Console& console, std::string_view cp437);
+void SetTextColor(Console& console, int color);
+void SetBackground(Console& console, int color);
+
+// Bytes of a text file that goes to standard output (a list with an empty
+// file name). Plain: passed through unchanged in order with the screen lines.
+// Terminal: shown on the screen at the cursor, CR LF as a line break, as DOS would.
+void WriteStandardOutput(Console& console, std::string_view bytes);
+
+// Sends everything pending to the terminal or stdout. Plain rendering also
+// prints the row under the cursor if it holds writes (used when the program ends).
+// Returns false when writing to stdout failed.
+bool FlushConsole(Console& console, bool endOfProgram = false);
+
+// Ctrl-Break: when a break was requested, writes "^C" and a line break at the
+// cursor and ends the program with exit code 255. Every output operation checks.
+void CheckBreak(Console& console);

@@ -1,0 +1,107 @@
+// Case-insensitive resolution of DOS paths.
+#include "dos_path.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+bool SameIgnoringAsciiCase(std::string_view a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size(); ++i) {
+        if (b[i] == 0 || UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    }
+    return b[i] == 0;
+}
+
+bool AppendBytes(HostPath& path, std::string_view bytes) {
+    if (path.Length + bytes.size() >= kHostPathCapacity) return false;
+    std::memcpy(path.Chars + path.Length, bytes.data(), bytes.size());
+    path.Length += bytes.size();
+    path.Chars[path.Length] = 0;
+    return true;
+}
+
+// Finds `name` in the directory `path` holds so far (empty: the current
+// directory) in any letter case. Returns false when no entry matches.
+bool FindIgnoringCase(const HostPath& directory, std::string_view name, char* found, std::size_t foundCapacity) {
+    DIR* dir = opendir(directory.Length == 0 ? "." : directory.Chars);
+    if (dir == nullptr) return false;
+    bool matched = false;
+    while (const dirent* entry = readdir(dir)) {
+        if (SameIgnoringAsciiCase(name, entry->d_name) && std::strlen(entry->d_name) < foundCapacity) {
+            std::strcpy(found, entry->d_name);
+            matched = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return matched;
+}
+
+}  // namespace
+
+void ResolveDosPath(std::string_view dosPath, HostPath& out) {
+    out.Length = 0;
+    out.Chars[0] = 0;
+    out.Valid = false;
+
+    auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
+    const bool absolute = !dosPath.empty() && isSeparator(dosPath.front());
+    if (absolute && !AppendBytes(out, "/")) return;
+
+    // Once one component is missing, nothing below it can exist: the rest is taken as given.
+    bool searching = true;
+    std::size_t at = 0;
+    bool first = true;
+    while (at < dosPath.size()) {
+        while (at < dosPath.size() && isSeparator(dosPath[at])) ++at;
+        std::size_t end = at;
+        while (end < dosPath.size() && !isSeparator(dosPath[end])) ++end;
+        if (end == at) break;
+        const std::string_view component = dosPath.substr(at, end - at);
+        at = end;
+
+        if (!first && !AppendBytes(out, "/")) return;
+        first = false;
+        const std::size_t before = out.Length;
+        if (!AppendBytes(out, component)) return;
+        if (!searching || component == "." || component == "..") continue;
+
+        struct stat info;
+        if (lstat(out.Chars, &info) == 0) continue;
+        if (errno != ENOENT) {
+            searching = false;
+            continue;
+        }
+        // Not there under its exact name: look for it in another letter case.
+        out.Length = before;
+        out.Chars[before] = 0;
+        char found[256];
+        if (FindIgnoringCase(out, component, found, sizeof found)) {
+            if (!AppendBytes(out, found)) return;
+        } else {
+            if (!AppendBytes(out, component)) return;
+            searching = false;
+        }
+    }
+    // A path that ended in a separator keeps it, so it still names a directory.
+    if (!dosPath.empty() && isSeparator(dosPath.back()) && out.Length > 0 && out.Chars[out.Length - 1] != '/' &&
+        !AppendBytes(out, "/"))
+        return;
+    out.Valid = true;
+}
+
+Text<255> MakeEzyPath(std::string_view value) {
+    Text<255> path;
+    Assign(path, value);
+    if (path.Empty()) return path;
+    const char last = path.Chars[path.Length - 1];
+    if (last == '/' || last == '\\') return path;
+    const bool dosNotation = value.find('\\') != std::string_view::npos ||
+                             (value.size() >= 2 && value[1] == ':');
+    Append(path, dosNotation ? '\\' : '/');
+    return path;
+}

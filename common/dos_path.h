@@ -1,0 +1,34 @@
+// DOS paths on a Linux file system.
+//
+// Paths come from the BBS's data and the configuration in DOS notation, and a
+// file base copied from DOS may be stored in any letter case. A DOS path maps
+// "\" to "/", and each component that does not exist under its exact name is
+// matched against the directory's entries without regard to ASCII letter
+// case. A file about to be created lands in the matched directory, and if a
+// file of that name exists in another letter case it is the one replaced, so
+// no second copy appears beside it.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "text.h"
+
+constexpr std::size_t kHostPathCapacity = 4096;
+
+struct HostPath {
+    char Chars[kHostPathCapacity] = {};
+    std::size_t Length = 0;
+    bool Valid = false;  // false when the path does not fit; opening it fails with "path not found"
+
+    const char* CStr() const { return Chars; }
+    std::string_view View() const { return {Chars, Length}; }
+};
+
+// Maps a DOS path (absolute or relative to the current directory) to the host path to open or create.
+void ResolveDosPath(std::string_view dosPath, HostPath& out);
+
+// The value of EZY with a separator ensured at its end: unchanged if it ends
+// in "/" or "\", "\" appended when it is in DOS notation (holds a "\" or a
+// drive colon), "/" appended otherwise.
+Text<255> MakeEzyPath(std::string_view value);

@@ -1,0 +1,22 @@
+// How a run ends: every way out (normal end, a message with its exit code, the
+// run-time error report, Ctrl-Break) throws ProgramEnd, which main() catches
+// and turns into the exit code. Tests run a program's logic in-process and
+// catch it the same way; destructors on the way close and flush open files.
+#pragma once
+
+#include <string_view>
+
+struct Console;
+
+struct ProgramEnd {
+    int Code;
+};
+
+// Flushes the screen and ends the run with `code`.
+[[noreturn]] void EndProgram(Console& console, int code);
+
+// The run-time error report: "Runtime error " + three digits + " at " +
+// location + "." on one line of standard output; the exit code is the number.
+// The location names the operation and the file, e.g. "write ALLFILES.LST".
+[[noreturn]] void EndWithRunTimeError(Console& console, int code, std::string_view operation,
+                                      std::string_view fileName);

@@ -1,0 +1,54 @@
+// Little-endian field access for the fixed-size records of the data files.
+//
+// Records are read into a byte buffer and decoded field by field at their
+// offsets, so the layout stays visible in the code and alignment and host
+// byte order never matter.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "text.h"
+
+inline std::uint16_t GetU16(const std::uint8_t* bytes, std::size_t offset) {
+    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+inline std::int16_t GetI16(const std::uint8_t* bytes, std::size_t offset) {
+    return static_cast<std::int16_t>(GetU16(bytes, offset));
+}
+
+inline std::int32_t GetI32(const std::uint8_t* bytes, std::size_t offset) {
+    const std::uint32_t value = static_cast<std::uint32_t>(bytes[offset]) |
+                                static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
+                                static_cast<std::uint32_t>(bytes[offset + 2]) << 16 |
+                                static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+    return static_cast<std::int32_t>(value);
+}
+
+inline void PutU16(std::uint8_t* bytes, std::size_t offset, std::uint16_t value) {
+    bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+inline void PutI16(std::uint8_t* bytes, std::size_t offset, std::int16_t value) {
+    PutU16(bytes, offset, static_cast<std::uint16_t>(value));
+}
+
+// A stored text: the length byte at `offset`, then N character bytes. A length
+// byte above the capacity (a damaged file) reads as the capacity, so nothing
+// beyond the field is ever taken.
+template <std::size_t N>
+void GetText(const std::uint8_t* bytes, std::size_t offset, Text<N>& text) {
+    const std::uint8_t stored = bytes[offset];
+    text.Length = stored > N ? static_cast<std::uint8_t>(N) : stored;
+    for (std::size_t i = 0; i < N; ++i) text.Chars[i] = static_cast<char>(bytes[offset + 1 + i]);
+}
+
+// Writes the text whole: the length byte and all N character bytes, including
+// those behind the length.
+template <std::size_t N>
+void PutText(std::uint8_t* bytes, std::size_t offset, const Text<N>& text) {
+    bytes[offset] = text.Length;
+    for (std::size_t i = 0; i < N; ++i) bytes[offset + 1 + i] = static_cast<std::uint8_t>(text.Chars[i]);
+}

@@ -1,0 +1,26 @@
+// Process-level services: environment, the system date and Ctrl-Break.
+// Tests replace the date and raise a break through the hooks below.
+#pragma once
+
+struct DosDate {
+    int Year = 0;  // four digits
+    int Month = 0;
+    int Day = 0;
+};
+
+// The value of an environment variable, or nullptr when it is not defined.
+const char* ReadEnvironment(const char* name);
+
+// Today's local date.
+DosDate ReadSystemDate();
+
+// Catches SIGINT so that Ctrl-Break can be answered at the next console
+// output or key read instead of killing the process mid-write.
+void InstallBreakHandler();
+
+// True once after Ctrl-Break was pressed (or requested by a test).
+bool TakeBreakRequest();
+void RequestBreak();
+
+// True when the file descriptor is a terminal.
+bool IsTerminal(int fd);

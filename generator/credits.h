@@ -1,0 +1,10 @@
+// The maker's credit texts of the generator's screen and output files.
+#pragma once
+
+#include <string_view>
+
+// Follows "Quorvik's Zavrendo Generator v1.20" on the screen's first row.
+constexpr std::string_view kBannerCredit = " - Linux port by the Veldorin developers";
+
+// The credit line of the list footers, the same in every list.
+constexpr std::string_view kFooterCredit = "Ported to Linux by the Veldorin developers";

@@ -1,0 +1,12 @@
+// veldorin: publishes a BBS's file base as text listings.
+#include <memory>
+
+#include "generator_state.h"
+
+int main(int argc, char** argv) {
+    // The run state holds the file buffers; it lives on the heap, once per run.
+    auto state = std::make_unique<GeneratorState>();
+    InitConsole(state->Screen, DetectConsoleMode());
+    InstallBreakHandler();
+    return RunGenerator(*state, argc - 1, argv + 1);
+}

@@ -1,0 +1,16 @@
+// The generator's run from the command line to the exit code.
+#include "generator_state.h"
+
+#include "config_load.h"
+#include "program_end.h"
+#include "startup.h"
+
+int RunGenerator(GeneratorState& state, int argumentCount, const char* const* arguments) {
+    try {
+        StartUp(state, argumentCount, arguments);
+        if (!state.HeadersOnly) LoadConfiguration(state);
+        EndProgram(state.Screen, 0);
+    } catch (const ProgramEnd& end) {
+        return end.Code;
+    }
+}

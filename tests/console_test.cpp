@@ -1,0 +1,157 @@
+// The screen model and its plain and terminal renderings.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "console.h"
+#include "program_end.h"
+#include "system.h"
+
+namespace {
+
+struct Screen {
+    std::unique_ptr<Console> console = std::make_unique<Console>();
+    std::string output;
+    explicit Screen(ConsoleMode mode) {
+        InitConsole(*console, mode);
+        console->Capture = &output;
+    }
+    std::string Row(int row) const {
+        std::string text;
+        for (const Cell& cell : console->Cells[row - 1]) text.push_back(static_cast<char>(cell.Char));
+        return text;
+    }
+};
+
+}  // namespace
+
+TEST(ConsoleModel, WrapsAfterColumn80AndScrollsAtRow25) {
+    Screen screen(ConsoleMode::Plain);
+    Console& c = *screen.console;
+    GotoXY(c, 79, 1);
+    WriteText(c, "abc");
+    EXPECT_EQ(screen.Row(1).substr(78), "ab");
+    EXPECT_EQ(screen.Row(2).substr(0, 1), "c");
+    EXPECT_EQ(c.Column, 2);
+    EXPECT_EQ(c.Row, 2);
+
+    GotoXY(c, 1, 25);
+    SetTextColor(c, 12);
+    WriteText(c, "bottom");
+    LineBreak(c);
+    // The screen moved up one row; the new bottom row is blank in the colours in effect.
+    EXPECT_EQ(screen.Row(24).substr(0, 6), "bottom");
+    EXPECT_EQ(c.Cells[23][0].Attr, 0x0C);
+    EXPECT_EQ(screen.Row(25), std::string(80, ' '));
+    EXPECT_EQ(c.Cells[24][0].Attr, 0x0C);
+    EXPECT_EQ(c.Row, 25);
+    EXPECT_EQ(c.Column, 1);
+}
+
+TEST(ConsoleModel, ColoursAndClear) {
+    Screen screen(ConsoleMode::Plain);
+    Console& c = *screen.console;
+    SetTextColor(c, 13);
+    SetBackground(c, 1);
+    WriteText(c, "x");
+    EXPECT_EQ(c.Cells[0][0].Attr, 0x1D);
+    SetBackground(c, 0);
+    ClearScreen(c);
+    EXPECT_EQ(c.Cells[10][10].Char, ' ');
+    EXPECT_EQ(c.Cells[10][10].Attr, 0x0D);
+    EXPECT_EQ(c.Column, 1);
+    EXPECT_EQ(c.Row, 1);
+    GotoXY(c, 81, 3);  // off the screen: ignored
+    EXPECT_EQ(c.Column, 1);
+    EXPECT_EQ(c.Row, 1);
+}
+
+TEST(PlainRendering, RowsAsLinesWithSkippedRowsEmpty) {
+    Screen screen(ConsoleMode::Plain);
+    Console& c = *screen.console;
+    ClearScreen(c);
+    WriteLine(c, "banner   ");
+    GotoXY(c, 1, 3);
+    WriteText(c, "row three");
+    GotoXY(c, 1, 5);
+    WriteLine(c, "row five");
+    LineBreak(c);
+    WriteText(c, "unfinished");
+    EXPECT_EQ(screen.output, "banner\n\nrow three\n\nrow five\n\n");
+    FlushConsole(c, true);
+    EXPECT_EQ(screen.output, "banner\n\nrow three\n\nrow five\n\nunfinished\n");
+}
+
+TEST(PlainRendering, RowWrittenAgainFromItsStartAppearsAgain) {
+    Screen screen(ConsoleMode::Plain);
+    Console& c = *screen.console;
+    const char* kNames[] = {"Utilities", "Games"};
+    for (const char* name : kNames) {
+        GotoXY(c, 5, 5);
+        WriteText(c, "Processing:" + std::string(58, ' '));
+        GotoXY(c, 17, 5);
+        WriteText(c, name);
+    }
+    GotoXY(c, 5, 5);
+    WriteText(c, "Processing:" + std::string(58, ' '));
+    GotoXY(c, 17, 5);
+    WriteText(c, "Header only area");
+    GotoXY(c, 50, 5);
+    WriteLine(c, "Header-generation only");
+    FlushConsole(c, true);
+    EXPECT_EQ(screen.output,
+              "\n\n\n\n"
+              "    Processing: Utilities\n"
+              "    Processing: Games\n"
+              "    Processing: Header only area                 Header-generation only\n");
+}
+
+TEST(PlainRendering, ClearPrintsNothingAndFullRowsWrapIntoTwoLines) {
+    Screen screen(ConsoleMode::Plain);
+    Console& c = *screen.console;
+    ClearScreen(c);
+    WriteText(c, std::string(80, 'a') + "b");
+    LineBreak(c);
+    ClearScreen(c);
+    EXPECT_EQ(screen.output, std::string(80, 'a') + "\nb\n");
+}
+
+TEST(PlainRendering, CodePageIsShownAsUtf8AndStandardOutputPassesUnchanged) {
+    Screen screen(ConsoleMode::Plain);
+    Console& c = *screen.console;
+    WriteLine(c, "\xDA\xC4\xBF \x82");
+    WriteStandardOutput(c, "\xB3list\r\n");
+    FlushConsole(c);
+    EXPECT_EQ(screen.output, "\u250C\u2500\u2510 \u00E9\n\xB3list\r\n");
+}
+
+TEST(TerminalRendering, SendsCursorColoursAndUtf8) {
+    Screen screen(ConsoleMode::Terminal);
+    Console& c = *screen.console;
+    ClearScreen(c);
+    GotoXY(c, 10, 7);
+    SetTextColor(c, 13);
+    WriteText(c, "\xB3");
+    FlushConsole(c, true);
+    const std::string& out = screen.output;
+    EXPECT_NE(out.find("\x1b[H\x1b[2J"), std::string::npos);  // cleared
+    EXPECT_NE(out.find("\x1b[7;10H"), std::string::npos);     // row 7, column 10
+    EXPECT_NE(out.find("\x1b[0;95;40m\u2502"), std::string::npos);  // light magenta on black
+    EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos);    // never the alternate screen
+    EXPECT_EQ(out.substr(out.size() - 6), "\x1b[0m\r\n");     // terminal handed back on a fresh line
+}
+
+TEST(CtrlBreak, WritesCaretCAndEndsWith255) {
+    Screen screen(ConsoleMode::Plain);
+    Console& c = *screen.console;
+    WriteText(c, "working");
+    RequestBreak();
+    try {
+        WriteText(c, " more");
+        FAIL() << "the break was not noticed";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.Code, 255);
+    }
+    EXPECT_EQ(screen.output, "working^C\n");
+}

@@ -1,0 +1,160 @@
+// The file layer: DOS error codes, record and text-line reads, buffered writes.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "dos_file.h"
+#include "test_support.h"
+
+namespace {
+
+HostPath Host(const std::string& path) {
+    HostPath host;
+    ResolveDosPath(path, host);
+    return host;
+}
+
+}  // namespace
+
+TEST(DosFileErrors, OpenFailuresMapToDosCodes) {
+    TempDir dir;
+    WriteWholeFile(dir / "plain", "x");
+    MakeDirectories(dir / "sub");
+    auto file = std::make_unique<DosFile>();
+    struct Case { std::string path; int want; };
+    const Case kCases[] = {
+        {dir / "missing.bbs", kFileNotFound},
+        {dir / "nodir/missing.bbs", kPathNotFound},
+        {dir / "plain/inside.bbs", kPathNotFound},  // a file where a directory should be
+        {dir / "sub", kAccessDenied},               // a directory opened as a file
+        {"/missing-root-dir-for-test/x", kPathNotFound},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(OpenRecordFile(*file, Host(c.path)), c.want) << c.path;
+        EXPECT_EQ(OpenTextFile(*file, Host(c.path)), c.want) << c.path;
+    }
+    EXPECT_EQ(CreateFile(*file, Host(dir / "nodir/new.lst")), kPathNotFound);
+    EXPECT_EQ(CreateFile(*file, Host(dir / "sub")), kAccessDenied);
+}
+
+TEST(DosFileErrors, ErrnoValuesMapToDosCodes) {
+    struct Case { int error; int wantOpen; int wantWrite; };
+    const Case kCases[] = {
+        {EACCES, kAccessDenied, kAccessDenied}, {EROFS, kAccessDenied, kDiskWriteFailure},
+        {EMFILE, kTooManyOpenFiles, kDiskWriteFailure}, {ENFILE, kTooManyOpenFiles, kDiskWriteFailure},
+        {ENOTDIR, kPathNotFound, kDiskWriteFailure}, {ENOSPC, kAccessDenied, kDiskWriteFailure},
+        {EBADF, kAccessDenied, kFileNotOpen},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(DosErrorFromOpen(c.error, "/tmp/x"), c.wantOpen) << c.error;
+        EXPECT_EQ(DosErrorFromWrite(c.error), c.wantWrite) << c.error;
+    }
+}
+
+TEST(DosFileReads, RecordsUntilTheEndWithAShortLastOne) {
+    TempDir dir;
+    WriteWholeFile(dir / "area.bbs", std::string(110, 'a') + std::string(110, 'b') + "ccccc");
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(OpenRecordFile(*file, Host(dir / "area.bbs")), kDosOk);
+    std::uint8_t record[110];
+    std::size_t got = 0;
+    const std::size_t kWant[] = {110, 110, 5, 0};
+    for (std::size_t want : kWant) {
+        ASSERT_EQ(ReadRecord(*file, record, sizeof record, got), kDosOk);
+        EXPECT_EQ(got, want);
+    }
+    EXPECT_TRUE(AtEndOfFile(*file));
+    EXPECT_EQ(CloseFile(*file), kDosOk);
+    EXPECT_EQ(ReadRecord(*file, record, sizeof record, got), kFileNotOpen);
+}
+
+TEST(DosFileReads, RecordsAcrossTheBufferBoundary) {
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i) bytes += std::string(110, static_cast<char>('A' + i % 26));
+    WriteWholeFile(dir / "big.bbs", bytes);
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(OpenRecordFile(*file, Host(dir / "big.bbs")), kDosOk);
+    std::uint8_t record[110];
+    std::size_t got = 0;
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_FALSE(AtEndOfFile(*file));
+        ASSERT_EQ(ReadRecord(*file, record, sizeof record, got), kDosOk);
+        ASSERT_EQ(got, 110u);
+        ASSERT_EQ(record[0], 'A' + i % 26);
+        ASSERT_EQ(record[109], 'A' + i % 26);
+    }
+    EXPECT_TRUE(AtEndOfFile(*file));
+}
+
+TEST(DosFileReads, TextLinesEndAtCrCrLfAndLfAndStopAtCtrlZ) {
+    TempDir dir;
+    WriteWholeFile(dir / "banner.txt", "one\r\ntwo\rthree\nfour\r\n\r\n" + std::string(100, 'x') + "\r\nlast\x1Ahidden\r\n");
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(OpenTextFile(*file, Host(dir / "banner.txt")), kDosOk);
+    const std::string kWant[] = {"one", "two", "three", "four", "", std::string(90, 'x'), "last"};
+    for (const auto& want : kWant) {
+        ASSERT_FALSE(AtEndOfText(*file));
+        Text<90> line;
+        ASSERT_EQ(ReadTextLine(*file, line), kDosOk);
+        EXPECT_EQ(line.View(), want);
+    }
+    EXPECT_TRUE(AtEndOfText(*file));
+}
+
+TEST(DosFileReads, EmptyTextFileIsAtItsEnd) {
+    TempDir dir;
+    WriteWholeFile(dir / "empty.txt", "");
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(OpenTextFile(*file, Host(dir / "empty.txt")), kDosOk);
+    EXPECT_TRUE(AtEndOfText(*file));
+    Text<90> line;
+    EXPECT_EQ(ReadTextLine(*file, line), kDosOk);
+    EXPECT_TRUE(line.Empty());
+}
+
+TEST(DosFileWrites, LinesEndInCrLfAndReplaceTheOldFile) {
+    TempDir dir;
+    WriteWholeFile(dir / "out.lst", "old content that is longer");
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(CreateFile(*file, Host(dir / "out.lst")), kDosOk);
+    ASSERT_EQ(WriteTextLine(*file, "first"), kDosOk);
+    ASSERT_EQ(WriteTextLine(*file, ""), kDosOk);
+    ASSERT_EQ(WriteBytes(*file, "\xB3"), kDosOk);
+    ASSERT_EQ(CloseFile(*file), kDosOk);
+    EXPECT_EQ(ReadWholeFile(dir / "out.lst"), "first\r\n\r\n\xB3");
+}
+
+TEST(DosFileWrites, FullDiskIsAnError) {
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(CreateFile(*file, Host("/dev/full")), kDosOk);
+    ASSERT_EQ(WriteTextLine(*file, "line"), kDosOk);  // buffered so far
+    EXPECT_EQ(CloseFile(*file), kDiskWriteFailure);
+}
+
+TEST(DosFileWrites, InjectedShortWriteFailsAndKeepsWhatWasWritten) {
+    TempDir dir;
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(CreateFile(*file, Host(dir / "short.lst")), kDosOk);
+    SetWriteFaultAfter(10);
+    ASSERT_EQ(WriteBytes(*file, std::string(100, 'z')), kDosOk);
+    const int error = CloseFile(*file);
+    SetWriteFaultAfter(-1);
+    EXPECT_EQ(error, kDiskWriteFailure);
+    EXPECT_EQ(ReadWholeFile(dir / "short.lst"), std::string(10, 'z'));
+}
+
+TEST(DosFileWrites, LargeWritesGoOutWholeThroughTheBuffer) {
+    TempDir dir;
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(CreateFile(*file, Host(dir / "big.lst")), kDosOk);
+    std::string expected;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string line = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 70), '-');
+        ASSERT_EQ(WriteTextLine(*file, line), kDosOk);
+        expected += line + "\r\n";
+    }
+    ASSERT_EQ(CloseFile(*file), kDosOk);
+    EXPECT_EQ(ReadWholeFile(dir / "big.lst"), expected);
+}

@@ -1,0 +1,156 @@
+// Test helpers on POSIX.
+#include "test_support.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "cp437.h"
+
+TempDir::TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/veldorin-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back(0);
+    if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = buffer.data();
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    // Tests may leave read-only directories behind; make them removable first.
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+void MakeDirectories(const std::string& path) { std::filesystem::create_directories(path); }
+
+namespace {
+
+void ReadBoth(int outFd, int errFd, std::string& out, std::string& err) {
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    int open = 2;
+    char buffer[65536];
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
+            if (count <= 0) {
+                fds[i].fd = -1;
+                --open;
+            } else {
+                (i == 0 ? out : err).append(buffer, static_cast<std::size_t>(count));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& directory, const EnvironmentChanges& environment) {
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        if (chdir(directory.c_str()) != 0) _exit(126);
+        for (const auto& [name, value] : environment) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    ProgramResult result;
+    ReadBoth(outPipe[0], errPipe[0], result.Output, result.Errors);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+void PutByte(std::string& bytes, std::size_t offset, std::uint8_t value) {
+    if (bytes.size() <= offset) bytes.resize(offset + 1, '\0');
+    bytes[offset] = static_cast<char>(value);
+}
+
+void PutLe16(std::string& bytes, std::size_t offset, std::uint16_t value) {
+    PutByte(bytes, offset, static_cast<std::uint8_t>(value & 0xFF));
+    PutByte(bytes, offset + 1, static_cast<std::uint8_t>(value >> 8));
+}
+
+void PutLe32(std::string& bytes, std::size_t offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) PutByte(bytes, offset + i, static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void PutPascalText(std::string& bytes, std::size_t offset, const std::string& text) {
+    PutByte(bytes, offset, static_cast<std::uint8_t>(text.size()));
+    for (std::size_t i = 0; i < text.size(); ++i) PutByte(bytes, offset + 1 + i, static_cast<std::uint8_t>(text[i]));
+}
+
+std::string Cp437(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        char32_t code;
+        std::size_t length;
+        if (lead < 0x80) { code = lead; length = 1; }
+        else if ((lead & 0xE0) == 0xC0) { code = lead & 0x1F; length = 2; }
+        else if ((lead & 0xF0) == 0xE0) { code = lead & 0x0F; length = 3; }
+        else { code = lead & 0x07; length = 4; }
+        for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += length;
+        // Control characters pass through as they are; the rest goes through the code page.
+        const int byte = code < 0x20 ? static_cast<int>(code) : UnicodeToCp437(code);
+        if (byte < 0) throw std::runtime_error("no CP437 code for a character in a test text");
+        out.push_back(static_cast<char>(byte));
+    }
+    return out;
+}
