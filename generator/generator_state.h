@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "area_header.h"
 #include "console.h"
 #include "dos_file.h"
 #include "list_config.h"
 #include "system.h"
 #include "text.h"
+#include "top_list.h"
 
 constexpr std::string_view kVersionText = "1.20";
 
@@ -30,6 +32,12 @@ struct GeneratorState {
     // scan starts unless a test has set it beforehand.
     DosDate Today;
     bool TodayFixed = false;
+
+    // The top downloads ranking (whole run) and the area's best file (per area).
+    TopTable Top;
+    DosFile TopListFile;
+    AreaBest Best;
+    DosFile HeaderFile;
 };
 
 // Runs the whole program on the given arguments (without the program name)

@@ -1,0 +1,69 @@
+// The BBS's file base as the generator reads it: the area records of
+// FILES.EZY, the file records of each area's FileNNN.BBS, the packed file
+// date, the area's paths, and the date and kilobyte texts of the lists.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "dos_path.h"
+#include "text.h"
+
+constexpr std::size_t kAreaRecordSize = 54;
+constexpr std::size_t kFileRecordSize = 110;
+
+// Area numbers that have a record file: FileBase\Area1 to FileBase\Area4 by hundreds.
+constexpr int kHighestAreaWithPath = 400;
+
+struct AreaRecord {
+    Text<30> AreaName;              // offset 0; empty: the record defines no area
+    std::uint8_t AreaFlags = 0;     // offset 31; bit 4 admits the area to the lists
+    std::uint8_t AreaGroup = 0;     // offset 33; compared as stored
+    std::uint16_t AreaSecurity = 0; // offset 42
+};
+
+struct FileRecord {
+    Text<12> FileName;              // offset 0
+    Text<50> FileDescription;       // offset 13
+    std::int32_t FileSize = 0;      // offset 64
+    std::uint16_t FileDate = 0;     // offset 68, packed
+    std::uint8_t FileFlags = 0;     // offset 70; bit 5 hides the record
+    Text<35> FileUploader;          // offset 72
+    std::uint16_t FileDownloads = 0;  // offset 108
+};
+
+void DecodeAreaRecord(const std::uint8_t* bytes, AreaRecord& area);
+void DecodeFileRecord(const std::uint8_t* bytes, FileRecord& file);
+
+// A record with this flag is passed over entirely.
+constexpr std::uint8_t kFileHiddenFlag = 0x20;
+constexpr std::uint16_t kNoFileDate = 0xFFFF;
+
+struct FileDay {
+    int Day = 0;
+    int Month = 0;
+    int Year = 0;  // four digits
+};
+
+// Unpacks a FileDate; false for 0xFFFF, the record without a date. Other
+// values are never refused: a day field of 31 gives day 32, and so on.
+bool DecodeFileDate(std::uint16_t packed, FileDay& day);
+
+// "05-03-93"; from 2000 on the year minus 1900 has three digits: "01-01-100".
+Text<12> FileDateText(const FileDay& day);
+
+// The byte count in kilobytes, to the nearest whole number, a half going up,
+// "-" in front of a negative count (even "-0").
+Text<24> KbText(std::int64_t bytes);
+
+// The area number with zeros in front up to three digits: 7 gives "007".
+Text<12> AreaNumberText(int areaNumber);
+
+// EzyPath + relative, resolved on the host.
+void ResolveEzyFile(const Text<255>& ezyPath, std::string_view relative, HostPath& out);
+
+// EzyPath + "FileBase\AreaN\File" + AreaNumberText + extension (".BBS" or
+// ".ASC"). Only areas 1 to 400 have one: for any other number it returns
+// false and leaves `out` invalid, so no area is ever given another's path.
+bool AreaFilePath(const Text<255>& ezyPath, int areaNumber, std::string_view extension, HostPath& out);

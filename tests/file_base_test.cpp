@@ -1,0 +1,123 @@
+// File base records, dates, paths and number texts.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "file_base.h"
+#include "test_support.h"
+
+TEST(FileBaseRecords, AreaRecordFieldsAtTheirOffsets) {
+    std::string bytes(54, '\x7E');
+    PutPascalText(bytes, 0, "Utilities");
+    PutByte(bytes, 31, 0x10);
+    PutByte(bytes, 33, 'U');
+    PutLe16(bytes, 42, 65535);
+    AreaRecord area;
+    DecodeAreaRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()), area);
+    EXPECT_EQ(area.AreaName.View(), "Utilities");
+    EXPECT_EQ(area.AreaFlags, 0x10);
+    EXPECT_EQ(area.AreaGroup, 'U');
+    EXPECT_EQ(area.AreaSecurity, 65535);
+}
+
+TEST(FileBaseRecords, FileRecordFieldsAtTheirOffsets) {
+    std::string bytes(110, '\x7E');
+    PutPascalText(bytes, 0, "PKZ204G.EXE");
+    PutPascalText(bytes, 13, "PKZip 2.04g archiver");
+    PutLe32(bytes, 64, 0xFFFFFFFE);  // -2
+    PutLe16(bytes, 68, 0x1A44);
+    PutByte(bytes, 70, 0xDF);
+    PutPascalText(bytes, 72, "Sysop");
+    PutLe16(bytes, 108, 40000);
+    FileRecord file;
+    DecodeFileRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()), file);
+    EXPECT_EQ(file.FileName.View(), "PKZ204G.EXE");
+    EXPECT_EQ(file.FileDescription.View(), "PKZip 2.04g archiver");
+    EXPECT_EQ(file.FileSize, -2);
+    EXPECT_EQ(file.FileDate, 0x1A44);
+    EXPECT_EQ(file.FileFlags, 0xDF);
+    EXPECT_EQ(file.FileUploader.View(), "Sysop");
+    EXPECT_EQ(file.FileDownloads, 40000);
+}
+
+TEST(FileBaseRecords, OverlongLengthBytesReadAsTheCapacity) {
+    std::string bytes(110, 'x');
+    PutByte(bytes, 0, 255);
+    PutByte(bytes, 13, 51);
+    PutByte(bytes, 72, 200);
+    FileRecord file;
+    DecodeFileRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()), file);
+    EXPECT_EQ(file.FileName.Length, 12);
+    EXPECT_EQ(file.FileDescription.Length, 50);
+    EXPECT_EQ(file.FileUploader.Length, 35);
+}
+
+TEST(FileDates, DecodeAndText) {
+    struct Case { std::uint16_t packed; int day, month, year; const char* text; };
+    const Case kCases[] = {
+        {0x0000, 1, 1, 1980, "01-01-80"},  {0x1A44, 5, 3, 1993, "05-03-93"},
+        {0x1B7E, 31, 12, 1993, "31-12-93"}, {0x2800, 1, 1, 2000, "01-01-100"},
+        {0x279F, 32, 13, 1999, "32-13-99"}, {0xFFFE, 31, 16, 2107, "31-16-207"},
+    };
+    for (const auto& c : kCases) {
+        FileDay day;
+        ASSERT_TRUE(DecodeFileDate(c.packed, day)) << c.packed;
+        EXPECT_EQ(day.Day, c.day);
+        EXPECT_EQ(day.Month, c.month);
+        EXPECT_EQ(day.Year, c.year);
+        EXPECT_EQ(FileDateText(day).View(), c.text);
+    }
+    FileDay none;
+    EXPECT_FALSE(DecodeFileDate(0xFFFF, none));
+}
+
+TEST(NumberTexts, KilobytesRoundHalfUp) {
+    struct Case { std::int64_t bytes; const char* want; };
+    const Case kCases[] = {
+        {0, "0"},       {511, "0"},        {512, "1"},       {1024, "1"},    {1535, "1"},
+        {1536, "2"},    {2560, "3"},       {1048576, "1024"}, {2147483647, "2097152"},
+        {-1, "-0"},     {-512, "-1"},      {202574, "198"},  {1363148, "1331"},
+        {INT32_MIN, "-2097152"}, {5000000000LL, "4882813"}, {INT64_MIN, "-9007199254740992"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(KbText(c.bytes).View(), c.want) << c.bytes;
+}
+
+TEST(NumberTexts, AreaNumbersHaveThreeDigits) {
+    struct Case { int number; const char* want; };
+    const Case kCases[] = {{7, "007"}, {42, "042"}, {250, "250"}, {1000, "1000"}, {0, "000"}};
+    for (const auto& c : kCases) EXPECT_EQ(AreaNumberText(c.number).View(), c.want);
+}
+
+TEST(AreaPaths, ChosenByHundredsAndFoundInAnyCase) {
+    TempDir dir;
+    MakeDirectories(dir / "filebase/area2");
+    WriteWholeFile(dir / "filebase/area2/file101.bbs", "");
+    Text<255> ezy;
+    Assign(ezy, dir.Path() + "/");
+    auto path = std::make_unique<HostPath>();
+    struct Case { int area; const char* extension; std::string want; };
+    const Case kCases[] = {
+        {7, ".BBS", dir / "filebase/Area1/File007.BBS"},
+        {100, ".BBS", dir / "filebase/Area1/File100.BBS"},
+        {101, ".BBS", dir / "filebase/area2/file101.bbs"},
+        {101, ".ASC", dir / "filebase/area2/File101.ASC"},
+        {250, ".BBS", dir / "filebase/Area3/File250.BBS"},
+        {400, ".ASC", dir / "filebase/Area4/File400.ASC"},
+    };
+    for (const auto& c : kCases) {
+        ASSERT_TRUE(AreaFilePath(ezy, c.area, c.extension, *path));
+        EXPECT_EQ(path->View(), c.want);
+    }
+    for (int area : {0, 401, 500, -1}) {
+        EXPECT_FALSE(AreaFilePath(ezy, area, ".BBS", *path)) << area;
+        EXPECT_FALSE(path->Valid);
+    }
+}
+
+TEST(AreaPaths, DosNotationEzyPath) {
+    Text<255> ezy;
+    Assign(ezy, "C:\\EZY\\");
+    auto path = std::make_unique<HostPath>();
+    ASSERT_TRUE(AreaFilePath(ezy, 7, ".BBS", *path));
+    EXPECT_EQ(path->View(), "C:/EZY/FileBase/Area1/File007.BBS");
+}
