@@ -88,6 +88,11 @@ void LeaveRowPlain(Console& console) {
 constexpr int kAnsiColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void EmitAttr(Console& console, std::uint8_t attr) {
+    console.ShownAttr = attr;
+    if (console.GrayAsTerminalDefault && attr == 0x07) {
+        Emit(console, "\x1b[0m");
+        return;
+    }
     const int foreground = attr & 0x0F;
     const int background = (attr >> 4) & 0x07;  // the blink bit is not shown
     Emit(console, "\x1b[0;");
@@ -95,7 +100,6 @@ void EmitAttr(Console& console, std::uint8_t attr) {
     Emit(console, ";");
     EmitNumber(console, 40 + kAnsiColor[background]);
     Emit(console, "m");
-    console.ShownAttr = attr;
 }
 
 void EmitCursor(Console& console, int column, int row) {

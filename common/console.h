@@ -45,6 +45,9 @@ struct Console {
     bool ShownKnown = false;
     int ShownColumn = 0, ShownRow = 0;
     std::uint8_t ShownAttr = 0xFF;
+    // Light gray on black shown in the terminal's own colours, so that plain
+    // text stays readable on a terminal with a light background.
+    bool GrayAsTerminalDefault = false;
 
     // Output waiting to be written; tests collect it in Capture instead of stdout.
     char Out[16384];

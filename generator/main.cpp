@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
     // The run state holds the file buffers; it lives on the heap, once per run.
     auto state = std::make_unique<GeneratorState>();
     InitConsole(state->Screen, DetectConsoleMode());
+    state->Screen.GrayAsTerminalDefault = true;
     InstallBreakHandler();
     return RunGenerator(*state, argc - 1, argv + 1);
 }

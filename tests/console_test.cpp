@@ -142,6 +142,17 @@ TEST(TerminalRendering, SendsCursorColoursAndUtf8) {
     EXPECT_EQ(out.substr(out.size() - 6), "\x1b[0m\r\n");     // terminal handed back on a fresh line
 }
 
+TEST(TerminalRendering, GrayOnBlackCanUseTheTerminalsOwnColours) {
+    Screen screen(ConsoleMode::Terminal);
+    Console& c = *screen.console;
+    c.GrayAsTerminalDefault = true;
+    WriteText(c, "plain");
+    SetTextColor(c, 14);
+    WriteText(c, "!");
+    EXPECT_NE(screen.output.find("\x1b[0m\x1b[H\x1b[2J"), std::string::npos);
+    EXPECT_NE(screen.output.find("plain\x1b[0;93;40m!"), std::string::npos);
+}
+
 TEST(CtrlBreak, WritesCaretCAndEndsWith255) {
     Screen screen(ConsoleMode::Plain);
     Console& c = *screen.console;
