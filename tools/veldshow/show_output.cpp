@@ -1,0 +1,59 @@
+// Standard output and standard error of the preview tool on POSIX.
+#include "show_output.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+bool WriteAll(int fd, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = write(fd, bytes, length);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (written == 0) return false;
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+void EmitOutput(ShowOutput& output, std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (output.OutLength == sizeof output.Out) FlushOutput(output);
+        std::size_t part = sizeof output.Out - output.OutLength;
+        if (part > bytes.size()) part = bytes.size();
+        std::memcpy(output.Out + output.OutLength, bytes.data(), part);
+        output.OutLength += part;
+        bytes.remove_prefix(part);
+    }
+}
+
+bool FlushOutput(ShowOutput& output) {
+    if (output.OutLength > 0) {
+        if (output.Capture != nullptr) {
+            output.Capture->append(output.Out, output.OutLength);
+        } else if (!output.OutputFailed && !WriteAll(STDOUT_FILENO, output.Out, output.OutLength)) {
+            // Once a write failed, later text is dropped: the run reports the failure.
+            output.OutputFailed = true;
+        }
+        output.OutLength = 0;
+    }
+    return !output.OutputFailed;
+}
+
+void WriteMessage(ShowOutput& output, std::string_view message) {
+    std::string line(message);
+    line += '\n';
+    if (output.ErrorCapture != nullptr) {
+        output.ErrorCapture->append(line);
+        return;
+    }
+    // Nothing is left to tell if standard error itself fails.
+    (void)WriteAll(STDERR_FILENO, line.data(), line.size());
+}
