@@ -164,9 +164,10 @@ bool ReadAreaRecord(GeneratorState& state) {
 }
 
 void OpenAreaFileRecords(GeneratorState& state) {
+    // The scan processes only areas that have a path; one without is as unreadable as a missing file.
     HostPath path;
-    const int areaNumber = static_cast<int>(state.AreaNumber);
-    if (state.AreaNumber != areaNumber || !AreaFilePath(state.EzyPath, areaNumber, ".BBS", path))
+    if (state.AreaNumber > kHighestAreaWithPath ||
+        !AreaFilePath(state.EzyPath, static_cast<int>(state.AreaNumber), ".BBS", path))
         EndWithUnreadableArea(state);
     if (OpenRecordFile(state.AreaFileRecords, path) != kDosOk) EndWithUnreadableArea(state);
 }

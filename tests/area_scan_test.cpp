@@ -110,7 +110,7 @@ TEST(AreaScanInProcess, HeaderModeProcessesEveryNamedArea) {
     TempDir dir;
     const std::uint16_t today = PackDate(15, 3, 1993);
     WriteAreaDefinitions(dir / "ezy", {{"Utilities", 0x10, 'A', 10},
-                                       {"Sysop only", 0x10, 'A', 200},
+                                       {"Sysop only - private files", 0x10, 'A', 200},
                                        {"", 0x10, 'A', 0},
                                        {"Amiga corner", 0x10, 'Z', 10}});
     WriteAreaFile(dir / "ezy", 1, {{"PKZ204G.EXE", "PKZip 2.04g archiver", 202574, today}});
@@ -126,8 +126,9 @@ TEST(AreaScanInProcess, HeaderModeProcessesEveryNamedArea) {
     const std::string headerOnly = "Header-generation only\n";
     EXPECT_EQ(run.Output, kBanner + "\n\n\n" +
                               "    Processing: Utilities\n" +
-                              "    Processing: Sysop only" + std::string(23, ' ') + headerOnly +
+                              "    Processing: Sysop only - private files" + std::string(7, ' ') + headerOnly +
                               "    Processing: Amiga corner" + std::string(21, ' ') + headerOnly);
+    // Each area's text erases the longer name before it.
     const Console& screen = run.State->Screen;
     EXPECT_EQ(ScreenRow(screen, 5), "    Processing: Amiga corner                     Header-generation only");
     EXPECT_EQ(screen.Row, 6);

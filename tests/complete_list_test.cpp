@@ -1,6 +1,8 @@
 // The complete file list, compared byte for byte with the expected file.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "complete_list.h"
 #include "fixtures.h"
 #include "generator_run.h"
@@ -286,4 +288,35 @@ TEST(CompleteListEndToEnd, ListThatCannotBeCreated) {
     const ProgramResult result = RunVeldorin(dir, {"A"});
     EXPECT_EQ(result.ExitCode, 3);
     EXPECT_EQ(result.Output, kBanner + "Runtime error 003 at create NODIR/ALLFILES.LST.\n");
+}
+
+TEST(CompleteListEndToEnd, LargeBaseTotalsAreExact) {
+    // 40,000 records (every 50th or so hidden) in 20 areas: more files than 16 bits count.
+    TempDir dir;
+    ASSERT_EQ(RunProgram(MAKE_SAMPLE_EXE, {dir.Path(), "--areas", "20", "--files", "2000"}, dir.Path()).ExitCode, 0);
+    const ProgramResult result = RunVeldorin(dir, {"A"});
+    ASSERT_EQ(result.ExitCode, 0);
+    std::istringstream list(ReadWholeFile(dir / "ALLFILES.LST"));
+    const std::string areaTotals = "Total number of files in area: ";
+    long long files = 0, bytes = 0;
+    int areas = 0;
+    std::string grandTotal;
+    for (std::string line; std::getline(list, line);) {
+        if (line.rfind(areaTotals, 0) == 0) {
+            long long areaFiles = 0, areaBytes = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "Total number of files in area: %lld  Total bytes in area: %lld",
+                                  &areaFiles, &areaBytes), 2);
+            files += areaFiles;
+            bytes += areaBytes;
+            ++areas;
+        }
+        if (line.find("Total files available: ") != std::string::npos) grandTotal = line;
+    }
+    EXPECT_EQ(areas, 20);
+    EXPECT_GT(files, 32767);
+    EXPECT_GT(bytes, 2147483647LL);
+    std::string want = "\xB3Total files available: " + std::to_string(files) +
+                       "  Total bytes available: " + std::to_string((bytes + 512) / 1024) + "Kb";
+    want.resize(79, ' ');
+    EXPECT_EQ(grandTotal, want + "\xB3\r");
 }
