@@ -3,7 +3,6 @@
 
 #include "complete_list.h"
 #include "new_files_list.h"
-#include "program_end.h"
 
 namespace {
 
