@@ -10,6 +10,8 @@
 #include "dos_path.h"
 #include "text.h"
 
+struct GeneratorState;
+
 constexpr std::size_t kAreaRecordSize = 54;
 constexpr std::size_t kFileRecordSize = 110;
 
@@ -67,3 +69,26 @@ void ResolveEzyFile(const Text<255>& ezyPath, std::string_view relative, HostPat
 // ".ASC"). Only areas 1 to 400 have one: for any other number it returns
 // false and leaves `out` invalid, so no area is ever given another's path.
 bool AreaFilePath(const Text<255>& ezyPath, int areaNumber, std::string_view extension, HostPath& out);
+
+// ---- Reading the file base -------------------------------------------------
+// The scan calls these in this order. Each ends the run itself, with its
+// message and exit code 1, where the file base cannot be read.
+
+// Opens EzyPath + "FILES.EZY". A missing file ends the run here; any other
+// failure leaves the file unopened, to be reported by the first read.
+void OpenAreaDefinitions(GeneratorState& state);
+
+// Reads the next AreaRecord into state.Area; false when no whole record was
+// left (the end of the file, a short last record, or a failed read). A file
+// that could not be opened is reported as locked and ends the run.
+bool ReadAreaRecord(GeneratorState& state);
+
+// Opens the record file of area state.AreaNumber; ends the run when it cannot.
+void OpenAreaFileRecords(GeneratorState& state);
+
+// Reads the area's next record whose hidden flag is clear into state.File;
+// false at the end of the file. A short last record is dropped.
+bool ReadFileRecord(GeneratorState& state);
+
+void CloseAreaFileRecords(GeneratorState& state);
+void CloseAreaDefinitions(GeneratorState& state);

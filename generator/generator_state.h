@@ -7,6 +7,7 @@
 #include "area_header.h"
 #include "console.h"
 #include "dos_file.h"
+#include "file_base.h"
 #include "list_config.h"
 #include "system.h"
 #include "text.h"
@@ -28,10 +29,39 @@ struct GeneratorState {
     ListConfig Config;
     DosFile ConfigFile;
 
+    // The selection derived from the configuration before the scan.
+    Text<50> GroupSet;  // admitted AreaGroup bytes
+    std::int16_t AreaLow = 0;
+    std::int16_t AreaHigh = 0;
+
     // The system date the new-files list measures against; read once when the
     // scan starts unless a test has set it beforehand.
     DosDate Today;
     bool TodayFixed = false;
+
+    // The file base: FILES.EZY, open for the whole scan, and the record file
+    // of the area being processed, with one buffer for each kind of record.
+    DosFile AreaDefinitions;
+    DosFile AreaFileRecords;
+    AreaRecord Area;
+    FileRecord File;
+
+    // The scan's position and counters. The counts are exact whatever the
+    // size of the file base, so they are kept in 64 bits.
+    std::int64_t AreaNumber = 0;
+    bool AreaListed = false;
+    std::int64_t AreaFileCount = 0;
+    std::int64_t AreaByteCount = 0;
+    std::int64_t TotalFileCount = 0;
+    std::int64_t TotalByteCount = 0;
+
+    // The complete list and the new-files list, and the lines both show.
+    DosFile CompleteList;
+    DosFile NewFilesList;
+    DosFile Banner;
+    Text<80> AreaHeadingLine;
+    Text<90> FileLine;
+    bool NewFilesHeadingWritten = false;
 
     // The top downloads ranking (whole run) and the area's best file (per area).
     TopTable Top;

@@ -1,6 +1,7 @@
 // The generator's run from the command line to the exit code.
 #include "generator_state.h"
 
+#include "area_scan.h"
 #include "config_load.h"
 #include "program_end.h"
 #include "startup.h"
@@ -9,6 +10,7 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
     try {
         StartUp(state, argumentCount, arguments);
         if (!state.HeadersOnly) LoadConfiguration(state);
+        RunAreaScan(state);
         EndProgram(state.Screen, 0);
     } catch (const ProgramEnd& end) {
         return end.Code;

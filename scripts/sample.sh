@@ -1,5 +1,17 @@
 #!/usr/bin/env bash
-# Builds the programs and runs the list generator on the bundled sample file base.
+# Builds the programs, writes the bundled sample file base into build/sample,
+# runs veldorin on it and shows the complete list in UTF-8 (the list file
+# itself stays in code page 437 with CR LF line ends, as the BBS needs it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-echo "The bundled sample file base arrives with the complete list."
+bash scripts/ensure-packages.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$(nproc)" --target veldorin veldconf make_sample show_cp437
+
+sample=build/sample
+rm -rf "$sample"
+build/make_sample "$sample"
+(cd "$sample" && EZY="$PWD/ezy" ../veldorin A)
+echo
+echo "---- $sample/ALLFILES.LST, shown in UTF-8 ----"
+build/show_cp437 "$sample/ALLFILES.LST"
