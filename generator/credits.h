@@ -8,3 +8,7 @@ constexpr std::string_view kBannerCredit = " - Linux port by the Veldorin develo
 
 // The credit line of the list footers, the same in every list.
 constexpr std::string_view kFooterCredit = "Ported to Linux by the Veldorin developers";
+
+// Follows "This header was produced by: Veldorin v1.20 " on an area header's
+// first line; short, so that the line stays within the BBS's 79 columns.
+constexpr std::string_view kHeaderCredit = "by the Veldorin team";
