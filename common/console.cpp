@@ -13,9 +13,9 @@ namespace {
 
 // ---- Output buffer -------------------------------------------------------
 
-bool WriteAllToStdout(const char* bytes, std::size_t length) {
+bool WriteAll(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
-        const ssize_t written = write(STDOUT_FILENO, bytes, length);
+        const ssize_t written = write(fd, bytes, length);
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -28,9 +28,10 @@ bool WriteAllToStdout(const char* bytes, std::size_t length) {
 
 void SendOut(Console& console) {
     if (console.OutLength == 0) return;
+    if (console.HoldOutput && console.OutLength < sizeof console.Out) return;
     if (console.Capture != nullptr) {
         console.Capture->append(console.Out, console.OutLength);
-    } else if (!console.OutputFailed && !WriteAllToStdout(console.Out, console.OutLength)) {
+    } else if (!console.OutputFailed && !WriteAll(console.ScreenFd, console.Out, console.OutLength)) {
         console.OutputFailed = true;
     }
     console.OutLength = 0;
@@ -276,8 +277,15 @@ void WriteStandardOutput(Console& console, std::string_view bytes) {
     RenderTerminal(console);
 }
 
+void ReleaseOutput(Console& console, bool toStandardError) {
+    if (toStandardError) console.ScreenFd = STDERR_FILENO;
+    console.HoldOutput = false;
+    SendOut(console);
+}
+
 bool FlushConsole(Console& console, bool endOfProgram) {
     if (endOfProgram) {
+        console.HoldOutput = false;
         LeaveRowPlain(console);
         if (console.Mode == ConsoleMode::Terminal && console.ShownKnown) {
             RenderTerminal(console);
@@ -300,6 +308,8 @@ bool FlushConsole(Console& console, bool endOfProgram) {
                                       std::string_view fileName) {
     char number[4] = {static_cast<char>('0' + code / 100 % 10), static_cast<char>('0' + code / 10 % 10),
                       static_cast<char>('0' + code % 10), 0};
+    // The report stands on a line of its own, also after a progress line.
+    if (console.Column != 1) LineBreak(console);
     WriteText(console, "Runtime error ");
     WriteText(console, number);
     WriteText(console, " at ");

@@ -54,6 +54,10 @@ struct Console {
     std::size_t OutLength = 0;
     std::string* Capture = nullptr;
     bool OutputFailed = false;
+    // Where the screen goes: stdout, or stderr once stdout carries a list.
+    int ScreenFd = 1;
+    // Plain output held back until the program knows whether stdout carries a list.
+    bool HoldOutput = false;
 };
 
 // Plain when stdout is not a terminal, Terminal otherwise.
@@ -74,6 +78,11 @@ void SetBackground(Console& console, int color);
 // file name). Plain: passed through unchanged in order with the screen lines.
 // Terminal: shown on the screen at the cursor, CR LF as a line break, as DOS would.
 void WriteStandardOutput(Console& console, std::string_view bytes);
+
+// Ends HoldOutput: what was held, and everything after it, goes to standard
+// error when `toStandardError` (stdout then carries a list and nothing else),
+// else to stdout.
+void ReleaseOutput(Console& console, bool toStandardError);
 
 // Sends everything pending to the terminal or stdout. Plain rendering also
 // prints the row under the cursor if it holds writes (used when the program ends).

@@ -148,12 +148,22 @@ int CreateFile(DosFile& file, const HostPath& path) {
     return error;
 }
 
-void AttachStandardOutput(DosFile& file, Console& console) {
+int AttachStandardOutput(DosFile& file, Console& console) {
     if (IsOpen(file)) CloseFile(file);
     ResetState(file);
     std::strcpy(file.Name, "standard output");
-    file.StandardOutput = &console;
     file.Writing = true;
+    if (console.Mode == ConsoleMode::Terminal) {
+        file.StandardOutput = &console;
+        return kDosOk;
+    }
+    // A descriptor of its own, so that closing the list leaves stdout open.
+    file.Fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (file.Fd < 0) {
+        file.Writing = false;
+        return errno == EMFILE ? kTooManyOpenFiles : kFileNotOpen;
+    }
+    return kDosOk;
 }
 
 int ReadRecord(DosFile& file, std::uint8_t* record, std::size_t size, std::size_t& got) {

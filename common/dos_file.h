@@ -59,8 +59,11 @@ int OpenTextFile(DosFile& file, const HostPath& path);
 // Creates a file, or empties an existing one, for writing.
 int CreateFile(DosFile& file, const HostPath& path);
 
-// Makes `file` the program's standard output, shown through `console`.
-void AttachStandardOutput(DosFile& file, Console& console);
+// Makes `file` the program's standard output. On a terminal it is shown
+// through `console` at the cursor, as DOS showed it; otherwise stdout carries
+// the file's bytes alone, buffered like any file (the screen having been
+// sent to standard error, see ReleaseOutput).
+int AttachStandardOutput(DosFile& file, Console& console);
 
 // Reads the next record of `size` bytes into `record`. `got` receives how many
 // bytes there were: `size`, fewer for a short last record, 0 at the end.

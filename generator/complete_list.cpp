@@ -87,7 +87,8 @@ void CloseList(GeneratorState& state, DosFile& list) {
 
 void StartLists(GeneratorState& state) {
     if (state.Config.OutputList.Empty()) {
-        AttachStandardOutput(state.CompleteList, state.Screen);
+        const int error = AttachStandardOutput(state.CompleteList, state.Screen);
+        if (error != kDosOk) EndWithRunTimeError(state.Screen, error, "open", "standard output");
     } else {
         CreateList(state, state.CompleteList, state.Config.OutputList);
     }

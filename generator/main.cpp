@@ -8,6 +8,9 @@ int main(int argc, char** argv) {
     auto state = std::make_unique<GeneratorState>();
     InitConsole(state->Screen, DetectConsoleMode());
     state->Screen.GrayAsTerminalDefault = true;
+    // Until the configuration tells where the complete list goes, plain screen
+    // lines wait, so that stdout can carry the list alone.
+    state->Screen.HoldOutput = state->Screen.Mode == ConsoleMode::Plain;
     InstallBreakHandler();
     return RunGenerator(*state, argc - 1, argv + 1);
 }

@@ -10,6 +10,9 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
     try {
         StartUp(state, argumentCount, arguments);
         if (!state.HeadersOnly) LoadConfiguration(state);
+        // A complete list without a file name goes to stdout; a log or pipe
+        // then gets the list alone, and the screen goes to standard error.
+        ReleaseOutput(state.Screen, !state.HeadersOnly && state.Config.OutputList.Empty());
         RunAreaScan(state);
         EndProgram(state.Screen, 0);
     } catch (const ProgramEnd& end) {

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/ensure-packages.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target veldorin veldconf make_sample show_cp437
+cmake --build build -j "$(nproc)" --target veldorin veldconf make_sample veldshow
 
 sample=build/sample
 rm -rf "$sample"
@@ -14,4 +14,4 @@ build/make_sample "$sample"
 (cd "$sample" && EZY="$PWD/ezy" ../veldorin A)
 echo
 echo "---- $sample/ALLFILES.LST, shown in UTF-8 ----"
-build/show_cp437 "$sample/ALLFILES.LST"
+build/veldshow --plain "$sample/ALLFILES.LST"

@@ -235,7 +235,7 @@ TEST(CompleteListEndToEnd, EmptyOutputListGoesToStandardOutput) {
     WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
     const ProgramResult result = RunVeldorin(dir, {"A"});
     ASSERT_EQ(result.ExitCode, 0);
-    // The list's bytes pass through unchanged; the progress row follows when it is complete.
+    // Standard output carries the list's bytes alone; the screen goes to standard error.
     const std::vector<std::string> list = {
         "Welcome",
         kTopRule,
@@ -254,7 +254,8 @@ TEST(CompleteListEndToEnd, EmptyOutputListGoesToStandardOutput) {
         kRule,
     };
     const std::string progress = "\n\n\n    Processing: Utilities\n";
-    EXPECT_EQ(result.Output, kBanner + CrLfLines(list) + progress);
+    EXPECT_EQ(result.Output, CrLfLines(list));
+    EXPECT_EQ(result.Errors, kBanner + progress);
     EXPECT_FALSE(FileExists(dir / "ALLFILES.LST"));
 }
 
@@ -319,4 +320,17 @@ TEST(CompleteListEndToEnd, LargeBaseTotalsAreExact) {
                        "  Total bytes available: " + std::to_string((bytes + 512) / 1024) + "Kb";
     want.resize(79, ' ');
     EXPECT_EQ(grandTotal, want + "\xB3\r");
+}
+
+TEST(CompleteListEndToEnd, StandardOutputOnAFullDiskIsAnError) {
+    TempDir dir;
+    WriteAreaDefinitions(dir / "ezy", {{"Utilities", 0x10, 'A', 10}});
+    WriteAreaFile(dir / "ezy", 1, {{"PKZ204G.EXE", "PKZip 2.04g archiver", 202574, 0x1A44}});
+    ConfigFields config;
+    config.OutputList = "";
+    WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
+    const ProgramResult result = RunProgram("/bin/sh", {"-c", std::string(VELDORIN_EXE) + " A >/dev/full"},
+                                            dir.Path(), {{"EZY", dir / "ezy"}});
+    EXPECT_EQ(result.ExitCode, 101);
+    EXPECT_EQ(result.Errors, kBanner + "\n\n\n    Processing: Utilities\nRuntime error 101 at write standard output.\n");
 }
