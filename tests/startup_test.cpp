@@ -168,3 +168,21 @@ TEST(ConfigLoadEndToEnd, MissingShortAndUnopenableFiles) {
     EXPECT_EQ(result.ExitCode, 103);
     EXPECT_EQ(result.Output, kBanner + "Runtime error 103 at read VELDORIN.CFC.\n");
 }
+
+TEST(ConfigLoadEndToEnd, LongerFileCountsItsFirst269BytesAndAnyLetterCaseNamesIt) {
+    TempDir dir;
+    MakeDirectories(dir / "ezy");
+    WriteWholeFile(dir / "ezy/FILES.EZY", "");
+    std::string config(300, '\0');
+    PutPascalText(config, 51, "OUT.LST");
+    PutPascalText(config, 269, "IGNORED");  // behind the record
+    WriteWholeFile(dir / "Veldorin.Cfa", config);
+    for (const char* name : {"a", "A"}) {
+        const ProgramResult result = RunVeldorin(dir, {name}, dir / "ezy");
+        EXPECT_EQ(result.ExitCode, 0) << result.Output;
+        EXPECT_EQ(result.Output.find("not found"), std::string::npos);
+        EXPECT_TRUE(FileExists(dir / "OUT.LST"));
+        std::filesystem::remove(dir / "OUT.LST");
+    }
+    EXPECT_EQ(ReadWholeFile(dir / "Veldorin.Cfa"), config);
+}
