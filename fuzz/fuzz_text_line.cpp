@@ -5,11 +5,11 @@
 // reading ends. An input starting with a byte of 0xF0 or above gets almost
 // 64 KiB of lines put in front, so that line ends and Ctrl-Z fall across the
 // file layer's buffer boundary; it is kept rare as such a run is slow.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
