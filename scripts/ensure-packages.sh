@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev tmux groff-base man-db)
+# clang and its runtime (libFuzzer, sanitizers) build the fuzz targets;
+# groff and man check the manual pages.
+packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev tmux clang libclang-rt-14-dev groff-base man-db)
 missing=()
 for package in "${packages[@]}" "$@"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -1,0 +1,88 @@
+// Decoding of the three record layouts from arbitrary bytes: no read outside
+// the record, every field as stored at its offset, and a configuration that
+// is decoded and encoded again keeps its bytes, only length bytes above a
+// field's capacity coming back as the capacity.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "file_base.h"
+#include "fuzz_check.h"
+#include "list_config.h"
+
+namespace {
+
+void CheckAreaRecord(const std::uint8_t* data, std::size_t size) {
+    const auto bytes = ExactCopy(data, size, kAreaRecordSize);
+    AreaRecord area;
+    DecodeAreaRecord(bytes.get(), area);
+    CheckDecodedText(area.AreaName, bytes.get() + 0);
+    FUZZ_CHECK(area.AreaFlags == bytes[31]);
+    FUZZ_CHECK(area.AreaGroup == bytes[33]);
+    FUZZ_CHECK(area.AreaSecurity == Le16(bytes.get(), 42));
+}
+
+void CheckFileRecord(const std::uint8_t* data, std::size_t size) {
+    const auto bytes = ExactCopy(data, size, kFileRecordSize);
+    FileRecord file;
+    DecodeFileRecord(bytes.get(), file);
+    CheckDecodedText(file.FileName, bytes.get() + 0);
+    CheckDecodedText(file.FileDescription, bytes.get() + 13);
+    FUZZ_CHECK(static_cast<std::uint32_t>(file.FileSize) == Le32(bytes.get(), 64));
+    FUZZ_CHECK(file.FileDate == Le16(bytes.get(), 68));
+    FUZZ_CHECK(file.FileFlags == bytes[70]);
+    CheckDecodedText(file.FileUploader, bytes.get() + 72);
+    FUZZ_CHECK(file.FileDownloads == Le16(bytes.get(), 108));
+}
+
+bool SameConfig(const ListConfig& a, const ListConfig& b) {
+    auto same = [](const auto& x, const auto& y) {
+        return x.Length == y.Length && std::memcmp(x.Chars, y.Chars, sizeof x.Chars) == 0;
+    };
+    return same(a.BannerFile, b.BannerFile) && same(a.OutputList, b.OutputList) &&
+           same(a.NewFilesList, b.NewFilesList) && a.NewFilesDays == b.NewFilesDays &&
+           same(a.TopList, b.TopList) && a.TopEntries == b.TopEntries && a.MinSecurity == b.MinSecurity &&
+           same(a.FileGroups, b.FileGroups) && same(a.AreaNumbers, b.AreaNumbers);
+}
+
+void CheckListConfig(const std::uint8_t* data, std::size_t size) {
+    const auto bytes = ExactCopy(data, size, kListConfigSize);
+    ListConfig config;
+    DecodeListConfig(bytes.get(), config);
+    CheckDecodedText(config.BannerFile, bytes.get() + 0);
+    CheckDecodedText(config.OutputList, bytes.get() + 51);
+    CheckDecodedText(config.NewFilesList, bytes.get() + 102);
+    FUZZ_CHECK(static_cast<std::uint16_t>(config.NewFilesDays) == Le16(bytes.get(), 153));
+    CheckDecodedText(config.TopList, bytes.get() + 155);
+    FUZZ_CHECK(static_cast<std::uint16_t>(config.TopEntries) == Le16(bytes.get(), 206));
+    FUZZ_CHECK(static_cast<std::uint16_t>(config.MinSecurity) == Le16(bytes.get(), 208));
+    CheckDecodedText(config.FileGroups, bytes.get() + 210);
+    CheckDecodedText(config.AreaNumbers, bytes.get() + 261);
+
+    // The fields cover all 269 bytes, so encoding gives the input back, with
+    // each length byte above its capacity lowered to the capacity.
+    const auto encoded = ExactCopy(nullptr, 0, kListConfigSize);
+    EncodeListConfig(config, encoded.get());
+    struct Field { std::size_t offset; std::uint8_t capacity; };
+    const Field kTexts[] = {{0, 50}, {51, 50}, {102, 50}, {155, 50}, {210, 50}, {261, 7}};
+    for (std::size_t at = 0; at < kListConfigSize; ++at) {
+        std::uint8_t want = bytes[at];
+        for (const Field& field : kTexts) {
+            if (at == field.offset && want > field.capacity) want = field.capacity;
+        }
+        FUZZ_CHECK(encoded[at] == want);
+    }
+
+    ListConfig again;
+    DecodeListConfig(encoded.get(), again);
+    FUZZ_CHECK(SameConfig(config, again));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CheckAreaRecord(data, size);
+    CheckFileRecord(data, size);
+    CheckListConfig(data, size);
+    return 0;
+}
