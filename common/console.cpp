@@ -13,19 +13,6 @@ namespace {
 
 // ---- Output buffer -------------------------------------------------------
 
-bool WriteAll(int fd, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(fd, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 void SendOut(Console& console) {
     if (console.OutLength == 0) return;
     if (console.HoldOutput && console.OutLength < sizeof console.Out) return;
@@ -328,8 +315,7 @@ bool FlushConsole(Console& console, bool endOfProgram) {
         line += ' ';
         line.append(fileName);
         line += ".\n";
-        ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
-        (void)ignored;
+        (void)WriteAll(STDERR_FILENO, line.data(), line.size());
     }
     throw ProgramEnd{code};
 }

@@ -5,6 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 
+// The single-line box characters of the code page, as the outputs write them.
+constexpr char kHorizontal = '\xC4';   // ─
+constexpr char kVertical = '\xB3';     // │
+constexpr char kTopLeft = '\xDA';      // ┌
+constexpr char kTopRight = '\xBF';     // ┐
+constexpr char kBottomLeft = '\xC0';   // └
+constexpr char kBottomRight = '\xD9';  // ┘
+constexpr char kTeeDown = '\xC2';      // ┬
+constexpr char kTeeUp = '\xC1';        // ┴
+constexpr char kTeeRight = '\xC3';     // ├
+constexpr char kTeeLeft = '\xB4';      // ┤
+
 // The Unicode code point the PC screen shows for a CP437 byte, control
 // characters included (0x01 is a smiling face, 0x7F a house); 0 shows as blank.
 char32_t Cp437ToUnicode(std::uint8_t byte);

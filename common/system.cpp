@@ -1,6 +1,7 @@
 // Environment, date and Ctrl-Break on Linux.
 #include "system.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -41,3 +42,17 @@ bool TakeBreakRequest() {
 void RequestBreak() { g_BreakRequested = 1; }
 
 bool IsTerminal(int fd) { return isatty(fd) == 1; }
+
+bool WriteAll(int fd, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = write(fd, bytes, length);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (written == 0) return false;
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return true;
+}

@@ -2,6 +2,8 @@
 // Tests replace the date and raise a break through the hooks below.
 #pragma once
 
+#include <cstddef>
+
 struct DosDate {
     int Year = 0;  // four digits
     int Month = 0;
@@ -21,6 +23,10 @@ void InstallBreakHandler();
 // True once after Ctrl-Break was pressed (or requested by a test).
 bool TakeBreakRequest();
 void RequestBreak();
+
+// Writes all bytes to a file descriptor, retrying after signals and partial
+// writes. Returns false when a write fails.
+bool WriteAll(int fd, const char* bytes, std::size_t length);
 
 // True when the file descriptor is a terminal.
 bool IsTerminal(int fd);

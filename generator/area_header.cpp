@@ -3,23 +3,12 @@
 // so the fills below count bytes and every box line is 79 columns on screen.
 #include "area_header.h"
 
+#include "cp437.h"
 #include "credits.h"
 #include "generator_state.h"
 #include "program_end.h"
 
 namespace {
-
-// Code page 437 box characters.
-constexpr char kHorizontal = '\xC4';
-constexpr char kVertical = '\xB3';
-constexpr char kTopLeft = '\xDA';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
-constexpr char kTeeDown = '\xC2';
-constexpr char kTeeUp = '\xC1';
-constexpr char kTeeRight = '\xC3';
-constexpr char kTeeLeft = '\xB4';
 
 using HeaderLine = Text<255>;
 

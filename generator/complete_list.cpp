@@ -3,18 +3,11 @@
 // the grand total with the footer.
 #include "complete_list.h"
 
+#include "cp437.h"
 #include "credits.h"
 #include "program_end.h"
 
 namespace {
-
-// Code page 437 box characters.
-constexpr char kHorizontal = '\xC4';
-constexpr char kVertical = '\xB3';
-constexpr char kTopLeft = '\xDA';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
 
 constexpr std::size_t kBannerLineCapacity = 90;
 

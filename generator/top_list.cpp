@@ -2,21 +2,12 @@
 // offered to the ranking as the scan meets it; the list is written last.
 #include "top_list.h"
 
+#include "cp437.h"
 #include "credits.h"
 #include "generator_state.h"
 #include "program_end.h"
 
 namespace {
-
-// Code page 437 box characters.
-constexpr char kHorizontal = '\xC4';
-constexpr char kVertical = '\xB3';
-constexpr char kTopLeft = '\xDA';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
-constexpr char kTeeDown = '\xC2';
-constexpr char kTeeUp = '\xC1';
 
 // The table has room for 100 ranked entries and the overflow slot behind the
 // last one. Nothing limits TopEntries in the configuration, so a larger value

@@ -1,27 +1,10 @@
-// Standard output and standard error of the preview tool on POSIX.
+// Standard output and standard error of the preview tool, written through the platform layer.
 #include "show_output.h"
 
-#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
-namespace {
-
-bool WriteAll(int fd, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = write(fd, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (written == 0) return false;
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-}  // namespace
+#include "system.h"
 
 void EmitOutput(ShowOutput& output, std::string_view bytes) {
     while (!bytes.empty()) {

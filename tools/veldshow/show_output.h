@@ -1,5 +1,5 @@
 // The preview tool's output: standard output for the shown text, standard
-// error for messages. This unit holds the tool's only system calls; tests
+// error for messages, written through the platform layer; tests
 // collect both streams in strings instead.
 #pragma once
 
