@@ -2,6 +2,8 @@
 // Tests replace the date and raise a break through the hooks below.
 #pragma once
 
+#include <string_view>
+
 struct DosDate {
     int Year = 0;  // four digits
     int Month = 0;
@@ -22,5 +24,18 @@ void InstallBreakHandler();
 bool TakeBreakRequest();
 void RequestBreak();
 
+// Catches SIGTERM and SIGHUP so that an interactive program can put its
+// terminal back in order before it ends, at its next key read.
+void InstallEndSignalHandlers();
+
+// The number of a caught SIGTERM or SIGHUP, once; 0 when none arrived.
+int TakeEndSignal();
+
 // True when the file descriptor is a terminal.
 bool IsTerminal(int fd);
+
+// The size of the terminal on `fd`; false when it cannot be told.
+bool ReadTerminalSize(int fd, int& columns, int& rows);
+
+// Writes one line to standard error, for messages that must not mix with the screen.
+void WriteErrorLine(std::string_view line);
