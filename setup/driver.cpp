@@ -44,11 +44,12 @@ void OpenTerminal(SetupState& state) {
         case KeyboardCheck::Ready:
             return;
         case KeyboardCheck::NotATerminal:
-            WriteErrorLine("veldconf: the setup editor needs a terminal; standard input and output must not be redirected");
+            WriteErrorLine("veldconf: the form needs a terminal; standard input and output must not be redirected");
             break;
         case KeyboardCheck::TooSmall:
-            WriteErrorLine("veldconf: the setup editor needs a terminal of at least 80x25 characters; this one has " +
-                           std::to_string(columns) + "x" + std::to_string(rows));
+            // Short enough to stand on one row of the small terminal.
+            WriteErrorLine("veldconf: the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
+                           "; the form needs at least 80x25");
             break;
     }
     EndProgram(state.Screen, kNoTerminalExitCode);

@@ -32,9 +32,9 @@ constexpr int kEditEndColumn = 77;   // the last column EditField blanks
 // The logo, written here in UTF-8 and drawn in code page 437: the generator's
 // name and version in double-line letters, 68 characters per line.
 constexpr std::string_view kLogo[3] = {
-    "           ══╗   ╔ ╔═══ ║    ╦══╗ ╔══╗ ╔══╗ ╦ ╔╗  ║  ╔╗    ╔══╗ ╔══╗",
-    "             ╚╗ ╔╝ ╠══  ║    ║  ║ ║  ║ ╠═╦╝ ║ ║╚╗ ║   ║    ╔══╝ ║  ║",
-    "              ╚═╝  ╚═══ ╚═══ ╩══╝ ╚══╝ ║ ╚╗ ╩ ║ ╚═╝  ═╩═ ■ ╚═══ ╚══╝",
+    "           ─═╗ ║  ║ ╔═══ ║    ╦══╗ ╔══╗ ╔══╗ ╦ ╔╗ ╦  ╔╗    ╔══╗ ╔══╗",
+    "             ║ ╚╗╔╝ ╠══  ║    ║  ║ ║  ║ ╠═╦╝ ║ ║╚╗║   ║    ╔══╝ ║  ║",
+    "             ╙  ╚╝  ╚═══ ╚═══ ╩══╝ ╚══╝ ║ ╚╗ ╩ ╩ ╚╝  ═╩═ ■ ╚═══ ╚══╝",
 };
 
 constexpr std::string_view kFieldLabels[kFieldCount + 1] = {

@@ -91,8 +91,13 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         dup2(null, STDIN_FILENO);
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
+        // Only the standard descriptors stay: a program that leaves a process
+        // behind (a server) must not keep the pipes open.
         close(outPipe[0]);
         close(errPipe[0]);
+        close(outPipe[1]);
+        close(errPipe[1]);
+        if (null > STDERR_FILENO) close(null);
         if (chdir(directory.c_str()) != 0) _exit(126);
         for (const auto& [name, value] : environment) {
             if (value) setenv(name.c_str(), value->c_str(), 1);
