@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -74,7 +75,7 @@ public:
         Tmux(arguments);
     }
     void Type(const std::string& text) const { Tmux({"send-keys", "-t", "t", "-l", text}); }
-    std::string Screen() const { return Tmux({"capture-pane", "-p", "-t", "t"}).Output; }
+    std::string Screen() const { return Tmux({"capture-pane", "-p", "-J", "-t", "t"}).Output; }
     bool Shows(const std::string& text) const {
         return WaitFor([&] { return Screen().find(text) != std::string::npos; });
     }
@@ -153,30 +154,51 @@ TEST(SetupInTmux, EscInTheQuitBoxLeavesWithoutAFile) {
     EXPECT_TRUE(ConfigFiles(dir).empty());
 }
 
-TEST(SetupInTmux, CtrlCEndsWith255AndLeavesAUsableTerminal) {
-    REQUIRE_TMUX(tmux);
-    TempDir dir;
-    WriteWholeFile(dir / "Veldorin.CfC", std::string(269, '\0'));
-    TmuxSession session(tmux, dir, "C");
-    ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
-    session.Type("abc");
-    session.Keys({"C-c"});
-    EXPECT_EQ(session.ExitCode(), 255) << session.Screen();
-    EXPECT_TRUE(session.Shows("abc^C")) << session.Screen();
-    EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfC"), std::string(269, '\0'));
+// The pid of the program the pane's shell runs.
+int ChildOfPane(const TmuxSession& session) {
+    const std::string shell = session.Tmux({"display-message", "-p", "-t", "t", "#{pane_pid}"}).Output;
+    const int shellPid = std::atoi(shell.c_str());
+    const std::string path = "/proc/" + std::to_string(shellPid) + "/task/" + std::to_string(shellPid) + "/children";
+    return std::atoi(ReadWholeFile(path).c_str());
+}
 
-    // The terminal is back in line mode with echo: a shell reads a typed line.
-    ASSERT_TRUE(WaitFor([&] { return FileExists(dir / "stty.txt"); }));
-    std::string settings = ReadWholeFile(dir / "stty.txt");
-    for (char& c : settings)
-        if (c == '\n' || c == ';') c = ' ';
-    settings = " " + settings + " ";
-    for (const char* flag : {" icanon ", " echo ", " isig ", " icrnl "})
-        EXPECT_NE(settings.find(flag), std::string::npos) << flag << "\n" << settings;
-    session.Type("hello");
-    session.Keys({"Enter"});
-    ASSERT_TRUE(WaitFor([&] { return FileExists(dir / "typed.txt"); })) << session.Screen();
-    EXPECT_EQ(ReadWholeFile(dir / "typed.txt"), "hello\n");
+TEST(SetupInTmux, CtrlCAndEndSignalsLeaveAUsableTerminal) {
+    REQUIRE_TMUX(tmux);
+    struct Case { const char* name; int signal; int wantExit; };
+    const Case kCases[] = {{"Ctrl-C", 0, 255}, {"SIGTERM", SIGTERM, 128 + SIGTERM}, {"SIGHUP", SIGHUP, 128 + SIGHUP}};
+    for (const auto& c : kCases) {
+        TempDir dir;
+        WriteWholeFile(dir / "Veldorin.CfC", std::string(269, '\0'));
+        TmuxSession session(tmux, dir, "C");
+        ASSERT_TRUE(session.Shows("CTRL-END to quit")) << c.name << "\n" << session.Screen();
+        session.Type("abc");
+        ASSERT_TRUE(session.Shows(":abc ")) << c.name;
+        if (c.signal == 0) {
+            session.Keys({"C-c"});
+        } else {
+            const int pid = ChildOfPane(session);
+            ASSERT_GT(pid, 0) << c.name;
+            kill(pid, c.signal);
+        }
+        EXPECT_EQ(session.ExitCode(), c.wantExit) << c.name << "\n" << session.Screen();
+        if (c.signal == 0) {
+            EXPECT_TRUE(session.Shows("abc^C")) << session.Screen();
+        }
+        EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfC"), std::string(269, '\0')) << c.name;
+
+        // The terminal is back in line mode with echo: a shell reads a typed line.
+        ASSERT_TRUE(WaitFor([&] { return FileExists(dir / "stty.txt"); })) << c.name;
+        std::string settings = ReadWholeFile(dir / "stty.txt");
+        for (char& ch : settings)
+            if (ch == '\n' || ch == ';') ch = ' ';
+        settings = " " + settings + " ";
+        for (const char* flag : {" icanon ", " echo ", " isig ", " icrnl "})
+            EXPECT_NE(settings.find(flag), std::string::npos) << c.name << flag << "\n" << settings;
+        session.Type("hello");
+        session.Keys({"Enter"});
+        ASSERT_TRUE(WaitFor([&] { return FileExists(dir / "typed.txt"); })) << c.name << "\n" << session.Screen();
+        EXPECT_EQ(ReadWholeFile(dir / "typed.txt"), "hello\n") << c.name;
+    }
 }
 
 TEST(SetupInTmux, SmallTerminalIsRefusedWithAOneLineMessage) {
