@@ -66,3 +66,40 @@ int UnicodeToCp437(char32_t codePoint) {
     }
     return -1;
 }
+
+int Utf8Length(std::uint8_t lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+long DecodeUtf8(const std::uint8_t* bytes, int length) {
+    if (length < 1 || length > 4 || Utf8Length(bytes[0]) != length) return -1;
+    if (length == 1) return bytes[0];
+    long code = bytes[0] & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((bytes[i] & 0xC0) != 0x80) return -1;
+        code = (code << 6) | (bytes[i] & 0x3F);
+    }
+    constexpr long kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
+    return code;
+}
+
+std::size_t Utf8ToCp437(const char* utf8, std::size_t length, char* out, std::size_t capacity) {
+    std::size_t written = 0;
+    std::size_t at = 0;
+    while (at < length && written < capacity) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8 + at);
+        int size = Utf8Length(bytes[0]);
+        if (size == 0 || at + static_cast<std::size_t>(size) > length) size = 1;
+        const long code = DecodeUtf8(bytes, size);
+        at += static_cast<std::size_t>(size);
+        if (code < 0) continue;
+        const int byte = UnicodeToCp437(static_cast<char32_t>(code));
+        if (byte >= 0) out[written++] = static_cast<char>(byte);
+    }
+    return written;
+}

@@ -27,3 +27,15 @@ std::size_t Cp437ToUtf8(std::uint8_t byte, char* out);
 // The CP437 byte for a typed character, or -1 when the code page has none.
 // Only printable characters are mapped: ASCII 32-126 and the upper half.
 int UnicodeToCp437(char32_t codePoint);
+
+// UTF-8 input. The length of the character a byte starts: 1 for ASCII, 2 to
+// 4 for a lead byte, 0 for a byte that cannot start a character.
+int Utf8Length(std::uint8_t lead);
+
+// The code point of one UTF-8 character of `length` bytes, or -1 when it is
+// malformed (a bad continuation byte, an overlong form, a surrogate).
+long DecodeUtf8(const std::uint8_t* bytes, int length);
+
+// UTF-8 text as CP437 bytes; characters the code page lacks are dropped.
+// Returns the number of bytes written to `out`, at most `capacity`.
+std::size_t Utf8ToCp437(const char* utf8, std::size_t length, char* out, std::size_t capacity);

@@ -2,6 +2,8 @@
 #include "dos_file.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +28,44 @@ void ResetState(DosFile& file) {
     file.TextEnded = false;
     file.StandardOutput = nullptr;
     file.Start = file.End = 0;
+    file.Replacing = false;
+}
+
+bool CopyName(char* to, const char* from) {
+    const std::size_t length = std::strlen(from);
+    if (length >= kHostPathCapacity) return false;
+    std::memcpy(to, from, length + 1);
+    return true;
+}
+
+// Creates the temporary file beside `target`: a hidden name made of the
+// target's name and the process id, so that two editors never share one.
+int CreateTemporaryBeside(DosFile& file, const char* target) {
+    const char* slash = std::strrchr(target, '/');
+    const int directoryLength = slash == nullptr ? 0 : static_cast<int>(slash - target + 1);
+    const char* base = target + directoryLength;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int length = std::snprintf(file.TempName, sizeof file.TempName, "%.*s.%s.%ld-%d.tmp", directoryLength,
+                                         target, base, static_cast<long>(getpid()), attempt);
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof file.TempName) return kPathNotFound;
+        const int fd = open(file.TempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) return -DosErrorFromOpen(errno, file.TempName);
+    }
+    return -kAccessDenied;
+}
+
+int DosErrorFromRename(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return kDiskWriteFailure;
+        case ENOENT:
+        case ENOTDIR:
+            return kPathNotFound;
+        default:
+            return kAccessDenied;
+    }
 }
 
 // Opens with `flags`; a directory is refused as DOS refuses it.
@@ -91,7 +131,11 @@ int FlushWrites(DosFile& file) {
 }  // namespace
 
 DosFile::~DosFile() {
-    if (IsOpen(*this)) CloseFile(*this);
+    if (Replacing) {
+        AbandonFile(*this);
+    } else if (IsOpen(*this)) {
+        CloseFile(*this);
+    }
 }
 
 bool IsOpen(const DosFile& file) { return file.Fd >= 0 || file.StandardOutput != nullptr; }
@@ -146,6 +190,48 @@ int CreateFile(DosFile& file, const HostPath& path) {
     const int error = OpenWithFlags(file, path, O_WRONLY | O_CREAT | O_TRUNC);
     file.Writing = error == kDosOk;
     return error;
+}
+
+int CreateReplacement(DosFile& file, const HostPath& path) {
+    if (IsOpen(file)) CloseFile(file);
+    ResetState(file);
+    RememberName(file, path);
+    if (!path.Valid) return kPathNotFound;
+
+    struct stat info;
+    const bool exists = stat(path.CStr(), &info) == 0;
+    if (exists) {
+        if (S_ISDIR(info.st_mode)) return kAccessDenied;
+        // A device or a pipe is written to, never replaced by a file.
+        if (!S_ISREG(info.st_mode)) return CreateFile(file, path);
+        // The original would have refused to be emptied; so does its replacement.
+        const int probe = open(path.CStr(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (probe < 0) return DosErrorFromOpen(errno, path.CStr());
+        close(probe);
+        // Through a symbolic link the file that is replaced is the link's target.
+        if (realpath(path.CStr(), file.TargetName) == nullptr) return DosErrorFromOpen(errno, path.CStr());
+    } else {
+        if (errno != ENOENT) return DosErrorFromOpen(errno, path.CStr());
+        struct stat link;
+        // A link to nothing, or a name that ends in a separator, is left to the
+        // plain create, which makes the link's target or fails as DOS would.
+        if (lstat(path.CStr(), &link) == 0 || path.View().back() == '/') return CreateFile(file, path);
+        if (!CopyName(file.TargetName, path.CStr())) return kPathNotFound;
+    }
+
+    const int fd = CreateTemporaryBeside(file, file.TargetName);
+    if (fd < 0) return -fd;
+    if (exists) {
+        // The configuration keeps its owner and permissions; where that is not
+        // allowed the new file simply belongs to the user who saved it.
+        const int ignored = fchown(fd, info.st_uid, info.st_gid);
+        (void)ignored;
+        fchmod(fd, info.st_mode & 07777);
+    }
+    file.Fd = fd;
+    file.Writing = true;
+    file.Replacing = true;
+    return kDosOk;
 }
 
 int AttachStandardOutput(DosFile& file, Console& console) {
@@ -251,8 +337,25 @@ int WriteTextLine(DosFile& file, std::string_view line) {
     return error != kDosOk ? error : WriteBytes(file, "\r\n");
 }
 
+int FlushFile(DosFile& file) {
+    if (!file.Writing) return kFileNotOpen;
+    if (file.StandardOutput != nullptr) return FlushConsole(*file.StandardOutput) ? kDosOk : kDiskWriteFailure;
+    return FlushWrites(file);
+}
+
 int CloseFile(DosFile& file) {
     int error = kDosOk;
+    if (file.Replacing) {
+        error = FlushWrites(file);
+        // The data must be on the disk before the name points at it.
+        if (error == kDosOk && fsync(file.Fd) != 0) error = DosErrorFromWrite(errno);
+        if (close(file.Fd) != 0 && error == kDosOk) error = DosErrorFromWrite(errno);
+        file.Fd = -1;
+        if (error == kDosOk && rename(file.TempName, file.TargetName) != 0) error = DosErrorFromRename(errno);
+        if (error != kDosOk) unlink(file.TempName);
+        ResetState(file);
+        return error;
+    }
     if (file.StandardOutput != nullptr) {
         if (!FlushConsole(*file.StandardOutput)) error = kDiskWriteFailure;
         ResetState(file);
@@ -264,4 +367,11 @@ int CloseFile(DosFile& file) {
     file.Fd = -1;
     ResetState(file);
     return error;
+}
+
+void AbandonFile(DosFile& file) {
+    if (file.Fd >= 0) close(file.Fd);
+    file.Fd = -1;
+    if (file.Replacing) unlink(file.TempName);
+    ResetState(file);
 }

@@ -38,11 +38,16 @@ struct DosFile {
     std::uint8_t Buffer[kFileBufferSize];
     std::size_t Start = 0;  // reading: next unread byte
     std::size_t End = 0;    // reading: end of the buffered bytes; writing: bytes waiting
+    // A replacement is written under TempName and takes TargetName's place when closed.
+    bool Replacing = false;
+    char TempName[kHostPathCapacity] = {};
+    char TargetName[kHostPathCapacity] = {};
 
     DosFile() = default;
     DosFile(const DosFile&) = delete;
     DosFile& operator=(const DosFile&) = delete;
-    // A run that ends early leaves each file as far as it was written.
+    // A run that ends early leaves each file as far as it was written; an
+    // unfinished replacement is removed and the file it was to replace stays.
     ~DosFile();
 };
 
@@ -58,6 +63,15 @@ int OpenTextFile(DosFile& file, const HostPath& path);
 
 // Creates a file, or empties an existing one, for writing.
 int CreateFile(DosFile& file, const HostPath& path);
+
+// Creates a file that replaces `path` only once it is complete, so that a
+// failed write never leaves an existing file empty or cut short. A regular
+// file (or a name not there yet) is written as a temporary file in the same
+// directory, beside the target if the name is a symbolic link, and renamed
+// over it by CloseFile. An existing file the user may not write is refused
+// with error 5, as creating it would be. A name that is not a regular file
+// (a device, a pipe) is written in place, as CreateFile does.
+int CreateReplacement(DosFile& file, const HostPath& path);
 
 // Makes `file` the program's standard output. On a terminal it is shown
 // through `console` at the cursor, as DOS showed it; otherwise stdout carries
@@ -93,8 +107,17 @@ int WriteBytes(DosFile& file, std::string_view bytes);
 // Writes the line followed by CR LF.
 int WriteTextLine(DosFile& file, std::string_view line);
 
-// Writes what is buffered and closes; a failure of either is reported.
+// Writes what is buffered, so that a failure shows at the write that caused it.
+int FlushFile(DosFile& file);
+
+// Writes what is buffered and closes; a failure of either is reported. A
+// replacement is first made durable and then renamed over its target; if any
+// step fails, the temporary file is removed and the target stays as it was.
 int CloseFile(DosFile& file);
+
+// Closes a file after a failed write without writing more: a replacement is
+// removed, leaving its target untouched.
+void AbandonFile(DosFile& file);
 
 // The DOS error code for an errno value from opening `path`.
 int DosErrorFromOpen(int error, const char* path);

@@ -5,13 +5,19 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
 
 volatile std::sig_atomic_t g_BreakRequested = 0;
 
+volatile std::sig_atomic_t g_EndSignal = 0;
+
 void OnInterrupt(int) { g_BreakRequested = 1; }
+
+void OnEndSignal(int signal) { g_EndSignal = signal; }
 
 }  // namespace
 
@@ -41,6 +47,21 @@ bool TakeBreakRequest() {
 
 void RequestBreak() { g_BreakRequested = 1; }
 
+void InstallEndSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+int TakeEndSignal() {
+    const int signal = g_EndSignal;
+    g_EndSignal = 0;
+    return signal;
+}
+
 bool IsTerminal(int fd) { return isatty(fd) == 1; }
 
 bool WriteAll(int fd, const char* bytes, std::size_t length) {
@@ -55,4 +76,18 @@ bool WriteAll(int fd, const char* bytes, std::size_t length) {
         length -= static_cast<std::size_t>(written);
     }
     return true;
+}
+bool ReadTerminalSize(int fd, int& columns, int& rows) {
+    struct winsize size {};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+    columns = size.ws_col;
+    rows = size.ws_row;
+    return true;
+}
+
+void WriteErrorLine(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    const ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
+    (void)ignored;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 struct DosDate {
     int Year = 0;  // four digits
@@ -27,6 +28,18 @@ void RequestBreak();
 // Writes all bytes to a file descriptor, retrying after signals and partial
 // writes. Returns false when a write fails.
 bool WriteAll(int fd, const char* bytes, std::size_t length);
+// Catches SIGTERM and SIGHUP so that an interactive program can put its
+// terminal back in order before it ends, at its next key read.
+void InstallEndSignalHandlers();
+
+// The number of a caught SIGTERM or SIGHUP, once; 0 when none arrived.
+int TakeEndSignal();
 
 // True when the file descriptor is a terminal.
 bool IsTerminal(int fd);
+
+// The size of the terminal on `fd`; false when it cannot be told.
+bool ReadTerminalSize(int fd, int& columns, int& rows);
+
+// Writes one line to standard error, for messages that must not mix with the screen.
+void WriteErrorLine(std::string_view line);

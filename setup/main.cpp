@@ -1,7 +1,13 @@
 // veldconf: the setup editor for one configuration file.
-#include <cstdio>
+#include <memory>
 
-int main() {
-    std::fputs("veldconf: the setup editor is not built yet\n", stderr);
-    return 255;
+#include "setup_state.h"
+#include "system.h"
+
+int main(int argc, char** argv) {
+    // The run state holds the file buffer; it lives on the heap, once per run.
+    auto state = std::make_unique<SetupState>();
+    InitConsole(state->Screen, DetectConsoleMode());
+    InstallBreakHandler();
+    return RunSetup(*state, argc - 1, argv + 1);
 }

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "dos_file.h"
 #include "test_support.h"
@@ -157,4 +159,111 @@ TEST(DosFileWrites, LargeWritesGoOutWholeThroughTheBuffer) {
     }
     ASSERT_EQ(CloseFile(*file), kDosOk);
     EXPECT_EQ(ReadWholeFile(dir / "big.lst"), expected);
+}
+
+TEST(DosFileReplacements, CompleteReplacementTakesThePlaceOfTheOriginal) {
+    TempDir dir;
+    MakeDirectories(dir / "real");
+    WriteWholeFile(dir / "real/conf", "old bytes, longer than the new ones");
+    chmod((dir / "real/conf").c_str(), 0640);
+    ASSERT_EQ(symlink((dir / "real/conf").c_str(), (dir / "link").c_str()), 0);
+    auto file = std::make_unique<DosFile>();
+    struct Case { std::string name; std::string target; };
+    const Case kCases[] = {
+        {dir / "new", dir / "new"},             // not there yet
+        {dir / "real/conf", dir / "real/conf"},  // a regular file
+        {dir / "link", dir / "real/conf"},       // through a link, its target is replaced
+    };
+    for (const auto& c : kCases) {
+        ASSERT_EQ(CreateReplacement(*file, Host(c.name)), kDosOk) << c.name;
+        ASSERT_EQ(WriteBytes(*file, "new " + c.name), kDosOk);
+        ASSERT_EQ(FlushFile(*file), kDosOk);
+        ASSERT_EQ(CloseFile(*file), kDosOk);
+        EXPECT_EQ(ReadWholeFile(c.target), "new " + c.name);
+    }
+    struct stat info;
+    ASSERT_EQ(lstat((dir / "link").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat((dir / "real/conf").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    // No temporary file is left anywhere.
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"link", "new", "real"}));
+    EXPECT_EQ(ListDirectory(dir / "real"), (std::vector<std::string>{"conf"}));
+}
+
+TEST(DosFileReplacements, FailuresLeaveTheOriginalAsItWas) {
+    TempDir dir;
+    const std::string kOriginal(269, 'o');
+    WriteWholeFile(dir / "conf", kOriginal);
+    MakeDirectories(dir / "sub");
+    auto file = std::make_unique<DosFile>();
+
+    // A short write shows at the flush; closing after it still fails and renames nothing.
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "conf")), kDosOk);
+    SetWriteFaultAfter(100);
+    ASSERT_EQ(WriteBytes(*file, std::string(269, 'n')), kDosOk);
+    const int flushError = FlushFile(*file);
+    SetWriteFaultAfter(-1);
+    EXPECT_EQ(flushError, kDiskWriteFailure);
+    AbandonFile(*file);
+    EXPECT_EQ(ReadWholeFile(dir / "conf"), kOriginal);
+
+    // The same fault found only when closing.
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "conf")), kDosOk);
+    ASSERT_EQ(WriteBytes(*file, std::string(269, 'n')), kDosOk);
+    SetWriteFaultAfter(268);
+    const int closeError = CloseFile(*file);
+    SetWriteFaultAfter(-1);
+    EXPECT_EQ(closeError, kDiskWriteFailure);
+    EXPECT_EQ(ReadWholeFile(dir / "conf"), kOriginal);
+
+    // A replacement dropped unfinished (the run ended) is removed with its file object.
+    {
+        auto dropped = std::make_unique<DosFile>();
+        ASSERT_EQ(CreateReplacement(*dropped, Host(dir / "conf")), kDosOk);
+        ASSERT_EQ(WriteBytes(*dropped, "partial"), kDosOk);
+    }
+    EXPECT_EQ(ReadWholeFile(dir / "conf"), kOriginal);
+
+    EXPECT_EQ(CreateReplacement(*file, Host(dir / "missing/conf")), kPathNotFound);
+    EXPECT_EQ(CreateReplacement(*file, Host(dir / "sub")), kAccessDenied);
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"conf", "sub"}));
+}
+
+TEST(DosFileReplacements, ReadOnlyFilesAndDirectoriesRefuseIt) {
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0777);
+    MakeDirectories(dir / "open");
+    MakeDirectories(dir / "locked");
+    chmod((dir / "open").c_str(), 0777);
+    WriteWholeFile(dir / "open/conf", "kept");
+    chmod((dir / "open/conf").c_str(), 0444);
+    chmod((dir / "locked").c_str(), 0555);
+    const std::string base = dir.Path();
+    const int result = RunUnprivileged([&] {
+        auto file = std::make_unique<DosFile>();
+        // The directory would allow a rename, but the file itself may not be written.
+        const int readOnlyFile = CreateReplacement(*file, Host(base + "/open/conf"));
+        const int readOnlyDirectory = CreateReplacement(*file, Host(base + "/locked/conf"));
+        return readOnlyFile * 10 + readOnlyDirectory;
+    });
+    EXPECT_EQ(result, kAccessDenied * 10 + kAccessDenied);
+    EXPECT_EQ(ReadWholeFile(dir / "open/conf"), "kept");
+    EXPECT_EQ(ListDirectory(dir / "open"), (std::vector<std::string>{"conf"}));
+    EXPECT_EQ(ListDirectory(dir / "locked"), (std::vector<std::string>{}));
+}
+
+TEST(DosFileReplacements, DevicesAreWrittenInPlace) {
+    TempDir dir;
+    ASSERT_EQ(symlink("/dev/null", (dir / "conf").c_str()), 0);
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "conf")), kDosOk);
+    ASSERT_EQ(WriteBytes(*file, std::string(269, 'n')), kDosOk);
+    ASSERT_EQ(CloseFile(*file), kDosOk);
+    struct stat info;
+    ASSERT_EQ(lstat((dir / "conf").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"conf"}));
 }

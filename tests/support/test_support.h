@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -41,6 +42,15 @@ using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std:
 // stdout and stderr captured (so the program sees no terminal).
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& directory, const EnvironmentChanges& environment = {});
+
+// Runs `body` in a child process without the privileges of root (as user
+// and group 65534 when the tests run as root), so that file permissions
+// apply. Returns the value `body` returned, or -1 when the child failed.
+// The child can reach only directories that everyone may enter.
+int RunUnprivileged(const std::function<int()>& body);
+
+// The names in a directory, sorted, "." and ".." left out.
+std::vector<std::string> ListDirectory(const std::string& path);
 
 // Byte fixtures: little-endian numbers and length-prefixed texts at offsets.
 void PutByte(std::string& bytes, std::size_t offset, std::uint8_t value);

@@ -1,0 +1,33 @@
+// The setup editor's run state: what the program keeps for a whole run.
+// Each run creates one zeroed SetupState, so tests run the logic in-process.
+#pragma once
+
+#include "console.h"
+#include "dos_file.h"
+#include "keyboard.h"
+#include "list_config.h"
+#include "text.h"
+
+constexpr int kFieldCount = 9;
+constexpr std::size_t kFieldCapacity = 50;
+
+struct SetupState {
+    Console Screen;
+    Keyboard Keys;
+
+    // "Veldorin.Cf" and the first character of the argument.
+    Text<12> ConfigFileName;
+    // The record as loaded (or defaulted) and as saved; all zero at the start.
+    ListConfig Config;
+    DosFile ConfigFile;
+
+    // The nine texts the form edits, numbered 1 to 9 as the form's fields;
+    // element 0 is not used.
+    Text<kFieldCapacity> FieldText[kFieldCount + 1];
+    int CurrentField = 0;
+    int ExitKey = 0;
+};
+
+// Runs the whole program on the given arguments (without the program name)
+// and returns its exit code.
+int RunSetup(SetupState& state, int argumentCount, const char* const* arguments);

@@ -1,0 +1,280 @@
+// The setup editor's driver: loading with defaults, the texts of the form,
+// saving and its failures, on fixtures written from the record's offsets.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "driver.h"
+#include "dos_file.h"
+#include "keyboard.h"
+#include "program_end.h"
+#include "setup_state.h"
+#include "test_support.h"
+
+namespace {
+
+// Runs the test in `directory`, where the editor finds and writes its file.
+class InDirectory {
+public:
+    explicit InDirectory(const std::string& directory) {
+        char* current = getcwd(nullptr, 0);
+        previous_ = current;
+        free(current);
+        if (chdir(directory.c_str()) != 0) throw std::runtime_error("chdir failed");
+    }
+    ~InDirectory() {
+        if (chdir(previous_.c_str()) != 0) std::abort();
+    }
+
+private:
+    std::string previous_;
+};
+
+struct Editor {
+    std::unique_ptr<SetupState> state = std::make_unique<SetupState>();
+    std::string output;
+    explicit Editor(const std::string& name = "Veldorin.CfA") {
+        InitConsole(state->Screen, ConsoleMode::Plain);
+        state->Screen.Capture = &output;
+        Assign(state->ConfigFileName, name);
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (int field = 1; field <= 9; ++field) texts.emplace_back(state->FieldText[field].View());
+        return texts;
+    }
+    void Load() {
+        LoadConfig(*state);
+        FillFieldTexts(*state);
+    }
+    int Save() {
+        try {
+            SaveConfig(*state);
+        } catch (const ProgramEnd& end) {
+            return end.Code;
+        }
+        return -1;
+    }
+};
+
+const std::vector<std::string> kDefaultTexts = {"", "ALLFILES.LST", "30DAYS.LST", "30", "Top10Dl.Asc", "10", "0", "", ""};
+
+// A whole record with leftovers behind every text's length.
+std::string FullRecord() {
+    std::string bytes(269, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x80 + i % 64);
+    PutPascalText(bytes, 0, "BANNER.TXT");
+    PutPascalText(bytes, 51, "C:\\LISTS\\ALL.LST");
+    PutPascalText(bytes, 102, "NEW.LST");
+    PutLe16(bytes, 153, 14);
+    PutPascalText(bytes, 155, "TOP.LST");
+    PutLe16(bytes, 206, 25);
+    PutLe16(bytes, 208, 0xFFFE);  // -2
+    PutPascalText(bytes, 210, "ADHIK");
+    PutPascalText(bytes, 261, "1-150");
+    return bytes;
+}
+
+const std::vector<std::string> kFullRecordTexts = {"BANNER.TXT", "C:\\LISTS\\ALL.LST", "NEW.LST", "14", "TOP.LST",
+                                                   "25", "-2", "ADHIK", "1-150"};
+
+}  // namespace
+
+TEST(SetupLoad, MissingShortLongAndWholeFiles) {
+    TempDir dir;
+    InDirectory in(dir.Path());
+
+    // No file: the defaults, and nothing is created.
+    Editor none;
+    none.Load();
+    EXPECT_EQ(none.Texts(), kDefaultTexts);
+    EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+
+    // 215 bytes: the defaults over the first six fields; MinSecurity and the
+    // first five bytes of FileGroups come from the file.
+    std::string shortFile(215, '\0');
+    PutPascalText(shortFile, 0, "OLDBANNER");
+    PutPascalText(shortFile, 51, "A-LONGER-OLD-NAME.LST");
+    PutLe16(shortFile, 153, 99);
+    PutLe16(shortFile, 208, 77);
+    PutPascalText(shortFile, 210, "ABCD");
+    WriteWholeFile(dir / "Veldorin.CfA", shortFile);
+    Editor loaded;
+    loaded.Load();
+    EXPECT_EQ(loaded.Texts(), (std::vector<std::string>{"", "ALLFILES.LST", "30DAYS.LST", "30", "Top10Dl.Asc", "10",
+                                                        "77", "ABCD", ""}));
+    // Saved unchanged: the defaults' bytes over what the short file left behind them.
+    std::string expected = shortFile;
+    expected.resize(269, '\0');
+    PutByte(expected, 0, 0);  // the banner's length; "OLDBANNER" stays behind it
+    PutPascalText(expected, 51, "ALLFILES.LST");
+    PutPascalText(expected, 102, "30DAYS.LST");
+    PutLe16(expected, 153, 30);
+    PutPascalText(expected, 155, "Top10Dl.Asc");
+    PutLe16(expected, 206, 10);
+    EXPECT_EQ(loaded.Save(), 0);
+    EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfA"), expected);
+
+    // 300 bytes: only the first 269 count, and saving leaves exactly those.
+    WriteWholeFile(dir / "Veldorin.CfA", FullRecord() + std::string(31, 'x'));
+    Editor longer;
+    longer.Load();
+    EXPECT_EQ(longer.Texts(), kFullRecordTexts);
+    EXPECT_EQ(longer.Save(), 0);
+    EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfA"), FullRecord());
+
+    // A whole file saved unchanged is written back byte for byte.
+    Editor unchanged;
+    unchanged.Load();
+    EXPECT_EQ(unchanged.Save(), 0);
+    EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfA"), FullRecord());
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"Veldorin.CfA"}));
+}
+
+TEST(SetupLoad, GeneratorsSpellingIsTheSameFile) {
+    TempDir dir;
+    InDirectory in(dir.Path());
+    WriteWholeFile(dir / "VELDORIN.CFA", FullRecord());
+    Editor editor("Veldorin.Cfa");
+    editor.Load();
+    EXPECT_EQ(editor.Texts(), kFullRecordTexts);
+    Assign(editor.state->FieldText[8], "Z");
+    EXPECT_EQ(editor.Save(), 0);
+    std::string expected = FullRecord();
+    PutPascalText(expected, 210, "Z");
+    EXPECT_EQ(ReadWholeFile(dir / "VELDORIN.CFA"), expected);
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"VELDORIN.CFA"}));
+}
+
+TEST(SetupSave, TextsAreStoredAtTheirOffsets) {
+    TempDir dir;
+    InDirectory in(dir.Path());
+    Editor editor;
+    const char* const kTexts[] = {"B.TXT", "ALL.LST", "", "", "T.LST", "70000", "abc", "xyz", "1-150,200"};
+    for (int field = 1; field <= 9; ++field) Assign(editor.state->FieldText[field], kTexts[field - 1]);
+    EXPECT_EQ(editor.Save(), 0);
+    std::string expected(269, '\0');
+    PutPascalText(expected, 0, "B.TXT");
+    PutPascalText(expected, 51, "ALL.LST");
+    PutPascalText(expected, 102, "");
+    PutLe16(expected, 153, 0);       // an empty field 4 is 0
+    PutPascalText(expected, 155, "T.LST");
+    PutLe16(expected, 206, 4464);    // the low 16 bits of 70000
+    PutLe16(expected, 208, 0);       // letters are no number
+    PutPascalText(expected, 210, "xyz");
+    PutPascalText(expected, 261, "1-150,2");  // the first seven characters
+    EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfA"), expected);
+    // The screen was cleared, then the closing lines.
+    EXPECT_EQ(editor.output, "\xE2\x96\xA0 Linux port (c) 2026, Veldorin developers.\n"
+                             "\xE2\x96\xA0 Quorvik's Zavrendo Generator v1.00\n\n");
+}
+
+TEST(SetupSave, ShortWriteKeepsTheOldFile) {
+    TempDir dir;
+    InDirectory in(dir.Path());
+    for (bool existing : {true, false}) {
+        if (existing) WriteWholeFile(dir / "Veldorin.CfA", FullRecord());
+        Editor editor;
+        editor.Load();
+        Assign(editor.state->FieldText[1], "CHANGED.TXT");
+        SetWriteFaultAfter(100);
+        const int code = editor.Save();
+        SetWriteFaultAfter(-1);
+        EXPECT_EQ(code, 101) << existing;
+        EXPECT_EQ(editor.output, "Runtime error 101 at write Veldorin.CfA.\n") << existing;
+        if (existing) {
+            EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfA"), FullRecord());
+            EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"Veldorin.CfA"}));
+            std::remove((dir / "Veldorin.CfA").c_str());
+        } else {
+            EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+        }
+    }
+}
+
+TEST(SetupSave, ReadOnlyFileOrDirectoryFailsWithError5) {
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0777);
+    MakeDirectories(dir / "open");
+    MakeDirectories(dir / "locked");
+    chmod((dir / "open").c_str(), 0777);
+    chmod((dir / "locked").c_str(), 0555);
+    WriteWholeFile(dir / "open/Veldorin.CfA", FullRecord());
+    chmod((dir / "open/Veldorin.CfA").c_str(), 0444);
+    for (const char* sub : {"open", "locked"}) {
+        const std::string directory = dir / sub;
+        const int code = RunUnprivileged([&] {
+            InDirectory in(directory);
+            Editor editor;
+            editor.Load();
+            // A file that cannot be opened for writing shows the defaults.
+            if (editor.Texts() != kDefaultTexts) return 99;
+            const int saved = editor.Save();
+            return editor.output == "Runtime error 005 at create Veldorin.CfA.\n" ? saved : 98;
+        });
+        EXPECT_EQ(code, 5) << sub;
+    }
+    EXPECT_EQ(ReadWholeFile(dir / "open/Veldorin.CfA"), FullRecord());
+    EXPECT_EQ(ListDirectory(dir / "open"), (std::vector<std::string>{"Veldorin.CfA"}));
+    EXPECT_TRUE(ListDirectory(dir / "locked").empty());
+}
+
+TEST(SetupRun, UsageAndTheFirstCharacterOfTheArgument) {
+    TempDir dir;
+    InDirectory in(dir.Path());
+    Editor usage;
+    EXPECT_EQ(RunSetup(*usage.state, 0, nullptr), 255);
+    EXPECT_EQ(usage.output, "Usage: VELDCONF \"configuration number/letter to change\"\n\n");
+    EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+
+    // "AB" names Veldorin.CfA; the form opens on the defaults, Ctrl-End and Enter save.
+    Editor run("");
+    const int kKeys[] = {'X', 0, 117, 13};
+    run.state->Keys.ScriptCodes = kKeys;
+    run.state->Keys.ScriptCodeCount = 4;
+    const char* const kArguments[] = {"AB", "C"};
+    EXPECT_EQ(RunSetup(*run.state, 2, kArguments), 0);
+    EXPECT_EQ(run.state->ConfigFileName.View(), "Veldorin.CfA");
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"Veldorin.CfA"}));
+    const std::string saved = ReadWholeFile(dir / "Veldorin.CfA");
+    ASSERT_EQ(saved.size(), 269u);
+    EXPECT_EQ(saved.substr(0, 2), "\x01X");
+    EXPECT_EQ(saved.substr(51, 13), "\x0C" "ALLFILES.LST");
+}
+
+TEST(SetupEndToEnd, WithoutATerminalOrAnArgument) {
+    TempDir dir;
+    ProgramResult result = RunProgram(VELDCONF_EXE, {}, dir.Path());
+    EXPECT_EQ(result.ExitCode, 255);
+    EXPECT_EQ(result.Output, "Usage: VELDCONF \"configuration number/letter to change\"\n\n");
+
+    result = RunProgram(VELDCONF_EXE, {"A"}, dir.Path());
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Output, "");
+    EXPECT_EQ(result.Errors,
+              "veldconf: the form needs a terminal; standard input and output must not be redirected\n");
+    EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+}
+
+TEST(SetupEndToEnd, SavedConfigurationIsLoadedByTheGenerator) {
+    TempDir dir;
+    {
+        InDirectory in(dir.Path());
+        Editor editor("Veldorin.Cfa");  // typed as "veldconf a"
+        editor.Load();
+        ASSERT_EQ(editor.Save(), 0);
+    }
+    WriteWholeFile(dir / "FILES.EZY", "");
+    const ProgramResult result = RunProgram(VELDORIN_EXE, {"A"}, dir.Path(), {{"EZY", dir.Path()}});
+    EXPECT_EQ(result.Output.find("not found"), std::string::npos) << result.Output;
+    EXPECT_EQ(result.Output.find("Runtime error"), std::string::npos) << result.Output;
+    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    // The defaults name the three lists, and the run writes each of them.
+    EXPECT_TRUE(FileExists(dir / "ALLFILES.LST"));
+    EXPECT_TRUE(FileExists(dir / "30DAYS.LST"));
+    EXPECT_TRUE(FileExists(dir / "Top10Dl.Asc"));
+}

@@ -1,0 +1,302 @@
+// The configuration form, run in-process with scripted key codes and checked
+// on the screen model's cells and colours.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cp437.h"
+#include "form.h"
+#include "program_end.h"
+#include "setup_state.h"
+#include "test_support.h"
+
+namespace {
+
+using Keys = std::vector<int>;
+const Keys kDown = {0, 80}, kUp = {0, 72}, kF1 = {0, 59}, kCtrlEnd = {0, 117};
+constexpr int kEnter = 13, kEsc = 27, kBackspace = 8;
+constexpr int kFormReturned = 1000;
+
+Keys operator+(Keys a, const Keys& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Keys Typed(const std::string& text) { return Keys(text.begin(), text.end()); }
+
+Keys Times(int count, const Keys& keys) {
+    Keys all;
+    for (int i = 0; i < count; ++i) all = all + keys;
+    return all;
+}
+
+std::string Repeat(const std::string& piece, int count) {
+    std::string all;
+    for (int i = 0; i < count; ++i) all += piece;
+    return all;
+}
+
+const char* const kDefaultTexts[10] = {"", "", "ALLFILES.LST", "30DAYS.LST", "30", "Top10Dl.Asc", "10", "0", "", ""};
+
+struct Form {
+    std::unique_ptr<SetupState> state = std::make_unique<SetupState>();
+    std::string output;
+    Keys keys;
+
+    Form() {
+        InitConsole(state->Screen, ConsoleMode::Plain);
+        state->Screen.Capture = &output;
+        for (int field = 1; field <= 9; ++field) Assign(state->FieldText[field], kDefaultTexts[field]);
+    }
+
+    // Runs the form on `script`; the end code, kScriptEnded while the form is still open.
+    int Run(const Keys& script) {
+        keys = script;
+        keys.reserve(1);  // an empty script still needs a place to point at
+        state->Keys.ScriptCodes = keys.data();
+        state->Keys.ScriptCodeCount = keys.size();
+        try {
+            RunForm(*state);
+            return kFormReturned;
+        } catch (const ProgramEnd& end) {
+            return end.Code;
+        }
+    }
+
+    const Cell& At(int column, int row) const { return state->Screen.Cells[row - 1][column - 1]; }
+
+    // A row's characters as UTF-8.
+    std::string Row(int row) const {
+        std::string text;
+        for (int column = 1; column <= 80; ++column) {
+            char utf8[4];
+            text.append(utf8, Cp437ToUtf8(At(column, row).Char, utf8));
+        }
+        return text;
+    }
+
+    // A row's text colours, one hex digit per column (all backgrounds black).
+    std::string Colours(int row) const {
+        std::string colours;
+        for (int column = 1; column <= 80; ++column) {
+            const std::uint8_t attr = At(column, row).Attr;
+            colours.push_back(attr > 0x0F ? '?' : "0123456789ABCDEF"[attr]);
+        }
+        return colours;
+    }
+
+    std::string Text(int field) const { return std::string(state->FieldText[field].View()); }
+};
+
+std::string FieldRow(const std::string& label, const std::string& text) {
+    return "▒▒▒▒│" + label + text + std::string(51 - text.size(), ' ') + "│▒";
+}
+
+}  // namespace
+
+TEST(FormLayout, OpensAsTheLayoutDrawsItCellByCell) {
+    Form form;
+    ASSERT_EQ(form.Run({}), kScriptEnded);
+
+    // Logo: 68 characters of line drawing per row, after 11, 13 and 13 blanks, in white.
+    const int kLogoStart[] = {12, 14, 14};
+    for (int row = 1; row <= 3; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const std::uint8_t c = form.At(column, row).Char;
+            const bool inside = column >= kLogoStart[row - 1] && column <= 68;
+            if (column < kLogoStart[row - 1] || column > 68) {
+                EXPECT_EQ(c, ' ') << column << "," << row;
+            }
+            if (column == kLogoStart[row - 1]) {
+                EXPECT_NE(c, ' ') << row;
+            }
+            if (inside && c != ' ') {
+                EXPECT_TRUE((c >= 0xB3 && c <= 0xDA) || c == 0xFE) << column << "," << row;
+            }
+        }
+        EXPECT_EQ(form.Colours(row), std::string(68, 'F') + std::string(12, '7')) << row;
+    }
+    EXPECT_EQ(form.Row(4), std::string(11, ' ') + Repeat("─", 58) + std::string(11, ' '));
+    EXPECT_EQ(form.Colours(4), std::string(70, 'F') + std::string(10, '7'));
+
+    const std::string kLabels[] = {"Banner file          :", "Output list filename :", "\"New Files\" list name:",
+                                   "Days in Newfiles     :", "Top downloads list   :", "Entries in list      :",
+                                   "Minimum Security req.:", "Filegroups included  :", "Area numbers         :"};
+    std::vector<std::string> rows(26), colours(26);
+    rows[5] = Repeat("▒", 80);
+    rows[6] = "▒▒▒▒┌" + Repeat("─", 73) + "┐▒";
+    for (int field = 1; field <= 9; ++field) rows[field + 6] = FieldRow(kLabels[field - 1], kDefaultTexts[field]);
+    rows[16] = "▒▒▒▒└" + Repeat("─", 73) + "┘▒";
+    rows[17] = Repeat("▒", 80);
+    rows[18] = Repeat("▒", 9) + "CTRL-END to quit(Configuration saving available) - F1 for help" + Repeat("▒", 9);
+    for (int row = 19; row <= 24; ++row) rows[row] = Repeat("▒", 80);
+    rows[25] = std::string(80, ' ');
+
+    for (int row = 5; row <= 24; ++row) colours[row] = std::string(80, 'F');
+    colours[6] = "FFFF" + std::string(75, 'A') + "F";
+    for (int row = 7; row <= 15; ++row) colours[row] = "FF88A" + std::string(73, '7') + "AF";
+    // Field 1 is being edited: its text and the blanks through column 77 in light magenta.
+    colours[7] = "FF88A" + std::string(22, '7') + std::string(50, 'D') + "7AF";
+    colours[16] = "FF88" + std::string(75, 'A') + "F";
+    colours[17] = "FF" + std::string(76, '8') + "FF";
+    colours[18] = std::string(9, 'F') + std::string(62, 'A') + std::string(9, 'F');
+    colours[25] = std::string(80, '7');
+    for (int row = 5; row <= 25; ++row) {
+        EXPECT_EQ(form.Row(row), rows[row]) << "row " << row;
+        EXPECT_EQ(form.Colours(row), colours[row]) << "row " << row;
+    }
+    EXPECT_EQ(form.state->Screen.Column, 28);
+    EXPECT_EQ(form.state->Screen.Row, 7);
+}
+
+TEST(FormEditing, LabelColoursOnOpenAndAfterMoving) {
+    struct Case { const char* name; Keys keys; int wantField; std::vector<int> magentaLabels; };
+    const Case kCases[] = {
+        {"open", {}, 1, {}},
+        {"down", kDown, 2, {2}},
+        {"enter twice", {kEnter, kEnter}, 3, {3}},
+        {"down then up", kDown + kUp, 1, {1}},
+        {"up on field 1", kUp, 1, {1}},
+        {"down on field 9", Times(9, kDown), 9, {9}},
+    };
+    for (const auto& c : kCases) {
+        Form form;
+        ASSERT_EQ(form.Run(c.keys), kScriptEnded) << c.name;
+        EXPECT_EQ(form.state->CurrentField, c.wantField) << c.name;
+        for (int field = 1; field <= 9; ++field) {
+            const bool magenta = std::find(c.magentaLabels.begin(), c.magentaLabels.end(), field) != c.magentaLabels.end();
+            EXPECT_EQ(form.At(6, field + 6).Attr, magenta ? 0x0D : 0x07) << c.name << " label " << field;
+            EXPECT_EQ(form.At(27, field + 6).Attr, magenta ? 0x0D : 0x07) << c.name << " label " << field;
+            // The text of the field being edited is light magenta, every other one light gray.
+            if (!form.state->FieldText[field].Empty()) {
+                EXPECT_EQ(form.At(28, field + 6).Attr, field == c.wantField ? 0x0D : 0x07) << c.name << " text " << field;
+            }
+        }
+        EXPECT_EQ(form.state->Screen.Row, c.wantField + 6) << c.name;
+    }
+}
+
+TEST(FormEditing, TextsTakeTheCharactersTheirFieldAccepts) {
+    struct Case { const char* name; Keys keys; int field; std::string want; };
+    const Case kCases[] = {
+        {"fifty characters at most", Typed(std::string(55, 'x')), 1, std::string(50, 'x')},
+        {"backspace and code page characters", Typed("ab") + Keys{kBackspace, 130, 255, 32}, 1, "a\x82\xFF "},
+        {"backspace on an empty text", Keys{kBackspace, kBackspace, 'z'}, 1, "z"},
+        {"field 4 takes digits only", Times(3, {kEnter}) + Typed("1a-2 "), 4, "3012"},
+        {"field 6 takes digits only", Times(5, {kEnter}) + Keys{kBackspace, kBackspace} + Typed("$F9"), 6, "9"},
+        {"field 7 takes letters", Times(6, {kEnter}) + Typed("x-1"), 7, "0x-1"},
+        {"keys without effect", Keys{kEsc, 9, 1, 0, 71, 0, 79, 0, 75, 0, 77, 0, 83} + Typed("q"), 1, "q"},
+        {"edits stay when the field is left", Typed("keep") + kDown + kUp, 1, "keep"},
+    };
+    for (const auto& c : kCases) {
+        // Enter hands the edited text back and moves on.
+        Form form;
+        ASSERT_EQ(form.Run(c.keys + Keys{kEnter}), kScriptEnded) << c.name;
+        EXPECT_EQ(form.state->CurrentField, c.field + 1) << c.name;
+        EXPECT_EQ(form.Text(c.field), c.want) << c.name;
+    }
+}
+
+TEST(FormEditing, FullFieldPutsTheCursorAtColumn78) {
+    Form form;
+    ASSERT_EQ(form.Run(Typed(std::string(51, 'y'))), kScriptEnded);
+    EXPECT_EQ(form.state->Screen.Column, 78);
+    for (int column = 28; column <= 77; ++column) EXPECT_EQ(form.At(column, 7).Char, 'y') << column;
+    EXPECT_EQ(form.At(78, 7).Char, ' ');
+}
+
+TEST(FormBoxes, HelpBoxShowsTheFieldsLinesAndTheShadeComesBack) {
+    Form form;
+    ASSERT_EQ(form.Run(Times(4, {kEnter})), kScriptEnded);
+    Console before = form.state->Screen;
+
+    Form help;
+    ASSERT_EQ(help.Run(Times(4, {kEnter}) + kF1), kScriptEnded);
+    EXPECT_EQ(help.Row(19), Repeat("▒", 19) + "┌" + Repeat("─", 41) + "┐" + Repeat("▒", 18));
+    EXPECT_EQ(help.Row(20), Repeat("▒", 17) + "▒▒│The filename you want the \"Ten most down-│" + Repeat("▒", 18));
+    EXPECT_EQ(help.Row(21), Repeat("▒", 19) + "│loaded files\" list to be written to.     │" + Repeat("▒", 18));
+    EXPECT_EQ(help.Row(22), Repeat("▒", 19) + "│" + std::string(41, ' ') + "│" + Repeat("▒", 18));
+    EXPECT_EQ(help.Row(23), Repeat("▒", 19) + "└" + Repeat("─", 41) + "┘" + Repeat("▒", 18));
+    EXPECT_EQ(help.Row(24), Repeat("▒", 80));
+    EXPECT_EQ(help.Colours(20), std::string(17, 'F') + "88A" + std::string(41, 'C') + "A" + std::string(18, 'F'));
+    EXPECT_EQ(help.Colours(22), std::string(17, 'F') + "88A" + std::string(41, 'A') + "A" + std::string(18, 'F'));
+    EXPECT_EQ(help.Colours(24), std::string(17, 'F') + std::string(44, '8') + std::string(19, 'F'));
+
+    // Any key closes it, an arrow included, which is used up: field 5 is edited again.
+    for (const Keys& closing : {Keys{'k'}, kDown, kF1}) {
+        Form closed;
+        ASSERT_EQ(closed.Run(Times(4, {kEnter}) + kF1 + closing), kScriptEnded);
+        EXPECT_EQ(closed.state->CurrentField, 5);
+        EXPECT_EQ(closed.Text(5), "Top10Dl.Asc");
+        EXPECT_EQ(std::memcmp(closed.state->Screen.Cells, before.Cells, sizeof before.Cells), 0);
+    }
+}
+
+TEST(FormBoxes, QuitBoxAnswers) {
+    const Keys kOpen = Typed("ab") + kCtrlEnd;
+    Form box;
+    ASSERT_EQ(box.Run(kOpen), kScriptEnded);
+    EXPECT_EQ(box.Row(20), Repeat("▒", 19) + "│*Enter* to quit & save configuration     │" + Repeat("▒", 18));
+    EXPECT_EQ(box.Row(21), Repeat("▒", 19) + "│*Esc* to quit without saving             │" + Repeat("▒", 18));
+    EXPECT_EQ(box.Row(22), Repeat("▒", 19) + "│Any other key to abort this option       │" + Repeat("▒", 18));
+    EXPECT_EQ(box.Colours(21),
+              std::string(17, 'F') + "88A" + std::string(28, 'C') + std::string(13, 'A') + "A" + std::string(18, 'F'));
+
+    // Enter: the form returns, white on black, with the box still showing.
+    Form save;
+    ASSERT_EQ(save.Run(kOpen + Keys{kEnter}), kFormReturned);
+    EXPECT_EQ(save.state->Screen.Attr, 0x0F);
+    EXPECT_EQ(save.Row(20), box.Row(20));
+    EXPECT_EQ(save.Text(1), "ab");
+
+    // Esc: the screen cleared in light red, the closing lines, exit code 0.
+    Form leave;
+    ASSERT_EQ(leave.Run(kOpen + Keys{kEsc}), 0);
+    EXPECT_EQ(leave.Row(1), "■ Linux port (c) 2026, Veldorin developers." + std::string(37, ' '));
+    EXPECT_EQ(leave.Row(2), "■ Quorvik's Zavrendo Generator v1.00" + std::string(44, ' '));
+    EXPECT_EQ(leave.Row(3), std::string(80, ' '));
+    EXPECT_EQ(leave.Colours(1), std::string(43, 'B') + std::string(37, 'C'));
+    EXPECT_EQ(leave.Colours(3), std::string(80, 'C'));
+    EXPECT_EQ(leave.state->Screen.Row, 4);
+
+    // Any other key, an extended one with both its codes, closes the box and is used up.
+    Form typed;
+    ASSERT_EQ(typed.Run(Typed("ab")), kScriptEnded);
+    for (const Keys& other : {Keys{'x'}, kUp, kF1, Keys{kBackspace}}) {
+        Form abort;
+        ASSERT_EQ(abort.Run(kOpen + other), kScriptEnded);
+        EXPECT_EQ(abort.state->CurrentField, 1);
+        EXPECT_EQ(abort.Text(1), "ab");
+        EXPECT_EQ(std::memcmp(abort.state->Screen.Cells, typed.state->Screen.Cells, sizeof typed.state->Screen.Cells), 0);
+    }
+}
+
+TEST(FormBoxes, RestoreShadeRepaintsExactlyTheBoxAndItsShadow) {
+    Form form;
+    ASSERT_EQ(form.Run({}), kScriptEnded);
+    SetupState& state = *form.state;
+    // Mark every cell, draw the box, restore: only the box's cells may change, all to white shade.
+    for (auto& row : state.Screen.Cells)
+        for (auto& cell : row) cell = Cell{'#', 0x1E};
+    DrawFrame(state, 20, 19, 42, 5, FrameMode::Plain);
+    RestoreShade(state, 20, 19, 42, 5);
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const bool box = row >= 19 && row <= 23 && column >= 20 && column <= 62;
+            const bool shadow = (row >= 20 && row <= 24 && (column == 18 || column == 19)) ||
+                                (row == 24 && column >= 18 && column <= 61);
+            const bool repainted = box || shadow || (row == 24 && column == 62);
+            const Cell& cell = form.At(column, row);
+            if (repainted) {
+                EXPECT_EQ(cell.Char, 0xB1) << column << "," << row;
+                EXPECT_EQ(cell.Attr, 0x0F) << column << "," << row;
+            } else {
+                EXPECT_EQ(cell.Char, '#') << column << "," << row;
+            }
+        }
+    }
+}

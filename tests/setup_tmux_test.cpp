@@ -1,0 +1,211 @@
+// End-to-end runs of the built veldconf in a real terminal: an 80x25 tmux
+// session on a socket of its own, driven with tmux's key names.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+std::string FindTmux() {
+    const char* path = std::getenv("PATH");
+    std::string directories = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= directories.size()) {
+        std::size_t end = directories.find(':', start);
+        if (end == std::string::npos) end = directories.size();
+        const std::string candidate = directories.substr(start, end - start) + "/tmux";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+// Waits up to five seconds for `condition`.
+bool WaitFor(const std::function<bool()>& condition) {
+    for (int i = 0; i < 250; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+class TmuxSession {
+public:
+    // Runs veldconf with `argument` in `dir` inside a fresh tmux server; once it
+    // ends, the pane records its exit code and the terminal's settings, then
+    // reads one line as a shell would.
+    TmuxSession(const std::string& tmux, const TempDir& dir, const std::string& argument, int columns = 80,
+                int rows = 25, const std::string& term = "screen")
+        : tmux_(tmux), dir_(dir.Path()) {
+        static int counter = 0;
+        socket_ = "veldconf-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        WriteWholeFile(dir / "run.sh",
+                       "cd '" + dir_ + "'\n"
+                       "TERM=" + term + " '" VELDCONF_EXE "' " + argument + "\n"
+                       "echo $? > exit-code.tmp; mv exit-code.tmp exit-code\n"
+                       "stty -a > stty.txt\n"
+                       "read line; echo \"$line\" > typed.txt\n"
+                       "sleep 30\n");
+        // The server outlives the command that starts it: its output must not
+        // hold the pipes that RunProgram reads to their end.
+        RunProgram("/bin/sh",
+                   {"-c", "exec '" + tmux_ + "' -L " + socket_ + " -f /dev/null new-session -d -x " +
+                              std::to_string(columns) + " -y " + std::to_string(rows) + " -s t 'sh " + dir_ +
+                              "/run.sh' </dev/null >/dev/null 2>&1"},
+                   dir_, {{"TMUX", std::nullopt}});
+    }
+    ~TmuxSession() { Tmux({"kill-server"}); }
+
+    ProgramResult Tmux(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"-L", socket_});
+        return RunProgram(tmux_, arguments, dir_, {{"TMUX", std::nullopt}});
+    }
+    void Keys(const std::vector<std::string>& keys) const {
+        std::vector<std::string> arguments = {"send-keys", "-t", "t"};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        Tmux(arguments);
+    }
+    void Type(const std::string& text) const { Tmux({"send-keys", "-t", "t", "-l", text}); }
+    std::string Screen() const { return Tmux({"capture-pane", "-p", "-J", "-t", "t"}).Output; }
+    bool Shows(const std::string& text) const {
+        return WaitFor([&] { return Screen().find(text) != std::string::npos; });
+    }
+    // The exit code once the program has ended, or -1 when it did not end in time.
+    int ExitCode() const {
+        if (!WaitFor([&] { return FileExists(dir_ + "/exit-code"); })) return -1;
+        return std::atoi(ReadWholeFile(dir_ + "/exit-code").c_str());
+    }
+
+private:
+    std::string tmux_, dir_, socket_;
+};
+
+// The names in `dir` other than those of the pane's script.
+std::vector<std::string> ConfigFiles(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& name : ListDirectory(dir.Path()))
+        if (name != "exit-code" && name != "run.sh" && name != "stty.txt" && name != "typed.txt") names.push_back(name);
+    return names;
+}
+
+#define REQUIRE_TMUX(tmux)                                      \
+    const std::string tmux = FindTmux();                        \
+    if (tmux.empty()) GTEST_SKIP() << "tmux is not installed"
+
+}  // namespace
+
+TEST(SetupInTmux, TypesMovesShowsHelpAndSaves) {
+    REQUIRE_TMUX(tmux);
+    TempDir dir;
+    TmuxSession session(tmux, dir, "A", 80, 25, "tmux-256color");
+    ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
+    session.Type("BANNER.TXT");
+    session.Keys({"Down", "Down", "Down", "BSpace", "BSpace"});
+    session.Type("7x");  // field 4 takes the digit only
+    session.Keys({"Up"});
+    session.Type("X");
+    session.Keys({"F1"});
+    ASSERT_TRUE(session.Shows("Leave blank if you want no list")) << session.Screen();
+    session.Keys({"Down"});  // closes the help box and is used up
+    ASSERT_TRUE(WaitFor([&] { return session.Screen().find("Leave blank") == std::string::npos; }));
+    session.Type("Yé");
+    session.Keys({"C-End"});
+    ASSERT_TRUE(session.Shows("*Enter* to quit & save configuration")) << session.Screen();
+    session.Keys({"Enter"});
+    EXPECT_EQ(session.ExitCode(), 0) << session.Screen();
+    EXPECT_TRUE(session.Shows("Quorvik's Zavrendo Generator v1.00")) << session.Screen();
+
+    std::string expected(269, '\0');
+    PutPascalText(expected, 0, "BANNER.TXT");
+    PutPascalText(expected, 51, "ALLFILES.LST");
+    PutPascalText(expected, 102, "30DAYS.LSTXY\x82");
+    PutLe16(expected, 153, 7);
+    PutPascalText(expected, 155, "Top10Dl.Asc");
+    PutLe16(expected, 206, 10);
+    EXPECT_EQ(ConfigFiles(dir), (std::vector<std::string>{"Veldorin.CfA"}));
+    EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfA"), expected);
+
+    // The generator loads it.
+    const ProgramResult generator = RunProgram(VELDORIN_EXE, {"A"}, dir.Path(), {{"EZY", dir.Path()}});
+    EXPECT_EQ(generator.Output.find("not found"), std::string::npos) << generator.Output;
+    EXPECT_EQ(generator.Output.find("Runtime error"), std::string::npos) << generator.Output;
+}
+
+TEST(SetupInTmux, EscInTheQuitBoxLeavesWithoutAFile) {
+    REQUIRE_TMUX(tmux);
+    TempDir dir;
+    TmuxSession session(tmux, dir, "b");
+    ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
+    session.Type("typed but not saved");
+    session.Keys({"C-End"});
+    ASSERT_TRUE(session.Shows("*Esc* to quit without saving")) << session.Screen();
+    session.Keys({"Escape"});
+    EXPECT_EQ(session.ExitCode(), 0) << session.Screen();
+    EXPECT_TRUE(session.Shows("Linux port")) << session.Screen();
+    EXPECT_TRUE(ConfigFiles(dir).empty());
+}
+
+// The pid of the program the pane's shell runs.
+int ChildOfPane(const TmuxSession& session) {
+    const std::string shell = session.Tmux({"display-message", "-p", "-t", "t", "#{pane_pid}"}).Output;
+    const int shellPid = std::atoi(shell.c_str());
+    const std::string path = "/proc/" + std::to_string(shellPid) + "/task/" + std::to_string(shellPid) + "/children";
+    return std::atoi(ReadWholeFile(path).c_str());
+}
+
+TEST(SetupInTmux, CtrlCAndEndSignalsLeaveAUsableTerminal) {
+    REQUIRE_TMUX(tmux);
+    struct Case { const char* name; int signal; int wantExit; };
+    const Case kCases[] = {{"Ctrl-C", 0, 255}, {"SIGTERM", SIGTERM, 128 + SIGTERM}, {"SIGHUP", SIGHUP, 128 + SIGHUP}};
+    for (const auto& c : kCases) {
+        TempDir dir;
+        WriteWholeFile(dir / "Veldorin.CfC", std::string(269, '\0'));
+        TmuxSession session(tmux, dir, "C");
+        ASSERT_TRUE(session.Shows("CTRL-END to quit")) << c.name << "\n" << session.Screen();
+        session.Type("abc");
+        ASSERT_TRUE(session.Shows(":abc ")) << c.name;
+        if (c.signal == 0) {
+            session.Keys({"C-c"});
+        } else {
+            const int pid = ChildOfPane(session);
+            ASSERT_GT(pid, 0) << c.name;
+            kill(pid, c.signal);
+        }
+        EXPECT_EQ(session.ExitCode(), c.wantExit) << c.name << "\n" << session.Screen();
+        if (c.signal == 0) {
+            EXPECT_TRUE(session.Shows("abc^C")) << session.Screen();
+        }
+        EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfC"), std::string(269, '\0')) << c.name;
+
+        // The terminal is back in line mode with echo: a shell reads a typed line.
+        ASSERT_TRUE(WaitFor([&] { return FileExists(dir / "stty.txt"); })) << c.name;
+        std::string settings = ReadWholeFile(dir / "stty.txt");
+        for (char& ch : settings)
+            if (ch == '\n' || ch == ';') ch = ' ';
+        settings = " " + settings + " ";
+        for (const char* flag : {" icanon ", " echo ", " isig ", " icrnl "})
+            EXPECT_NE(settings.find(flag), std::string::npos) << c.name << flag << "\n" << settings;
+        session.Type("hello");
+        session.Keys({"Enter"});
+        ASSERT_TRUE(WaitFor([&] { return FileExists(dir / "typed.txt"); })) << c.name << "\n" << session.Screen();
+        EXPECT_EQ(ReadWholeFile(dir / "typed.txt"), "hello\n") << c.name;
+    }
+}
+
+TEST(SetupInTmux, SmallTerminalIsRefusedWithAOneLineMessage) {
+    REQUIRE_TMUX(tmux);
+    TempDir dir;
+    TmuxSession session(tmux, dir, "A", 70, 20);
+    EXPECT_EQ(session.ExitCode(), 1) << session.Screen();
+    EXPECT_TRUE(session.Shows("veldconf: the terminal is 70x20; the form needs at least 80x25\n")) << session.Screen();
+    EXPECT_TRUE(ConfigFiles(dir).empty());
+}
