@@ -300,6 +300,9 @@ bool FlushConsole(Console& console, bool endOfProgram) {
                                       std::string_view fileName) {
     char number[4] = {static_cast<char>('0' + code / 100 % 10), static_cast<char>('0' + code / 10 % 10),
                       static_cast<char>('0' + code % 10), 0};
+    // The report is a line of its own, also when it interrupts a row left
+    // unended, such as the progress row, so that a log shows it as one line.
+    if (console.Column != 1) LineBreak(console);
     WriteText(console, "Runtime error ");
     WriteText(console, number);
     WriteText(console, " at ");
