@@ -14,6 +14,7 @@
 # (one run of each before timing, then alternating); the figures are medians.
 # Exits with 1 when a target is missed.
 set -euo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 runs=${1:-7}
 build=build
@@ -33,8 +34,9 @@ sum_sizes() { find "$@" -type f -printf '%s\n' | awk '{ s += $1 } END { print s 
 # measure NAME AREAS FILES: prints "name areas files input_bytes output_bytes median floor peak_kib"
 measure() {
   local name=$1 areas=$2 files=$3 dir=$scratch/$1
+  echo "benchmark: $name size, $areas areas of $files records, $runs runs" >&2
   rm -rf "$dir"
-  "$bin/make_sample" "$dir" --areas "$areas" --files "$files"
+  "$bin/make_sample" "$dir" --areas "$areas" --files "$files" >/dev/null
   local inputs=()
   mapfile -t inputs < <(find "$dir" -type f | sort)
   local input_bytes
@@ -61,7 +63,7 @@ measure() {
     read -r seconds rss code < <("$bin/bench_measure" run "$dir" "$bin/veldorin" A /HEADER)
     [ "$code" = 0 ] || { echo "benchmark.sh: veldorin failed with exit code $code" >&2; exit 2; }
     times+=("$seconds")
-    [ "$rss" -gt "$peak" ] && peak=$rss
+    if [ "$rss" -gt "$peak" ]; then peak=$rss; fi
   done
   rm -rf "$floor_dir" "$floor_dir.sizes" "$floor_dir.list"
   echo "$name $areas $files $input_bytes $output_bytes $(printf '%s\n' "${times[@]}" | median)" \
