@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <poll.h>
 #include <pwd.h>
 #include <set>
 #include <sys/stat.h>
@@ -316,6 +315,12 @@ TEST(FaultsEndToEnd, HeaderInAnAreaDirectoryThatIsNotWritable) {
     if (geteuid() == 0) {
         const passwd* nobody = getpwnam("nobody");
         if (nobody == nullptr) GTEST_SKIP() << "no user nobody to run as";
+        for (fs::path up = fs::path(dir.Path()).parent_path(); !up.empty() && up != up.root_path();
+             up = up.parent_path()) {
+            struct stat info;
+            if (stat(up.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
+                GTEST_SKIP() << "nobody cannot reach the temporary directory through " << up;
+        }
         const std::string uid = std::to_string(nobody->pw_uid), gid = std::to_string(nobody->pw_gid);
         if (access("/usr/bin/setpriv", X_OK) == 0) {
             runner = {"/usr/bin/setpriv", "--reuid=" + uid, "--regid=" + gid, "--clear-groups", "--"};
