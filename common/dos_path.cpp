@@ -41,15 +41,47 @@ bool FindIgnoringCase(const HostPath& directory, std::string_view name, char* fo
     return matched;
 }
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The path with "/" for every run of separators, each component as given.
+// False when it does not fit.
+bool JoinAsGiven(std::string_view dosPath, HostPath& out) {
+    out.Length = 0;
+    out.Chars[0] = 0;
+    bool first = true;
+    if (!dosPath.empty() && IsSeparator(dosPath.front())) {
+        if (!AppendBytes(out, "/")) return false;
+    }
+    for (std::size_t at = 0; at < dosPath.size();) {
+        while (at < dosPath.size() && IsSeparator(dosPath[at])) ++at;
+        std::size_t end = at;
+        while (end < dosPath.size() && !IsSeparator(dosPath[end])) ++end;
+        if (end == at) break;
+        if (!first && !AppendBytes(out, "/")) return false;
+        first = false;
+        if (!AppendBytes(out, dosPath.substr(at, end - at))) return false;
+        at = end;
+    }
+    if (!dosPath.empty() && IsSeparator(dosPath.back()) && out.Length > 0 && out.Chars[out.Length - 1] != '/')
+        return AppendBytes(out, "/");
+    return true;
+}
+
 }  // namespace
 
 void ResolveDosPath(std::string_view dosPath, HostPath& out) {
+    // Usually every component exists under its exact name: then one lookup
+    // of the whole path does, instead of one per component.
+    struct stat exact;
+    if (JoinAsGiven(dosPath, out) && out.Length > 0 && lstat(out.Chars, &exact) == 0) {
+        out.Valid = true;
+        return;
+    }
     out.Length = 0;
     out.Chars[0] = 0;
     out.Valid = false;
 
-    auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
-    const bool absolute = !dosPath.empty() && isSeparator(dosPath.front());
+    const bool absolute = !dosPath.empty() && IsSeparator(dosPath.front());
     if (absolute && !AppendBytes(out, "/")) return;
 
     // Once one component is missing, nothing below it can exist: the rest is taken as given.
@@ -57,9 +89,9 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out) {
     std::size_t at = 0;
     bool first = true;
     while (at < dosPath.size()) {
-        while (at < dosPath.size() && isSeparator(dosPath[at])) ++at;
+        while (at < dosPath.size() && IsSeparator(dosPath[at])) ++at;
         std::size_t end = at;
-        while (end < dosPath.size() && !isSeparator(dosPath[end])) ++end;
+        while (end < dosPath.size() && !IsSeparator(dosPath[end])) ++end;
         if (end == at) break;
         const std::string_view component = dosPath.substr(at, end - at);
         at = end;
@@ -88,7 +120,7 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out) {
         }
     }
     // A path that ended in a separator keeps it, so it still names a directory.
-    if (!dosPath.empty() && isSeparator(dosPath.back()) && out.Length > 0 && out.Chars[out.Length - 1] != '/' &&
+    if (!dosPath.empty() && IsSeparator(dosPath.back()) && out.Length > 0 && out.Chars[out.Length - 1] != '/' &&
         !AppendBytes(out, "/"))
         return;
     out.Valid = true;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 template <std::size_t N>
@@ -26,18 +27,16 @@ struct Text {
 template <std::size_t N>
 void Assign(Text<N>& text, std::string_view value) {
     const std::size_t length = value.size() < N ? value.size() : N;
-    for (std::size_t i = 0; i < length; ++i) text.Chars[i] = value[i];
+    if (length != 0) std::memcpy(text.Chars, value.data(), length);
     text.Length = static_cast<std::uint8_t>(length);
 }
 
 template <std::size_t N>
 void Append(Text<N>& text, std::string_view value) {
-    std::size_t length = text.Length;
-    for (char c : value) {
-        if (length == N) break;
-        text.Chars[length++] = c;
-    }
-    text.Length = static_cast<std::uint8_t>(length);
+    const std::size_t room = N - text.Length;
+    const std::size_t length = value.size() < room ? value.size() : room;
+    if (length != 0) std::memcpy(text.Chars + text.Length, value.data(), length);
+    text.Length = static_cast<std::uint8_t>(text.Length + length);
 }
 
 template <std::size_t N>
@@ -49,22 +48,26 @@ void Append(Text<N>& text, char c) {
 // already that long or longer stays unchanged.
 template <std::size_t N>
 void FillTo(Text<N>& text, std::size_t width) {
-    while (text.Length < width && text.Length < N) text.Chars[text.Length++] = ' ';
+    const std::size_t end = width < N ? width : N;
+    if (text.Length >= end) return;
+    std::memset(text.Chars + text.Length, ' ', end - text.Length);
+    text.Length = static_cast<std::uint8_t>(end);
 }
 
 // Appends the decimal form of `value`: no leading zeros or blanks, "-" when negative.
 template <std::size_t N>
 void AppendDecimal(Text<N>& text, std::int64_t value) {
+    // Digits from the right end of the buffer leftwards, the sign in front.
     char digits[24];
-    std::size_t count = 0;
+    std::size_t start = sizeof digits;
     // Work on the magnitude as unsigned so that the most negative value is safe.
     std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        digits[--start] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    if (value < 0) Append(text, '-');
-    while (count > 0) Append(text, digits[--count]);
+    if (value < 0) digits[--start] = '-';
+    Append(text, std::string_view(digits + start, sizeof digits - start));
 }
 
 // Bytes "a" to "z" become capitals; every other byte, accented letters of the

@@ -3,6 +3,8 @@
 // the grand total with the footer.
 #include "complete_list.h"
 
+#include <cstring>
+
 #include "cp437.h"
 #include "credits.h"
 #include "program_end.h"
@@ -107,21 +109,34 @@ void WriteAreaHeading(GeneratorState& state, const AreaRecord& area, int areaNum
 }
 
 void WriteFileLine(GeneratorState& state, const FileRecord& file, const std::optional<FileDay>& date) {
+    // This runs for every file: the line is built in place, and the
+    // fixed-width pieces are copied whole rather than character by character.
     Text<90>& line = state.FileLine;
-    Assign(line, file.FileName.View());
-    FillTo(line, 12);
+    char* out = line.Chars;
+    // The name, filled to 12 (its capacity, so it never pushes the rest).
+    static_assert(decltype(file.FileName)::Capacity == 12);
+    std::memcpy(out, file.FileName.Chars, 12);
+    for (std::size_t i = file.FileName.Length; i < 12; ++i) out[i] = ' ';
+    std::size_t length = 12;
     // The kilobyte figure right-aligned in five columns; a longer one pushes the rest right.
-    const Text<24> kilobytes = KbText(file.FileSize);
-    for (std::size_t width = kilobytes.Length; width < 5; ++width) Append(line, ' ');
-    Append(line, kilobytes.View());
-    Append(line, "Kb ");
+    char kilobytes[kKbTextRoom];
+    const std::size_t kilobyteLength = PutKbText(file.FileSize, kilobytes);
+    for (std::size_t width = kilobyteLength; width < 5; ++width) out[length++] = ' ';
+    std::memcpy(out + length, kilobytes, kilobyteLength);
+    length += kilobyteLength;
+    std::memcpy(out + length, "Kb ", 3);
+    length += 3;
     // A record without a date keeps the date column, blank, so the descriptions stay aligned.
     if (date) {
-        Append(line, FileDateText(*date).View());
+        length += PutFileDateText(*date, out + length);
     } else {
-        Append(line, "        ");
+        std::memcpy(out + length, "        ", 8);
+        length += 8;
     }
-    FillTo(line, 29);
+    // At most 12 + 8 + 3 + 32 characters so far (a 32-bit size, three
+    // numbers of a date), within the line's 90; the description is cut to what is left.
+    while (length < 29) out[length++] = ' ';
+    line.Length = static_cast<std::uint8_t>(length);
     Append(line, file.FileDescription.View());
     WriteListLine(state, state.CompleteList, line.View());
 }

@@ -32,32 +32,69 @@ bool DecodeFileDate(std::uint16_t packed, FileDay& day) {
 
 namespace {
 
-template <std::size_t N>
-void AppendTwoDigits(Text<N>& text, int value) {
-    if (value < 10) Append(text, '0');
-    AppendDecimal(text, value);
+// The decimal digits of `value`, no leading zeros; returns their count.
+std::size_t PutDecimal(std::uint64_t value, char* out) {
+    if (value <= 0xFFFFFFFFu) {
+        // Every count of a 32-bit record field: the cheaper 32-bit arithmetic.
+        std::uint32_t small = static_cast<std::uint32_t>(value);
+        std::size_t count = 1;
+        for (std::uint32_t rest = small; rest >= 10; rest /= 10) ++count;
+        for (std::size_t i = count; i-- > 0; small /= 10) out[i] = static_cast<char>('0' + small % 10);
+        return count;
+    }
+    std::size_t count = 1;
+    for (std::uint64_t power = 10; count < 20 && value >= power; power *= 10) ++count;
+    for (std::size_t i = count; i-- > 0; value /= 10) out[i] = static_cast<char>('0' + value % 10);
+    return count;
+}
+
+// A "0" in front of a one-digit number.
+std::size_t PutTwoDigits(int value, char* out) {
+    if (value >= 0 && value < 100) {
+        out[0] = static_cast<char>('0' + value / 10);
+        out[1] = static_cast<char>('0' + value % 10);
+        return 2;
+    }
+    return PutDecimal(static_cast<std::uint64_t>(value < 0 ? 0 : value), out);
 }
 
 }  // namespace
 
-Text<12> FileDateText(const FileDay& day) {
-    Text<12> text;
-    AppendTwoDigits(text, day.Day);
-    Append(text, '-');
-    AppendTwoDigits(text, day.Month);
-    Append(text, '-');
-    AppendDecimal(text, day.Year - 1900);
-    return text;
+std::size_t PutFileDateText(const FileDay& day, char* out) {
+    // From a packed date: day 1 to 32, month 1 to 16, year 1980 to 2107.
+    std::size_t length = PutTwoDigits(day.Day, out);
+    out[length++] = '-';
+    length += PutTwoDigits(day.Month, out + length);
+    out[length++] = '-';
+    const int year = day.Year < 1900 ? 0 : day.Year - 1900;
+    if (year >= 10 && year < 1000) {
+        if (year >= 100) out[length++] = static_cast<char>('0' + year / 100);
+        return length + PutTwoDigits(year % 100, out + length);
+    }
+    return length + PutDecimal(static_cast<std::uint64_t>(year), out + length);
 }
 
-Text<24> KbText(std::int64_t bytes) {
+std::size_t PutKbText(std::int64_t bytes, char* out) {
     const std::uint64_t magnitude =
         bytes < 0 ? 0 - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
     // Nearest whole kilobyte, an exact half going up; no overflow for any 64-bit count.
     const std::uint64_t kilobytes = magnitude / 1024 + (magnitude % 1024 >= 512 ? 1 : 0);
+    std::size_t length = 0;
+    if (bytes < 0) out[length++] = '-';
+    return length + PutDecimal(kilobytes, out + length);
+}
+
+Text<12> FileDateText(const FileDay& day) {
+    char chars[kDateTextRoom];
+    Text<12> text;
+    Assign(text, std::string_view(chars, PutFileDateText(day, chars)));
+    return text;
+}
+
+Text<24> KbText(std::int64_t bytes) {
+    char chars[kKbTextRoom];
     Text<24> text;
-    if (bytes < 0) Append(text, '-');
-    AppendDecimal(text, static_cast<std::int64_t>(kilobytes));
+    Assign(text, std::string_view(chars, PutKbText(bytes, chars)));
     return text;
 }
 

@@ -59,6 +59,13 @@ Text<12> FileDateText(const FileDay& day);
 // "-" in front of a negative count (even "-0").
 Text<24> KbText(std::int64_t bytes);
 
+// The same texts written into a caller's buffer of the given room, for the
+// line of every file; each returns the number of characters.
+constexpr std::size_t kDateTextRoom = 40;  // three ints with two separators
+constexpr std::size_t kKbTextRoom = 24;
+std::size_t PutFileDateText(const FileDay& day, char* out);
+std::size_t PutKbText(std::int64_t bytes, char* out);
+
 // The area number with zeros in front up to three digits: 7 gives "007".
 Text<12> AreaNumberText(int areaNumber);
 
