@@ -52,8 +52,8 @@ public:
                        "cd '" + dir_ + "'\n"
                        "TERM=" + term + " '" VELDCONF_EXE "' " + argument + "\n"
                        "echo $? > exit-code.tmp; mv exit-code.tmp exit-code\n"
-                       "stty -a > stty.txt\n"
-                       "read line; echo \"$line\" > typed.txt\n"
+                       "stty -a > stty.tmp; mv stty.tmp stty.txt\n"
+                       "read line; echo \"$line\" > typed.tmp; mv typed.tmp typed.txt\n"
                        "sleep 30\n");
         // The server outlives the command that starts it: its output must not
         // hold the pipes that RunProgram reads to their end.
@@ -93,7 +93,9 @@ private:
 std::vector<std::string> ConfigFiles(const TempDir& dir) {
     std::vector<std::string> names;
     for (const auto& name : ListDirectory(dir.Path()))
-        if (name != "exit-code" && name != "run.sh" && name != "stty.txt" && name != "typed.txt") names.push_back(name);
+        if (name != "exit-code" && name != "run.sh" && name != "stty.txt" && name != "typed.txt" &&
+            name != "stty.tmp" && name != "typed.tmp")
+            names.push_back(name);
     return names;
 }
 
