@@ -465,18 +465,23 @@ std::string FindList(const std::string& listName) {
     return "<missing>";
 }
 
+// Whether a screen line starts with `text`. Area names on the progress line
+// may hold any text, but they start in column 17, so they cannot pose as a message.
+bool HasLineStarting(const std::string& screen, const std::string& text) {
+    return screen.compare(0, text.size(), text) == 0 || screen.find("\n" + text) != std::string::npos;
+}
+
 void CheckScreen(int code, const std::string& screen) {
-    const bool runTimeError = screen.find("Runtime error ") != std::string::npos;
     if (code == 0) {
-        FUZZ_CHECK(!runTimeError);
+        FUZZ_CHECK(!HasLineStarting(screen, "Runtime error "));
     } else if (code == 1) {
-        FUZZ_CHECK(screen.find("Veldorin can not locate your FILES.EZY file anywhere.") != std::string::npos ||
-                   screen.find("FILES.EZY seems to be locked") != std::string::npos ||
-                   screen.find("One or more of the fileareas could not be read") != std::string::npos);
+        FUZZ_CHECK(HasLineStarting(screen, "Veldorin can not locate your FILES.EZY file anywhere.") ||
+                   HasLineStarting(screen, "FILES.EZY seems to be locked") ||
+                   HasLineStarting(screen, "were in use by another program."));
     } else {
         char report[32];
         std::snprintf(report, sizeof report, "Runtime error %03d at ", code);
-        FUZZ_CHECK(screen.find(report) != std::string::npos);
+        FUZZ_CHECK(HasLineStarting(screen, report));
     }
 }
 
@@ -508,7 +513,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool scanned = base.ConfigLoaded || !base.Run.Config;
     if (base.Run.Config && base.ConfigMissing) {
         FUZZ_CHECK(code == 0);
-        FUZZ_CHECK(screen.find("VELDORIN.CFA not found - please run VELDCONF") != std::string::npos);
+        FUZZ_CHECK(HasLineStarting(screen, "VELDORIN.CFA not found - please run VELDCONF"));
     }
     if (base.Run.Config && base.ConfigShort) FUZZ_CHECK(code == 100);
     if (base.Run.Config && base.ConfigDirectory) FUZZ_CHECK(code == 103);

@@ -125,6 +125,10 @@ SEEDS = {
     # Length bytes above the capacity, a longer configuration, a banner named n.
     "long-lengths": seed(1, 3 | 5 << 3, MARCH_15_1993, 0, config(banner=3, lengths=(1, 200, 0, 51)), b"",
                          [utilities, games]),
+    # Texts on the screen that look like messages: an area name is no run-time report.
+    "message-like-names": seed(3, 0, MARCH_15_1993, 0, config(),
+                               b"", [area(area_record("Runtime error 101 at"), [file_record("X", "", 1, 0, 1)]),
+                                     area(area_record("FILES.EZY seems to be locked"), [])]),
     # A full disk after 300 bytes.
     "write-fault": seed(1, 0, MARCH_15_1993, 0x80, config(), b"Banner\r\n", [utilities, games], fault=300),
     # Lists in a missing directory and on a directory; a missing area file.
