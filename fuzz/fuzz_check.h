@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 #define FUZZ_CHECK(condition)                                                         \
     do {                                                                              \
@@ -43,4 +45,47 @@ void CheckDecodedText(const TextType& text, const std::uint8_t* field) {
     FUZZ_CHECK(text.Length == want);
     FUZZ_CHECK(text.View().size() == want);
     FUZZ_CHECK(std::memcmp(text.Chars, field + 1, want) == 0);
+}
+
+// A directory of its own for the target's files, made once under TMPDIR (in
+// memory where the machine has /dev/shm) and left for the caller to remove.
+inline std::string MakeScratchDirectory(const char* targetName) {
+    const char* base = std::getenv("TMPDIR");
+    if (base == nullptr || *base == 0) base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/" + targetName + ".XXXXXX";
+    FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
+    if (pattern[0] != '/') {
+        char cwd[4096];
+        FUZZ_CHECK(getcwd(cwd, sizeof cwd) != nullptr);
+        pattern = std::string(cwd) + "/" + pattern;
+    }
+    return pattern;
+}
+
+// For targets that change the working directory while they run an input:
+// libFuzzer writes crash and timeout inputs to the -artifact_prefix and new
+// inputs to the corpus directories, which may be given relative to the
+// directory it started in. Called from LLVMFuzzerInitialize, before libFuzzer
+// reads its arguments, this makes those paths absolute.
+inline void MakeFuzzerPathsAbsolute(int* argc, char*** argv) {
+    char cwd[4096];
+    FUZZ_CHECK(getcwd(cwd, sizeof cwd) != nullptr);
+    static std::string* kept = new std::string[static_cast<std::size_t>(*argc)];
+    static char** changed = new char*[static_cast<std::size_t>(*argc) + 1];
+    const char* kPathFlags[] = {"-artifact_prefix=", "-exact_artifact_path="};
+    for (int i = 0; i < *argc; ++i) {
+        std::string argument = (*argv)[i];
+        if (i > 0) {
+            std::size_t valueAt = std::string::npos;
+            if (argument[0] != '-') valueAt = 0;
+            for (const char* flag : kPathFlags)
+                if (argument.rfind(flag, 0) == 0) valueAt = std::strlen(flag);
+            if (valueAt != std::string::npos && valueAt < argument.size() && argument[valueAt] != '/')
+                argument.insert(valueAt, std::string(cwd) + "/");
+        }
+        kept[i] = argument;
+        changed[i] = kept[i].data();
+    }
+    changed[*argc] = nullptr;
+    *argv = changed;
 }
