@@ -9,30 +9,13 @@
 #include <vector>
 
 #include "bbs_screen.h"
+#include "expected_lines.h"
 #include "generator_state.h"
 #include "program_end.h"
 #include "test_support.h"
 
 namespace {
 
-std::string Repeat(const std::string& piece, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += piece;
-    return out;
-}
-
-// A colour code as the BBS reads it; kept apart from the text that follows
-// so that no hexadecimal escape runs on into it.
-std::string Code(const char* attribute) { return std::string("\x0B") + "b" + attribute; }
-
-const std::string C03 = Code("03"), C05 = Code("05"), C09 = Code("09"), C0a = Code("0a"), C0b = Code("0b"),
-                  C0d = Code("0d"), C0e = Code("0e"), C0f = Code("0f"), C1a = Code("1a");
-
-const std::string kProduced = C0f + " ---> This header was produced by: Veldorin v1.20 by the Veldorin team <---";
-const std::string kBoxTop = C09 + "┌" + Repeat("─", 46) + "┬" + Repeat("─", 30) + "┐";
-const std::string kDivider = C09 + "├" + Repeat("─", 46) + "┴" + Repeat("─", 30) + "┤";
-const std::string kBlockEnd = C09 + "├" + Repeat("─", 77) + "┤";
-const std::string kBottom = C09 + "└" + Repeat("─", 77) + "┘";
 
 const std::string kUtilitiesLine = C09 + "│" + C0e + " Area: " + C0d + "Utilities                              " + C09 +
                                    "│      " + C0a + "Area number: 007        " + C09 + "│";

@@ -4,21 +4,13 @@
 #include <sstream>
 
 #include "complete_list.h"
+#include "expected_lines.h"
 #include "fixtures.h"
 #include "generator_run.h"
 #include "test_support.h"
 
 namespace {
 
-std::string Repeat(const std::string& piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
-}
-
-const std::string kTopRule = Cp437("┌" + Repeat("─", 78) + "┐");
-const std::string kBottomRule = Cp437("└" + Repeat("─", 78) + "┘");
-const std::string kRule = Cp437(Repeat("─", 80));
 const std::string kBanner = "Quorvik's Zavrendo Generator v1.20 - Linux port by the Veldorin developers\n";
 
 const std::vector<std::string> kFooter = {

@@ -2,6 +2,7 @@
 // in-process runs with Today fixed.
 #include <gtest/gtest.h>
 
+#include "expected_lines.h"
 #include "fixtures.h"
 #include "generator_run.h"
 #include "new_files_list.h"
@@ -9,14 +10,6 @@
 
 namespace {
 
-std::string Repeat(const std::string& piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
-}
-
-const std::string kTopRule = Cp437("┌" + Repeat("─", 78) + "┐");
-const std::string kBottomRule = Cp437("└" + Repeat("─", 78) + "┘");
 
 struct AreaWithFiles {
     AreaFields Area;

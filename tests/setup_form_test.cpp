@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "expected_lines.h"
 #include "form.h"
 #include "program_end.h"
 #include "setup_state.h"
@@ -31,12 +32,6 @@ Keys Typed(const std::string& text) { return Keys(text.begin(), text.end()); }
 Keys Times(int count, const Keys& keys) {
     Keys all;
     for (int i = 0; i < count; ++i) all = all + keys;
-    return all;
-}
-
-std::string Repeat(const std::string& piece, int count) {
-    std::string all;
-    for (int i = 0; i < count; ++i) all += piece;
     return all;
 }
 

@@ -6,17 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "expected_lines.h"
 #include "generator_state.h"
 #include "program_end.h"
 #include "test_support.h"
 
 namespace {
-
-std::string Repeat(const std::string& piece, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += piece;
-    return out;
-}
 
 const std::string kHead = Cp437(
     "             Number\r\n"
