@@ -21,13 +21,6 @@ Text<80> Rule(char left, char middle, char right) {
     return rule;
 }
 
-void CreateList(GeneratorState& state, DosFile& list, const Text<50>& name) {
-    HostPath path;
-    ResolveDosPath(name.View(), path);
-    const int error = CreateFile(list, path);
-    if (error != kDosOk) EndWithRunTimeError(state.Screen, error, "create", list.Name);
-}
-
 // Copies the banner file into the lists, each line cut at 90 characters. The
 // end is tested after each line, so an empty banner file gives one empty line.
 void CopyBanner(GeneratorState& state) {
@@ -51,6 +44,13 @@ void CopyBanner(GeneratorState& state) {
 }
 
 }  // namespace
+
+void CreateList(GeneratorState& state, DosFile& list, const Text<50>& name) {
+    HostPath path;
+    ResolveDosPath(name.View(), path);
+    const int error = CreateFile(list, path);
+    if (error != kDosOk) EndWithRunTimeError(state.Screen, error, "create", list.Name);
+}
 
 void WriteListLine(GeneratorState& state, DosFile& list, std::string_view line) {
     const int error = WriteTextLine(list, line);

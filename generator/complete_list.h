@@ -25,7 +25,11 @@ void WriteAreaTotals(GeneratorState& state, std::string_view fileCount, std::str
 // The grand total box and the footer.
 void FinishCompleteList(GeneratorState& state, std::int64_t totalFiles, std::int64_t totalBytes);
 
-// ---- Shared with the new-files list ------------------------------------------
+// ---- Shared with the new-files list and the top list -----------------------
+
+// Creates (or replaces) the list file named in the configuration; a failure
+// ends the run with the run-time error report.
+void CreateList(GeneratorState& state, DosFile& list, const Text<50>& name);
 
 // Writes one line ended by CR LF; a failed write ends the run with the run-time error report.
 void WriteListLine(GeneratorState& state, DosFile& list, std::string_view line);

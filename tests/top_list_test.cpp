@@ -181,7 +181,7 @@ TEST(TopList, CreateAndWriteFailuresEndTheRun) {
     {
         TopListRun run("NODIR\\TOP.LST", 1);
         EXPECT_EQ(run.Write(), 3);
-        EXPECT_EQ(run.Screen, "Runtime error 003 at create NODIR\\TOP.LST.\n");
+        EXPECT_EQ(run.Screen, "Runtime error 003 at create NODIR/TOP.LST.\n");
     }
     {
         TopListRun run("TOP.LST", 1);
