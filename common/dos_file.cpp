@@ -364,12 +364,6 @@ int OpenRecordFile(DosFile& file, const HostPath& path) { return OpenWithFlags(f
 
 int OpenTextFile(DosFile& file, const HostPath& path) { return OpenWithFlags(file, path, O_RDONLY); }
 
-int CreateFile(DosFile& file, const HostPath& path) {
-    const int error = OpenWithFlags(file, path, O_WRONLY | O_CREAT | O_TRUNC);
-    file.Writing = error == kDosOk;
-    return error;
-}
-
 int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links) {
     if (IsOpen(file)) CloseFile(file);
     ResetState(file);

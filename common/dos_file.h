@@ -71,9 +71,6 @@ int OpenRecordFile(DosFile& file, const HostPath& path);
 // Opens an existing text file for reading only.
 int OpenTextFile(DosFile& file, const HostPath& path);
 
-// Creates a file, or empties an existing one, for writing.
-int CreateFile(DosFile& file, const HostPath& path);
-
 // What a replacement does with a name that is a symbolic link.
 enum class LinkRule {
     Follow,   // the file the link leads to is replaced (the operator's own lists)

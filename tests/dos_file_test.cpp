@@ -41,8 +41,8 @@ TEST(DosFileErrors, OpenFailuresMapToDosCodes) {
         EXPECT_EQ(OpenRecordFile(*file, Host(c.path)), c.want) << c.path;
         EXPECT_EQ(OpenTextFile(*file, Host(c.path)), c.want) << c.path;
     }
-    EXPECT_EQ(CreateFile(*file, Host(dir / "nodir/new.lst")), kPathNotFound);
-    EXPECT_EQ(CreateFile(*file, Host(dir / "sub")), kAccessDenied);
+    EXPECT_EQ(CreateReplacement(*file, Host(dir / "nodir/new.lst")), kPathNotFound);
+    EXPECT_EQ(CreateReplacement(*file, Host(dir / "sub")), kAccessDenied);
 }
 
 TEST(DosFileErrors, ErrnoValuesMapToDosCodes) {
@@ -125,7 +125,7 @@ TEST(DosFileWrites, LinesEndInCrLfAndReplaceTheOldFile) {
     TempDir dir;
     WriteWholeFile(dir / "out.lst", "old content that is longer");
     auto file = std::make_unique<DosFile>();
-    ASSERT_EQ(CreateFile(*file, Host(dir / "out.lst")), kDosOk);
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "out.lst")), kDosOk);
     ASSERT_EQ(WriteTextLine(*file, "first"), kDosOk);
     ASSERT_EQ(WriteTextLine(*file, ""), kDosOk);
     ASSERT_EQ(WriteBytes(*file, "\xB3"), kDosOk);
@@ -135,27 +135,27 @@ TEST(DosFileWrites, LinesEndInCrLfAndReplaceTheOldFile) {
 
 TEST(DosFileWrites, FullDiskIsAnError) {
     auto file = std::make_unique<DosFile>();
-    ASSERT_EQ(CreateFile(*file, Host("/dev/full")), kDosOk);
+    ASSERT_EQ(CreateReplacement(*file, Host("/dev/full")), kDosOk);
     ASSERT_EQ(WriteTextLine(*file, "line"), kDosOk);  // buffered so far
     EXPECT_EQ(CloseFile(*file), kDiskWriteFailure);
 }
 
-TEST(DosFileWrites, InjectedShortWriteFailsAndKeepsWhatWasWritten) {
+TEST(DosFileWrites, InjectedShortWriteFailsAndLeavesNoFile) {
     TempDir dir;
     auto file = std::make_unique<DosFile>();
-    ASSERT_EQ(CreateFile(*file, Host(dir / "short.lst")), kDosOk);
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "short.lst")), kDosOk);
     SetWriteFaultAfter(10);
     ASSERT_EQ(WriteBytes(*file, std::string(100, 'z')), kDosOk);
     const int error = CloseFile(*file);
     SetWriteFaultAfter(-1);
     EXPECT_EQ(error, kDiskWriteFailure);
-    EXPECT_EQ(ReadWholeFile(dir / "short.lst"), std::string(10, 'z'));
+    EXPECT_TRUE(ListDirectory(dir.Path()).empty());
 }
 
 TEST(DosFileWrites, LargeWritesGoOutWholeThroughTheBuffer) {
     TempDir dir;
     auto file = std::make_unique<DosFile>();
-    ASSERT_EQ(CreateFile(*file, Host(dir / "big.lst")), kDosOk);
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "big.lst")), kDosOk);
     std::string expected;
     for (int i = 0; i < 5000; ++i) {
         const std::string line = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 70), '-');

@@ -59,7 +59,7 @@ TEST(DosPaths, CreatingReplacesTheFileInAnotherLetterCase) {
     HostPath host;
     ResolveDosPath(dir.Path() + "\\ALLFILES.LST", host);
     auto file = std::make_unique<DosFile>();
-    ASSERT_EQ(CreateFile(*file, host), kDosOk);
+    ASSERT_EQ(CreateReplacement(*file, host), kDosOk);
     ASSERT_EQ(WriteTextLine(*file, "new"), kDosOk);
     ASSERT_EQ(CloseFile(*file), kDosOk);
     EXPECT_EQ(ReadWholeFile(dir / "allfiles.lst"), "new\r\n");

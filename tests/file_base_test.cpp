@@ -180,18 +180,17 @@ TEST(FileBaseFailures, FilesEzyThatCannotBeOpenedIsLockedAtTheFirstRead) {
         TempDir dir;
         if (c.filesEzyIsDirectory) MakeDirectories(dir / "ezy/FILES.EZY");
         WriteConfigWithBanner(dir);
+        WriteWholeFile(dir / "ALLFILES.LST", "last night's list\r\n");
         const ProgramResult result = RunProgram(VELDORIN_EXE, c.arguments, dir.Path(), {{"EZY", dir / "ezy"}});
         EXPECT_EQ(result.ExitCode, 1) << c.what;
         EXPECT_EQ(result.Output, kScreenBanner + kLockedMessage) << c.what;
-        if (c.arguments[0] == "A") {
-            // The lists were created before the first read and hold their heads.
-            EXPECT_EQ(ReadWholeFile(dir / "ALLFILES.LST"), "Hello\r\n") << c.what;
-            EXPECT_EQ(ReadWholeFile(dir / "NEWFILES.LST"),
-                      "Hello\r\n\r\n                  New files on this system for the last 7 days\r\n")
-                << c.what;
-        } else {
-            EXPECT_FALSE(FileExists(dir / "ALLFILES.LST")) << c.what;
-        }
+        // The lists had been started when the first read failed; last night's
+        // list stays as it was, and the new-files list is still not there.
+        EXPECT_EQ(ReadWholeFile(dir / "ALLFILES.LST"), "last night's list\r\n") << c.what;
+        EXPECT_FALSE(FileExists(dir / "NEWFILES.LST")) << c.what;
+        std::vector<std::string> entries = {"ALLFILES.LST", "BANNER.TXT", "VELDORIN.CFA"};
+        if (c.filesEzyIsDirectory) entries.push_back("ezy");
+        EXPECT_EQ(ListDirectory(dir.Path()), entries) << c.what;
     }
 }
 
@@ -204,21 +203,18 @@ TEST(FileBaseFailures, AreaFileThatCannotBeOpened) {
         WriteAreaFile(dir / "ezy", 1, {{"PKZ204G.EXE", "PKZip 2.04g archiver", 202574, 0x1A44}});
         if (c.asDirectory) MakeDirectories(dir / ("ezy/" + AreaFileName(2)));
         WriteConfigWithBanner(dir);
+        WriteWholeFile(dir / "ALLFILES.LST", "last night's list\r\n");
+        WriteWholeFile(dir / "NEWFILES.LST", "last night's new files\r\n");
         const ProgramResult result = RunProgram(VELDORIN_EXE, {"A"}, dir.Path(), {{"EZY", dir / "ezy"}});
         EXPECT_EQ(result.ExitCode, 1) << c.what;
         EXPECT_EQ(result.Output, kScreenBanner + "\n\n\n    Processing: Utilities\n    Processing: Games\n\n" +
                                      kUnreadableAreaMessage)
             << c.what;
-        // Area 1 is complete; nothing of area 2 was written, not even its heading.
-        const std::string rule = std::string(78, '\xC4');
-        EXPECT_EQ(ReadWholeFile(dir / "ALLFILES.LST"),
-                  "Hello\r\n"
-                  "\xDA" + rule + "\xBF\r\n"
-                  "\xB3" "File area 001: Utilities                                     Sec. level: 10   \xB3\r\n"
-                  "\xC0" + rule + "\xD9\r\n"
-                  "PKZ204G.EXE   198Kb 05-03-93 PKZip 2.04g archiver\r\n"
-                  "\r\n"
-                  "Total number of files in area: 1  Total bytes in area: 202574\r\n")
+        // An incomplete list is never published: last night's lists stay.
+        EXPECT_EQ(ReadWholeFile(dir / "ALLFILES.LST"), "last night's list\r\n") << c.what;
+        EXPECT_EQ(ReadWholeFile(dir / "NEWFILES.LST"), "last night's new files\r\n") << c.what;
+        EXPECT_EQ(ListDirectory(dir.Path()),
+                  (std::vector<std::string>{"ALLFILES.LST", "BANNER.TXT", "NEWFILES.LST", "VELDORIN.CFA", "ezy"}))
             << c.what;
     }
 }
