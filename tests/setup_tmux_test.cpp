@@ -2,41 +2,15 @@
 // session on a socket of its own, driven with tmux's key names.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <functional>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "test_support.h"
 
 namespace {
-
-std::string FindTmux() {
-    const char* path = std::getenv("PATH");
-    std::string directories = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= directories.size()) {
-        std::size_t end = directories.find(':', start);
-        if (end == std::string::npos) end = directories.size();
-        const std::string candidate = directories.substr(start, end - start) + "/tmux";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
-// Waits up to five seconds for `condition`.
-bool WaitFor(const std::function<bool()>& condition) {
-    for (int i = 0; i < 250; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
 
 class TmuxSession {
 public:
@@ -100,7 +74,7 @@ std::vector<std::string> ConfigFiles(const TempDir& dir) {
 }
 
 #define REQUIRE_TMUX(tmux)                                      \
-    const std::string tmux = FindTmux();                        \
+    const std::string tmux = FindOnPath("tmux");                \
     if (tmux.empty()) GTEST_SKIP() << "tmux is not installed"
 
 }  // namespace

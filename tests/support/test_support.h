@@ -52,6 +52,12 @@ int RunUnprivileged(const std::function<int()>& body);
 // The names in a directory, sorted, "." and ".." left out.
 std::vector<std::string> ListDirectory(const std::string& path);
 
+// The path of an executable `name` found on the PATH, or "" when there is none.
+std::string FindOnPath(const std::string& name);
+
+// Waits up to five seconds for `condition`; returns whether it came true.
+bool WaitFor(const std::function<bool()>& condition);
+
 // Byte fixtures: little-endian numbers and length-prefixed texts at offsets.
 void PutByte(std::string& bytes, std::size_t offset, std::uint8_t value);
 void PutLe16(std::string& bytes, std::size_t offset, std::uint16_t value);
