@@ -116,8 +116,8 @@ if [ "$mode" = package ]; then
     echo "systemd-analyze is not available: the example units are not verified"
   fi
 
-  # lintian as Debian's archive runs it, info tags shown; as root it notes so
-  # on standard error, which is no finding.
+  # lintian with Debian's profile, info tags shown (the hardening tags are
+  # info); as root it says so on standard error, which is no finding.
   command -v lintian >/dev/null ||
     { echo "lintian is not available (scripts/ensure-packages.sh installs it)"; exit 77; }
   status=0
