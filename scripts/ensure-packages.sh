@@ -3,7 +3,7 @@
 set -euo pipefail
 # clang and its runtime (libFuzzer, sanitizers) build the fuzz targets;
 # groff and man check the manual pages.
-packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev tmux clang libclang-rt-14-dev groff-base man-db)
+packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev tmux clang libclang-rt-14-dev groff-base man-db lintian devscripts)
 missing=()
 for package in "${packages[@]}" "$@"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

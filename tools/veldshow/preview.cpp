@@ -197,7 +197,7 @@ int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& out
         } else if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
-            WriteMessage(output, std::string("veldshow: unknown option ") + arguments[i]);
+            WriteMessage(output, "veldshow: unknown option ", argument);
             WriteMessage(output, kUsage);
             return 2;
         } else if (name == nullptr) {

@@ -21,5 +21,6 @@ void EmitOutput(ShowOutput& output, std::string_view bytes);
 // Writes out what is buffered. Returns false when any write to standard output failed.
 bool FlushOutput(ShowOutput& output);
 
-// Writes one message line to standard error at once (a line end is added).
-void WriteMessage(ShowOutput& output, std::string_view message);
+// Writes one message line to standard error at once: message, then detail
+// (a name the user gave), then a line end.
+void WriteMessage(ShowOutput& output, std::string_view message, std::string_view detail = {});
