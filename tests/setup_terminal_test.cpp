@@ -38,7 +38,6 @@ struct EditorOnTerminal {
     // (kScriptEnded when the keys ran out with the form still open).
     int RunCodes(const Codes& script) {
         codes = script;
-        codes.reserve(1);
         state->Keys.ScriptCodes = codes.data();
         state->Keys.ScriptCodeCount = codes.size();
         return Run();
@@ -128,16 +127,18 @@ TEST(SetupOnTerminal, EveryEndShowsTheLastFrameAndHandsTheTerminalBack) {
         std::vector<std::string_view> keys;  // as the terminal sends them
         bool diskFull;
         int wantExit;
-        int row;
-        std::string wantRow;  // code page 437
+        int column, row;
+        std::string wantText;  // code page 437, from (column, row) on
         bool wantFile;
     };
     const Case kCases[] = {
-        {"saved", {"a", "b", "c", "\x1b[1;5F", "\r"}, false, 0, 2, "\xFE Quorvik's Zavrendo Generator v1.00", true},
-        {"left without saving", {"a", "b", "c", "\x1b[1;5F", "\x1b"}, false, 0, 2,
+        {"saved", {"a", "b", "c", "\x1b[1;5F", "\r"}, false, 0, 1, 2, "\xFE Quorvik's Zavrendo Generator v1.00",
+         true},
+        {"left without saving", {"a", "b", "c", "\x1b[1;5F", "\x1b"}, false, 0, 1, 2,
          "\xFE Quorvik's Zavrendo Generator v1.00", false},
-        {"Ctrl-C", {"a", "b", "c", "\x03"}, false, 255, 7, "abc^C", false},
-        {"run-time error while saving", {"a", "b", "c", "\x1b[1;5F", "\r"}, true, kDiskWriteFailure, 1,
+        // "^C" behind the typed text in field 1.
+        {"Ctrl-C", {"a", "b", "c", "\x03"}, false, 255, 28, 7, "abc^C ", false},
+        {"run-time error while saving", {"a", "b", "c", "\x1b[1;5F", "\r"}, true, kDiskWriteFailure, 1, 1,
          "Runtime error 101 at write Veldorin.CfA.", false},
     };
     for (const Case& c : kCases) {
@@ -154,9 +155,7 @@ TEST(SetupOnTerminal, EveryEndShowsTheLastFrameAndHandsTheTerminalBack) {
 
         TerminalScreen shown;
         ExpectTerminalFollowsModel(log, shown);
-        // The break shows where the field's text ends, at column 28 + 3.
-        const std::size_t column = c.wantExit == 255 ? 27 : 0;
-        EXPECT_EQ(RowText(shown.Cells, c.row).substr(column, c.wantRow.size()), c.wantRow) << c.name;
+        EXPECT_EQ(RowText(shown.Cells, c.row).substr(c.column - 1, c.wantText.size()), c.wantText) << c.name;
         // The last write hands the terminal back in its own colours.
         ASSERT_FALSE(log.Writes().empty()) << c.name;
         const std::string& last = log.Writes().back().Bytes;
