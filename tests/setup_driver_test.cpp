@@ -17,23 +17,6 @@
 
 namespace {
 
-// Runs the test in `directory`, where the editor finds and writes its file.
-class InDirectory {
-public:
-    explicit InDirectory(const std::string& directory) {
-        char* current = getcwd(nullptr, 0);
-        previous_ = current;
-        free(current);
-        if (chdir(directory.c_str()) != 0) throw std::runtime_error("chdir failed");
-    }
-    ~InDirectory() {
-        if (chdir(previous_.c_str()) != 0) std::abort();
-    }
-
-private:
-    std::string previous_;
-};
-
 struct Editor {
     std::unique_ptr<SetupState> state = std::make_unique<SetupState>();
     std::string output;

@@ -42,6 +42,17 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+InDirectory::InDirectory(const std::string& directory) {
+    char* current = getcwd(nullptr, 0);
+    previous_ = current;
+    free(current);
+    if (chdir(directory.c_str()) != 0) throw std::runtime_error("chdir failed");
+}
+
+InDirectory::~InDirectory() {
+    if (chdir(previous_.c_str()) != 0) std::abort();
+}
+
 void WriteWholeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -28,6 +28,18 @@ private:
     std::string path_;
 };
 
+// Runs the test in `directory` while it lives, then back where it was.
+class InDirectory {
+public:
+    explicit InDirectory(const std::string& directory);
+    ~InDirectory();
+    InDirectory(const InDirectory&) = delete;
+    InDirectory& operator=(const InDirectory&) = delete;
+
+private:
+    std::string previous_;
+};
+
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 std::string ReadWholeFile(const std::string& path);
 bool FileExists(const std::string& path);
