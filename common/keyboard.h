@@ -67,9 +67,9 @@ KeyboardCheck OpenKeyboard(Keyboard& keyboard, int& columns, int& rows);
 // Puts the terminal back as it was found. Safe to call more than once.
 void CloseKeyboard(Keyboard& keyboard);
 
-// Waits for one key. Ctrl-C is Ctrl-Break: "^C", a line break and exit code
-// 255. A caught SIGTERM or SIGHUP, or a terminal that went away, ends the
-// run with 128 + the signal number.
+// Ends the screen's frame, then waits for one key. Ctrl-C is Ctrl-Break:
+// "^C", a line break and exit code 255. A caught SIGTERM or SIGHUP, or a
+// terminal that went away, ends the run with 128 + the signal number.
 int ReadKey(Console& console, Keyboard& keyboard);
 
 // The terminfo entry of `terminalName` (nullptr: $TERM) as key sequences;

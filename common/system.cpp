@@ -15,6 +15,9 @@ volatile std::sig_atomic_t g_BreakRequested = 0;
 
 volatile std::sig_atomic_t g_EndSignal = 0;
 
+WriteObserver g_WriteObserver = nullptr;
+void* g_WriteObserverContext = nullptr;
+
 void OnInterrupt(int) { g_BreakRequested = 1; }
 
 void OnEndSignal(int signal) { g_EndSignal = signal; }
@@ -67,6 +70,11 @@ bool IsTerminal(int fd) { return isatty(fd) == 1; }
 bool WriteAll(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
         const ssize_t written = write(fd, bytes, length);
+        if (g_WriteObserver != nullptr) {
+            const int error = errno;  // the retry below looks at the write's own errno
+            g_WriteObserver(g_WriteObserverContext, fd, bytes, length, written);
+            errno = error;
+        }
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -77,6 +85,12 @@ bool WriteAll(int fd, const char* bytes, std::size_t length) {
     }
     return true;
 }
+
+void SetWriteObserver(WriteObserver observer, void* context) {
+    g_WriteObserver = observer;
+    g_WriteObserverContext = context;
+}
+
 bool ReadTerminalSize(int fd, int& columns, int& rows) {
     struct winsize size {};
     if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;

@@ -28,6 +28,12 @@ void RequestBreak();
 // Writes all bytes to a file descriptor, retrying after signals and partial
 // writes. Returns false when a write fails.
 bool WriteAll(int fd, const char* bytes, std::size_t length);
+
+// Test hook: called after every write(2) that WriteAll makes, with the bytes
+// it offered and the call's result, so that a test can count the calls and
+// bytes that reach a terminal. nullptr (the default) turns it off.
+using WriteObserver = void (*)(void* context, int fd, const char* bytes, std::size_t length, long result);
+void SetWriteObserver(WriteObserver observer, void* context);
 // Catches SIGTERM and SIGHUP so that an interactive program can put its
 // terminal back in order before it ends, at its next key read.
 void InstallEndSignalHandlers();

@@ -27,6 +27,8 @@ void ShowProgress(GeneratorState& state, bool headerOnly) {
         GotoXY(screen, 50, 5);
         WriteLine(screen, "Header-generation only");
     }
+    // On a terminal the line stands while the area's records are read.
+    EndFrame(screen);
 }
 
 // Step by step what one counted file goes through, in the order the outputs expect.

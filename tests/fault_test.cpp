@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <pwd.h>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -298,51 +297,22 @@ TEST(FaultsEndToEnd, FailedFileOperationsEndTheRunAndLeaveTheInputs) {
     for (const auto& c : kCases) RunFaultCase(c);
 }
 
-// Root may write anywhere, so the run goes as the unprivileged user nobody.
+// Root may write anywhere, so the run goes as a user without its privileges.
 TEST(FaultsEndToEnd, HeaderInAnAreaDirectoryThatIsNotWritable) {
     const CleanRun& clean = CleanRunOutputs();
-    TempDir dir;
-    TempDir bin;
+    UnprivilegedDir work;
+    if (!work.SkipReason().empty()) GTEST_SKIP() << work.SkipReason();
+    const TempDir& dir = work.Dir();
     WriteFaultBase(dir, FaultConfig());
-    std::vector<std::string> runner;
-    if (geteuid() == 0) {
-        const passwd* nobody = getpwnam("nobody");
-        if (nobody == nullptr) GTEST_SKIP() << "no user nobody to run as";
-        for (fs::path up = fs::path(dir.Path()).parent_path(); !up.empty() && up != up.root_path();
-             up = up.parent_path()) {
-            struct stat info;
-            if (stat(up.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
-                GTEST_SKIP() << "nobody cannot reach the temporary directory through " << up;
-        }
-        const std::string uid = std::to_string(nobody->pw_uid), gid = std::to_string(nobody->pw_gid);
-        if (access("/usr/bin/setpriv", X_OK) == 0) {
-            runner = {"/usr/bin/setpriv", "--reuid=" + uid, "--regid=" + gid, "--clear-groups", "--"};
-        } else if (access("/usr/sbin/runuser", X_OK) == 0) {
-            runner = {"/usr/sbin/runuser", "-u", "nobody", "--"};
-        } else {
-            GTEST_SKIP() << "running as root and neither setpriv nor runuser is there to run as nobody";
-        }
-        // The tree belongs to nobody, and the program lies where nobody can run it.
-        for (const std::string& root : {dir.Path(), bin.Path()}) {
-            ASSERT_EQ(chown(root.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-            for (const auto& entry : fs::recursive_directory_iterator(root))
-                ASSERT_EQ(lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0) << entry.path();
-        }
-        fs::permissions(bin.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    }
-    fs::copy_file(VELDORIN_EXE, bin / "veldorin");
-    fs::permissions(bin / "veldorin", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    work.GiveToUser();
+    const std::string program = work.ReachableProgram(VELDORIN_EXE);
     // Area 101's directory: readable and searchable, but no file can be made in it.
     fs::permissions(dir / "ezy/FileBase/Area2", fs::perms::owner_read | fs::perms::owner_exec |
                                                     fs::perms::group_read | fs::perms::group_exec |
                                                     fs::perms::others_read | fs::perms::others_exec);
     const InputSnapshot before = TakeInputs(dir);
 
-    std::vector<std::string> arguments = runner;
-    arguments.insert(arguments.end(), {bin / "veldorin", "A", "/HEADER"});
-    const std::string program = arguments.front();
-    arguments.erase(arguments.begin());
-    const ProgramResult result = RunProgram(program, arguments, dir.Path(), {{"EZY", dir / "ezy"}});
+    const ProgramResult result = work.RunProgram(program, {"A", "/HEADER"}, dir.Path(), {{"EZY", dir / "ezy"}});
     EXPECT_EQ(result.ExitCode, 5) << result.Output << result.Errors;
     EXPECT_EQ(result.Output, kScreenBanner + kProgress + ScreenLine("Runtime error 005 at create " + dir / kHeader101 + "."));
     EXPECT_EQ(result.Errors, "");

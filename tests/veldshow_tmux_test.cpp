@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,14 +11,11 @@
 
 namespace {
 
-// A tmux server for one command: its socket lies in a short directory of its
-// own (a socket's path is limited to about 100 bytes), removed with the
-// server, so nothing stays behind.
+// A tmux server of its own for one command in an 80x25 pane.
 class TerminalRun {
 public:
-    TerminalRun(const std::string& tmux, const TempDir& dir, const std::string& command) : tmux_(tmux), dir_(dir.Path()) {
-        char socketDirectory[] = "/tmp/veldshow-tmux-XXXXXX";
-        if (mkdtemp(socketDirectory) != nullptr) socketDirectory_ = socketDirectory;
+    TerminalRun(const std::string& tmux, const TempDir& dir, const std::string& command)
+        : tmux_(tmux), dir_(dir.Path()), sockets_(SocketTempBase("default")) {
         WriteWholeFile(dir / "run.sh", "cd '" + dir_ + "'\n" + command +
                                            "\necho $? > exit-code.tmp; mv exit-code.tmp exit-code\nsleep 30\n");
         // The server outlives the command that starts it: its output must not
@@ -29,11 +25,7 @@ public:
                                              "</dev/null >/dev/null 2>&1"},
                    dir_, Environment());
     }
-    ~TerminalRun() {
-        RunProgram(tmux_, {"kill-server"}, dir_, Environment());
-        std::error_code ignored;
-        if (!socketDirectory_.empty()) std::filesystem::remove_all(socketDirectory_, ignored);
-    }
+    ~TerminalRun() { RunProgram(tmux_, {"kill-server"}, dir_, Environment()); }
     TerminalRun(const TerminalRun&) = delete;
     TerminalRun& operator=(const TerminalRun&) = delete;
 
@@ -43,12 +35,16 @@ public:
         return std::atoi(ReadWholeFile(dir_ + "/exit-code").c_str());
     }
     // The screen with its colours as escape sequences.
-    std::string Screen() const { return RunProgram(tmux_, {"capture-pane", "-p", "-e", "-t", "t"}, dir_, Environment()).Output; }
+    std::string Screen() const {
+        return RunProgram(tmux_, {"capture-pane", "-p", "-e", "-t", "t"}, dir_, Environment()).Output;
+    }
 
 private:
-    EnvironmentChanges Environment() const { return {{"TMUX", std::nullopt}, {"TMUX_TMPDIR", socketDirectory_}}; }
+    // Outside the test's own tmux, if it runs in one, with the socket in a directory of its own.
+    EnvironmentChanges Environment() const { return {{"TMUX", std::nullopt}, {"TMUX_TMPDIR", sockets_.Path()}}; }
 
-    std::string tmux_, dir_, socketDirectory_;
+    std::string tmux_, dir_;
+    TempDir sockets_;  // removed after the destructor has ended the server
 };
 
 }  // namespace

@@ -34,8 +34,9 @@ bool FlushOutput(ShowOutput& output) {
     return !output.OutputFailed;
 }
 
-void WriteMessage(ShowOutput& output, std::string_view message) {
+void WriteMessage(ShowOutput& output, std::string_view message, std::string_view detail) {
     std::string line(message);
+    line += detail;
     line += '\n';
     if (output.ErrorCapture != nullptr) {
         output.ErrorCapture->append(line);

@@ -25,8 +25,9 @@ void EmitOutput(ShowOutput& output, std::string_view bytes);
 // Writes out what is buffered. Returns false when any write of the output failed.
 bool FlushOutput(ShowOutput& output);
 
-// Writes one message line to standard error at once (a line end is added).
-void WriteMessage(ShowOutput& output, std::string_view message);
+// Writes one message line to standard error at once: message, then detail
+// (a name the user gave), then a line end.
+void WriteMessage(ShowOutput& output, std::string_view message, std::string_view detail = {});
 
 // True when the text goes to a terminal that should get colours: standard
 // output is a terminal, NO_COLOR is unset or empty, and TERM is set and is
