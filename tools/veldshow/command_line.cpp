@@ -207,7 +207,8 @@ bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name) {
         std::size_t got = 0;
         error = ReadRecord(*file, chunk, sizeof chunk, got);
         if (got > 0) PreviewBytes(preview, output, chunk, got);
-        if (error != kDosOk || got < sizeof chunk || preview.Ended) break;
+        // Past a Ctrl-Z, or once the output failed, the rest would not be shown.
+        if (error != kDosOk || got < sizeof chunk || preview.Ended || output.OutputFailed) break;
     }
     // What was shown stays shown, and the terminal gets its colours back either way.
     FinishPreview(preview, output);
@@ -253,7 +254,7 @@ int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& out
     bool shown = true;
     for (const char* name : options.Names) {
         shown = ShowFile(preview, output, name);
-        if (!shown) break;
+        if (!shown || output.OutputFailed) break;
     }
     if (shown && preview.Style == ShowStyle::Html) EndPage(output);
     const bool written = FlushOutput(output);
