@@ -61,6 +61,17 @@ int OpenRecordFile(DosFile& file, const HostPath& path);
 // Opens an existing text file for reading only.
 int OpenTextFile(DosFile& file, const HostPath& path);
 
+// What a name on disk is, for a reader that takes regular files only.
+enum class FileKind : std::uint8_t { Regular, Directory, CharacterDevice, BlockDevice, NamedPipe, Socket, Other };
+
+// Opens an existing regular file for reading only. A name that is anything
+// else is refused with error 5 and `kind` says what it is; the open never
+// waits for the writer of a named pipe nor reads from a device.
+int OpenRegularFile(DosFile& file, const HostPath& path, FileKind& kind);
+
+// Reads standard input as a file; closing it leaves standard input itself open.
+int OpenStandardInput(DosFile& file);
+
 // Creates a file, or empties an existing one, for writing.
 int CreateFile(DosFile& file, const HostPath& path);
 

@@ -35,7 +35,7 @@ if [ "$mode" = install ]; then
 
   # The installed preview tool shows a colour code as the terminal's colour.
   printf '\x0bb0fHi\r\n' >"$work/run/FILE001.ASC"
-  shown=$("$prefix/bin/veldshow" "$work/run/file001.asc" | od -An -c | tr -s ' \n' ' ')
+  shown=$("$prefix/bin/veldshow" --color=always "$work/run/file001.asc" | od -An -c | tr -s ' \n' ' ')
   [ "$shown" = " 033 [ 0 ; 9 7 ; 4 0 m H i 033 [ 0 m \n " ] || fail "veldshow showed:$shown"
 
   # man finds each page by name under the prefix and renders it without a warning.

@@ -2,54 +2,15 @@
 // session on a socket of its own, driven with tmux's key names.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <functional>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "test_support.h"
 
 namespace {
-
-std::string FindTmux() {
-    const char* path = std::getenv("PATH");
-    std::string directories = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= directories.size()) {
-        std::size_t end = directories.find(':', start);
-        if (end == std::string::npos) end = directories.size();
-        const std::string candidate = directories.substr(start, end - start) + "/tmux";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
-// The longest socket path the tests make: sun_path holds 108 bytes.
-constexpr std::size_t kLongestSocketPath = 100;
-
-// Waits up to five seconds for `condition`.
-bool WaitFor(const std::function<bool()>& condition) {
-    for (int i = 0; i < 250; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
-
-// A directory of its own for a server's socket, tmux's TMUX_TMPDIR: the
-// socket goes when the directory does, so a run leaves none behind, failed
-// or not. A socket's path must fit in about 100 bytes, so a long TMPDIR
-// gives way to /tmp.
-std::string SocketBase(const std::string& socket) {
-    const std::string base = SystemTempDir();
-    const std::size_t length = base.size() + std::string("/veldorin-test-XXXXXX/tmux-4294967295/").size() + socket.size();
-    return length <= kLongestSocketPath ? base : "/tmp";
-}
 
 class TmuxSession {
 public:
@@ -58,7 +19,7 @@ public:
     // reads one line as a shell would.
     TmuxSession(const std::string& tmux, const TempDir& dir, const std::string& argument, int columns = 80,
                 int rows = 25, const std::string& term = "screen")
-        : tmux_(tmux), dir_(dir.Path()), socket_(NextSocketName()), sockets_(SocketBase(socket_)) {
+        : tmux_(tmux), dir_(dir.Path()), socket_(NextSocketName()), sockets_(SocketTempBase(socket_)) {
         WriteWholeFile(dir / "run.sh",
                        "cd '" + dir_ + "'\n"
                        "TERM=" + term + " '" VELDCONF_EXE "' " + argument + "\n"
@@ -119,7 +80,7 @@ std::vector<std::string> ConfigFiles(const TempDir& dir) {
 }
 
 #define REQUIRE_TMUX(tmux)                                      \
-    const std::string tmux = FindTmux();                        \
+    const std::string tmux = FindOnPath("tmux");                \
     if (tmux.empty()) GTEST_SKIP() << "tmux is not installed"
 
 }  // namespace

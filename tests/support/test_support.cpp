@@ -2,6 +2,7 @@
 #include "test_support.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "cp437.h"
@@ -257,6 +259,35 @@ std::vector<std::string> ListDirectory(const std::string& path) {
     for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    const std::string directories = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= directories.size()) {
+        std::size_t end = directories.find(':', start);
+        if (end == std::string::npos) end = directories.size();
+        const std::string candidate = directories.substr(start, end - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string SocketTempBase(const std::string& socket) {
+    constexpr std::size_t kLongestSocketPath = 100;  // sun_path holds 108 bytes
+    const std::string base = SystemTempDir();
+    const std::size_t length = base.size() + std::string("/veldorin-test-XXXXXX/tmux-4294967295/").size() + socket.size();
+    return length <= kLongestSocketPath ? base : "/tmp";
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+    for (int i = 0; i < 250; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
 }
 
 void PutByte(std::string& bytes, std::size_t offset, std::uint8_t value) {

@@ -108,6 +108,18 @@ private:
 // The names in a directory, sorted, "." and ".." left out.
 std::vector<std::string> ListDirectory(const std::string& path);
 
+// The path of an executable `name` found on the PATH, or "" when there is none.
+std::string FindOnPath(const std::string& name);
+
+// Where to make the TempDir that holds a tmux server's socket `socket`
+// (its TMUX_TMPDIR), so that the socket goes with the directory and a run
+// leaves none behind, failed or not: the system's temporary directory, or
+// /tmp when a socket's path under it would not fit in about 100 bytes.
+std::string SocketTempBase(const std::string& socket);
+
+// Waits up to five seconds for `condition`; returns whether it came true.
+bool WaitFor(const std::function<bool()>& condition);
+
 // Byte fixtures: little-endian numbers and length-prefixed texts at offsets.
 void PutByte(std::string& bytes, std::size_t offset, std::uint8_t value);
 void PutLe16(std::string& bytes, std::size_t offset, std::uint16_t value);
