@@ -39,14 +39,21 @@ void EmitCp437(Console& console, std::uint8_t byte) {
     Emit(console, std::string_view(utf8, Cp437ToUtf8(byte, utf8)));
 }
 
-void EmitNumber(Console& console, int value) {
-    char digits[12];
-    int count = 0;
+// The decimal digits of a number from 0 up, in `digits`; returns how many.
+std::size_t FormatNumber(int value, char (&digits)[12]) {
+    char reversed[12];
+    std::size_t count = 0;
     do {
-        digits[count++] = static_cast<char>('0' + value % 10);
+        reversed[count++] = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value > 0);
-    while (count > 0) Emit(console, std::string_view(&digits[--count], 1));
+    for (std::size_t i = 0; i < count; ++i) digits[i] = reversed[count - 1 - i];
+    return count;
+}
+
+void EmitNumber(Console& console, int value) {
+    char digits[12];
+    Emit(console, std::string_view(digits, FormatNumber(value, digits)));
 }
 
 // ---- Plain rendering -----------------------------------------------------
@@ -69,7 +76,7 @@ void LeaveRowPlain(Console& console) {
     if (console.Mode == ConsoleMode::Plain && console.RowPending) PrintRow(console, console.Row);
 }
 
-// ---- Terminal rendering --------------------------------------------------
+// ---- Terminal rendering: colours ----------------------------------------
 
 // PC colour numbers in the order of the terminal's ANSI colours.
 constexpr int kAnsiColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -82,6 +89,8 @@ void EmitAttr(Console& console, std::uint8_t attr) {
     }
     const int foreground = attr & 0x0F;
     const int background = (attr >> 4) & 0x07;  // the blink bit is not shown
+    // Always the whole colour pair after a reset, so that no attribute the
+    // terminal had before (bold, reverse) is carried into the cell.
     Emit(console, "\x1b[0;");
     EmitNumber(console, foreground >= 8 ? 90 + kAnsiColor[foreground - 8] : 30 + kAnsiColor[foreground]);
     Emit(console, ";");
@@ -89,26 +98,98 @@ void EmitAttr(Console& console, std::uint8_t attr) {
     Emit(console, "m");
 }
 
-void EmitCursor(Console& console, int column, int row) {
-    Emit(console, "\x1b[");
-    EmitNumber(console, row);
-    Emit(console, ";");
-    EmitNumber(console, column);
-    Emit(console, "H");
+// ---- Terminal rendering: cursor moves ------------------------------------
+//
+// Over a slow link the moves are much of a frame, so each takes the shortest
+// form that gets there from where the terminal's cursor stands: on the same
+// row a carriage return, a backspace or a relative move; to the start of the
+// next row CR LF; anywhere else the absolute position.
+
+constexpr std::size_t kMoveCapacity = 16;
+
+struct Move {
+    char Bytes[kMoveCapacity];
+    std::size_t Length = 0;
+};
+
+void AppendBytes(Move& move, std::string_view bytes) {
+    for (char c : bytes) move.Bytes[move.Length++] = c;
+}
+
+void AppendNumber(Move& move, int value) {
+    char digits[12];
+    AppendBytes(move, std::string_view(digits, FormatNumber(value, digits)));
+}
+
+Move MoveOf(std::string_view bytes) {
+    Move move;
+    AppendBytes(move, bytes);
+    return move;
+}
+
+Move AbsoluteMove(int column, int row) {
+    Move move = MoveOf("\x1b[");
+    // Row and column default to 1, so those parameters can go.
+    if (row != 1 || column != 1) AppendNumber(move, row);
+    if (column != 1) {
+        AppendBytes(move, ";");
+        AppendNumber(move, column);
+    }
+    AppendBytes(move, "H");
+    return move;
+}
+
+Move RelativeMove(int distance, char direction) {
+    Move move = MoveOf("\x1b[");
+    // A distance of 1 is the default.
+    if (distance != 1) AppendNumber(move, distance);
+    move.Bytes[move.Length++] = direction;
+    return move;
+}
+
+void MoveCursor(Console& console, int column, int row) {
+    if (console.ShownRow == row && console.ShownColumn == column) return;
+    Move best = AbsoluteMove(column, row);
+    auto consider = [&best](const Move& move) {
+        if (move.Length < best.Length) best = move;
+    };
+    // Column 0 means the cursor went past column 80: some terminals wait
+    // there, others have wrapped already, so only an absolute move is sure.
+    const int from = console.ShownColumn;
+    if (from != 0 && console.ShownRow == row) {
+        if (column == 1) {
+            consider(MoveOf("\r"));
+        } else if (column == from - 1) {
+            consider(MoveOf("\b"));
+        } else if (column > from) {
+            consider(RelativeMove(column - from, 'C'));
+        } else {
+            consider(RelativeMove(from - column, 'D'));
+        }
+    }
+    // The line feed cannot scroll: the row it goes to is on the screen.
+    if (from != 0 && row == console.ShownRow + 1 && column == 1) consider(MoveOf("\r\n"));
+    Emit(console, std::string_view(best.Bytes, best.Length));
     console.ShownColumn = column;
     console.ShownRow = row;
 }
 
+// ---- Terminal rendering: frames ------------------------------------------
+
 // Sends the cells that differ from what the terminal shows, then the cursor.
+// Unchanged cells are never sent: the cursor moves over them.
 void RenderTerminal(Console& console) {
-    if (console.Mode != ConsoleMode::Terminal) return;
-    if (!console.ShownKnown) {
-        // First output: start from a cleared terminal in known colours.
-        EmitAttr(console, console.Attr);
+    if (console.Mode != ConsoleMode::Terminal || !console.FramePending) return;
+    console.FramePending = false;
+    if (!console.ShownKnown || console.ClearPending) {
+        // The first frame starts from a cleared terminal in known colours, as
+        // does one after ClearScreen; the clear takes the colours it was made in.
+        EmitAttr(console, console.ClearAttr);
         Emit(console, "\x1b[H\x1b[2J");
         for (auto& row : console.Shown)
-            for (auto& cell : row) cell = Cell{' ', console.Attr};
+            for (auto& cell : row) cell = Cell{' ', console.ClearAttr};
         console.ShownKnown = true;
+        console.ClearPending = false;
         console.ShownColumn = console.ShownRow = 1;
     }
     for (int row = 1; row <= kScreenRows; ++row) {
@@ -116,7 +197,7 @@ void RenderTerminal(Console& console) {
             const Cell& want = console.Cells[row - 1][column - 1];
             Cell& shown = console.Shown[row - 1][column - 1];
             if (want.Char == shown.Char && want.Attr == shown.Attr) continue;
-            if (console.ShownRow != row || console.ShownColumn != column) EmitCursor(console, column, row);
+            MoveCursor(console, column, row);
             if (console.ShownAttr != want.Attr) EmitAttr(console, want.Attr);
             EmitCp437(console, want.Char);
             shown = want;
@@ -124,9 +205,12 @@ void RenderTerminal(Console& console) {
             console.ShownColumn = column == kScreenColumns ? 0 : column + 1;
         }
     }
-    if (console.ShownRow != console.Row || console.ShownColumn != console.Column)
-        EmitCursor(console, console.Column, console.Row);
-    SendOut(console);
+    MoveCursor(console, console.Column, console.Row);
+}
+
+// Without held frames every operation is a frame of its own.
+void EndOperation(Console& console) {
+    if (!console.HoldFrames) EndFrame(console);
 }
 
 // ---- The model -----------------------------------------------------------
@@ -174,6 +258,10 @@ void InitConsole(Console& console, ConsoleMode mode) {
     console.LastPrintedRow = 0;
     console.ShownKnown = false;
     console.ShownAttr = 0xFF;
+    // The terminal is unknown until the first frame clears it to this empty screen.
+    console.FramePending = false;
+    console.ClearPending = false;
+    console.ClearAttr = 0x07;
 }
 
 void CheckBreak(Console& console) {
@@ -191,14 +279,11 @@ void ClearScreen(Console& console) {
     // A plain log has nothing to show for a clear; writes not yet printed are gone with it.
     console.RowPending = false;
     console.LastPrintedRow = 0;
-    if (console.Mode == ConsoleMode::Terminal && console.ShownKnown) {
-        EmitAttr(console, console.Attr);
-        Emit(console, "\x1b[H\x1b[2J");
-        for (auto& row : console.Shown)
-            for (auto& cell : row) cell = Cell{' ', console.Attr};
-        console.ShownColumn = console.ShownRow = 1;
-    }
-    RenderTerminal(console);
+    // The terminal clears in the next frame, which is cheaper than blanking each cell.
+    console.ClearPending = true;
+    console.ClearAttr = console.Attr;
+    console.FramePending = true;
+    EndOperation(console);
 }
 
 void GotoXY(Console& console, int column, int row) {
@@ -214,20 +299,23 @@ void GotoXY(Console& console, int column, int row) {
     }
     console.Column = column;
     console.Row = row;
-    RenderTerminal(console);
+    console.FramePending = true;
+    EndOperation(console);
 }
 
 void WriteText(Console& console, std::string_view cp437) {
     CheckBreak(console);
     for (char c : cp437) PutChar(console, static_cast<std::uint8_t>(c));
-    RenderTerminal(console);
+    console.FramePending = true;
+    EndOperation(console);
 }
 
 void LineBreak(Console& console) {
     CheckBreak(console);
     if (console.Mode == ConsoleMode::Plain) PrintRow(console, console.Row);
     NextRow(console);
-    RenderTerminal(console);
+    console.FramePending = true;
+    EndOperation(console);
 }
 
 void WriteLine(Console& console, std::string_view cp437) {
@@ -260,7 +348,13 @@ void WriteStandardOutput(Console& console, std::string_view bytes) {
             PutChar(console, static_cast<std::uint8_t>(c));
         }
     }
-    RenderTerminal(console);
+    console.FramePending = true;
+    // A list shown on the terminal appears line by line, as it is written.
+    if (bytes.find('\n') != std::string_view::npos) {
+        EndFrame(console);
+    } else {
+        EndOperation(console);
+    }
 }
 
 void ReleaseOutput(Console& console, bool toStandardError) {
@@ -269,16 +363,26 @@ void ReleaseOutput(Console& console, bool toStandardError) {
     SendOut(console);
 }
 
+void EndFrame(Console& console) {
+    if (console.Mode != ConsoleMode::Terminal) return;
+    RenderTerminal(console);
+    SendOut(console);
+}
+
 bool FlushConsole(Console& console, bool endOfProgram) {
+    RenderTerminal(console);
     if (endOfProgram) {
         console.HoldOutput = false;
         LeaveRowPlain(console);
+        // A terminal the program never drew on (a refusal before the form) is left alone.
         if (console.Mode == ConsoleMode::Terminal && console.ShownKnown) {
-            RenderTerminal(console);
             // Hand the terminal back in its own colours, on a fresh line.
             Emit(console, "\x1b[0m");
             if (console.Column != 1) Emit(console, "\r\n");
+            // Neither colours nor cursor are the program's any more: a later
+            // frame sets both afresh, the cursor by an absolute move.
             console.ShownAttr = 0xFF;
+            console.ShownColumn = console.ShownRow = 0;
         }
     }
     SendOut(console);

@@ -9,6 +9,13 @@
 // trailing blanks dropped; rows skipped by a cursor move appear as empty
 // lines; clearing the screen prints nothing. A log thus reads top to bottom
 // as the screen would have.
+//
+// Terminal rendering sends frames: the cells that differ from what the
+// terminal shows, each reached by the shortest cursor move, then the cursor,
+// all in one write. A program that holds frames (HoldFrames) decides where a
+// frame ends (EndFrame; the setup editor before every key read); otherwise
+// every text operation is a frame of its own. The end of the program always
+// sends the last frame.
 #pragma once
 
 #include <cstddef>
@@ -43,14 +50,22 @@ struct Console {
     // Terminal rendering: what the terminal shows now, to send only changes.
     Cell Shown[kScreenRows][kScreenColumns];
     bool ShownKnown = false;
-    int ShownColumn = 0, ShownRow = 0;
+    int ShownColumn = 0, ShownRow = 0;  // column 0: after column 80, where terminals differ
     std::uint8_t ShownAttr = 0xFF;
+    // Changes wait for EndFrame instead of going out after each operation.
+    bool HoldFrames = false;
+    // The model changed since the last frame; a clear of the screen is among the changes.
+    bool FramePending = false;
+    bool ClearPending = false;
+    std::uint8_t ClearAttr = 0x07;
     // Light gray on black shown in the terminal's own colours, so that plain
     // text stays readable on a terminal with a light background.
     bool GrayAsTerminalDefault = false;
 
     // Output waiting to be written; tests collect it in Capture instead of stdout.
-    char Out[16384];
+    // Room for the costliest frame of the whole screen (every cell in colours
+    // of its own, about 26 KB), so that a frame is one write.
+    char Out[32768];
     std::size_t OutLength = 0;
     std::string* Capture = nullptr;
     bool OutputFailed = false;
@@ -84,9 +99,14 @@ void WriteStandardOutput(Console& console, std::string_view bytes);
 // else to stdout.
 void ReleaseOutput(Console& console, bool toStandardError);
 
-// Sends everything pending to the terminal or stdout. Plain rendering also
-// prints the row under the cursor if it holds writes (used when the program ends).
-// Returns false when writing to stdout failed.
+// Terminal rendering: sends what changed since the last frame, and the
+// cursor, in one write. Nothing when the screen did not change; nothing in
+// plain rendering, which prints rows as the cursor leaves them.
+void EndFrame(Console& console);
+
+// Sends everything pending to the terminal or stdout, the frame so far
+// included. Plain rendering also prints the row under the cursor if it holds
+// writes (used when the program ends). Returns false when writing to stdout failed.
 bool FlushConsole(Console& console, bool endOfProgram = false);
 
 // Ctrl-Break: when a break was requested, writes "^C" and a line break at the

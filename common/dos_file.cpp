@@ -138,6 +138,16 @@ int OpenWithFlags(DosFile& file, const HostPath& path, int flags) {
     return kDosOk;
 }
 
+FileKind KindOfFile(mode_t mode) {
+    if (S_ISREG(mode)) return FileKind::Regular;
+    if (S_ISDIR(mode)) return FileKind::Directory;
+    if (S_ISCHR(mode)) return FileKind::CharacterDevice;
+    if (S_ISBLK(mode)) return FileKind::BlockDevice;
+    if (S_ISFIFO(mode)) return FileKind::NamedPipe;
+    if (S_ISSOCK(mode)) return FileKind::Socket;
+    return FileKind::Other;
+}
+
 // Refills the read buffer. Returns 0, or the error of the read.
 int Refill(DosFile& file) {
     file.Start = file.End = 0;
@@ -363,6 +373,39 @@ void SetWriteFaultAfter(long long bytes) { g_WriteFaultAfter = bytes; }
 int OpenRecordFile(DosFile& file, const HostPath& path) { return OpenWithFlags(file, path, O_RDWR); }
 
 int OpenTextFile(DosFile& file, const HostPath& path) { return OpenWithFlags(file, path, O_RDONLY); }
+
+int OpenRegularFile(DosFile& file, const HostPath& path, FileKind& kind) {
+    if (IsOpen(file)) CloseFile(file);
+    ResetState(file);
+    RememberName(file, path);
+    kind = FileKind::Regular;
+    if (!path.Valid) return kPathNotFound;
+    // Told before opening, so that no device is opened and no pipe waited for.
+    struct stat info;
+    if (stat(path.CStr(), &info) == 0) kind = KindOfFile(info.st_mode);
+    if (kind != FileKind::Regular) return kAccessDenied;
+    // The name may have changed in between: the descriptor is checked again,
+    // and a pipe put there meanwhile does not block the open.
+    const int fd = open(path.CStr(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return DosErrorFromOpen(errno, path.CStr());
+    if (fstat(fd, &info) != 0 || (kind = KindOfFile(info.st_mode)) != FileKind::Regular) {
+        close(fd);
+        return kAccessDenied;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.Fd = fd;
+    return kDosOk;
+}
+
+int OpenStandardInput(DosFile& file) {
+    if (IsOpen(file)) CloseFile(file);
+    ResetState(file);
+    std::strcpy(file.Name, "standard input");
+    // A descriptor of its own, so that closing the file leaves stdin open.
+    file.Fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (file.Fd < 0) return errno == EMFILE ? kTooManyOpenFiles : kFileNotOpen;
+    return kDosOk;
+}
 
 int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links) {
     if (IsOpen(file)) CloseFile(file);

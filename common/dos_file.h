@@ -71,6 +71,17 @@ int OpenRecordFile(DosFile& file, const HostPath& path);
 // Opens an existing text file for reading only.
 int OpenTextFile(DosFile& file, const HostPath& path);
 
+// What a name on disk is, for a reader that takes regular files only.
+enum class FileKind : std::uint8_t { Regular, Directory, CharacterDevice, BlockDevice, NamedPipe, Socket, Other };
+
+// Opens an existing regular file for reading only. A name that is anything
+// else is refused with error 5 and `kind` says what it is; the open never
+// waits for the writer of a named pipe nor reads from a device.
+int OpenRegularFile(DosFile& file, const HostPath& path, FileKind& kind);
+
+// Reads standard input as a file; closing it leaves standard input itself open.
+int OpenStandardInput(DosFile& file);
+
 // What a replacement does with a name that is a symbolic link.
 enum class LinkRule {
     Follow,   // the file the link leads to is replaced (the operator's own lists)

@@ -368,6 +368,9 @@ void CloseKeyboard(Keyboard& keyboard) {
 
 int ReadKey(Console& console, Keyboard& keyboard) {
     CheckBreak(console);
+    // Everything drawn since the last key goes to the terminal as one frame
+    // before the wait for the next.
+    EndFrame(console);
     if (keyboard.PendingScan >= 0) {
         const int scan = keyboard.PendingScan;
         keyboard.PendingScan = -1;

@@ -67,9 +67,10 @@ KeyboardCheck OpenKeyboard(Keyboard& keyboard, int& columns, int& rows);
 // Puts the terminal back as it was found. Safe to call more than once.
 void CloseKeyboard(Keyboard& keyboard);
 
-// Waits for one key. Ctrl-C is Ctrl-Break: "^C", a line break and exit code
-// 255. A terminal that went away ends the run with 129, as SIGHUP would; the
-// end signals themselves are the signal table's (system.h).
+// Ends the screen's frame, then waits for one key. Ctrl-C is Ctrl-Break:
+// "^C", a line break and exit code 255. A terminal that went away ends the
+// run with 129, as SIGHUP would; the end signals themselves are the signal
+// table's (system.h).
 int ReadKey(Console& console, Keyboard& keyboard);
 
 // The terminfo entry of `terminalName` (nullptr: $TERM) as key sequences;

@@ -32,6 +32,9 @@ TemporaryEntry g_Temporary[kTemporaryFileEntries];
 struct termios g_Terminal;
 volatile std::sig_atomic_t g_TerminalRemembered = 0;
 
+WriteObserver g_WriteObserver = nullptr;
+void* g_WriteObserverContext = nullptr;
+
 void OnInterrupt(int) { g_BreakRequested = 1; }
 
 // Only async-signal-safe calls: unlink, tcsetattr, raise.
@@ -129,6 +132,11 @@ bool IsTerminal(int fd) { return isatty(fd) == 1; }
 bool WriteAll(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
         const ssize_t written = write(fd, bytes, length);
+        if (g_WriteObserver != nullptr) {
+            const int error = errno;  // the retry below looks at the write's own errno
+            g_WriteObserver(g_WriteObserverContext, fd, bytes, length, written);
+            errno = error;
+        }
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -138,6 +146,11 @@ bool WriteAll(int fd, const char* bytes, std::size_t length) {
         length -= static_cast<std::size_t>(written);
     }
     return true;
+}
+
+void SetWriteObserver(WriteObserver observer, void* context) {
+    g_WriteObserver = observer;
+    g_WriteObserverContext = context;
 }
 
 bool ReadTerminalSize(int fd, int& columns, int& rows) {

@@ -32,6 +32,8 @@ void ShowProgress(GeneratorState& state, bool headerOnly) {
         GotoXY(screen, kHeaderOnlyColumn, kProgressRow);
         WriteLine(screen, "Header-generation only");
     }
+    // On a terminal the line stands while the area's records are read.
+    EndFrame(screen);
 }
 
 // ---- The outputs' steps, called for the enabled outputs in their order ----

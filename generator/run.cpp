@@ -8,8 +8,14 @@
 
 int RunGenerator(GeneratorState& state, int argumentCount, const char* const* arguments) {
     int code = 0;
+    // On a terminal the screen goes out in frames, not after every text:
+    // after start-up, with each area's progress line, with each line of a
+    // list shown on the screen, and at the end.
+    state.Screen.HoldFrames = true;
     try {
         StartUp(state, argumentCount, arguments);
+        // The banner, while the configuration and the file base are opened.
+        EndFrame(state.Screen);
         if (!state.HeadersOnly) LoadConfiguration(state);
         EnableOutputs(state);
         // A complete list without a file name goes to stdout; a log or pipe

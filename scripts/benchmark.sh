@@ -13,7 +13,8 @@
 # outputs (a new file, flushed to the disk, renamed over the old one),
 # measured on the same data. Both are timed with a warm cache
 # (one run of each before timing, then alternating); the figures are medians.
-# Exits with 1 when a target is missed.
+# Then converts each size's complete list to a web page with veldshow --html
+# and compares the peak memory of the two. Exits with 1 when a target is missed.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
@@ -97,4 +98,42 @@ printf '%s\n%s\n' "$full" "$quarter" | awk '
     q = (d <= 10) ? "met" : "MISSED"; if (q != "met") missed++
     printf "target quarter peak within 10%% of full:    %.1f%%  %s\n", d, q
     exit (missed > 0) ? 1 : 0
-  }'
+  }' || targets_missed=1
+
+# ---- veldshow --html: the complete list as a web page -----------------------
+# The page is written as it is converted, so its peak memory is the same for
+# the quarter size's list as for the full one. Measured on the ALLFILES.LST
+# that the runs above left in each base, written with -o beside it.
+cmake --build "$build" -j 8 --target veldshow >/dev/null
+# html_page NAME: prints "name list_bytes page_bytes median_seconds peak_kib"
+html_page() {
+  local dir=$scratch/$1 times=() peak=0 seconds rss code
+  echo "benchmark: veldshow --html, $1 size's complete list, $runs runs" >&2
+  for _ in $(seq "$runs"); do
+    read -r seconds rss code < <("$bin/bench_measure" run "$dir" "$bin/veldshow" --html -o ALLFILES.html ALLFILES.LST)
+    [ "$code" = 0 ] || { echo "benchmark.sh: veldshow --html failed with exit code $code" >&2; exit 2; }
+    times+=("$seconds")
+    if [ "$rss" -gt "$peak" ]; then peak=$rss; fi
+  done
+  echo "$1 $(stat -c %s "$dir/ALLFILES.LST") $(stat -c %s "$dir/ALLFILES.html")" \
+       "$(printf '%s\n' "${times[@]}" | median) $peak"
+  rm -f "$dir/ALLFILES.html"
+}
+html_full=$(html_page full)
+html_quarter=$(html_page quarter)
+
+echo
+echo "veldshow --html ALLFILES.LST; $runs runs per figure, median times"
+printf '%s\n%s\n' "$html_full" "$html_quarter" | awk '
+  BEGIN { printf "%-8s %9s %9s %9s %8s %10s\n", "size", "list MB", "page MB", "time s", "MB/s", "peak KiB" }
+  {
+    printf "%-8s %9.1f %9.1f %9.3f %8.0f %10d\n", $1, $2 / 1e6, $3 / 1e6, $4, $2 / 1e6 / $4, $5
+    peak[$1] = $5
+  }
+  END {
+    d = (peak["full"] - peak["quarter"]) / peak["full"] * 100; if (d < 0) d = -d
+    q = (d <= 10) ? "met" : "MISSED"
+    printf "target --html quarter peak within 10%% of full: %.1f%%  %s\n", d, q
+    exit (q == "met") ? 0 : 1
+  }' || targets_missed=1
+[ "${targets_missed:-0}" = 0 ]

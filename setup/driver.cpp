@@ -168,6 +168,8 @@ void ShowClosingLines(SetupState& state) {
 
 int RunSetup(SetupState& state, int argumentCount, const char* const* arguments) {
     int code = 0;
+    // The form is drawn on the terminal once per key, whatever it took to draw it.
+    state.Screen.HoldFrames = true;
     try {
         StartSetup(state, argumentCount, arguments);
         LoadConfig(state);

@@ -166,3 +166,40 @@ TEST(CtrlBreak, WritesCaretCAndEndsWith255) {
     }
     EXPECT_EQ(screen.output, "working^C\n");
 }
+
+TEST(TerminalRendering, HeldFrameSendsOnlyChangedCellsReachedByTheShortestMove) {
+    // From "abcdef" on row 1, with the terminal's cursor behind it at column 7.
+    struct Case { const char* what; int column, row; const char* text; std::string want; };
+    const Case kCases[] = {
+        {"where the cursor stands", 7, 1, "x", "x"},
+        {"same row, column 1", 1, 1, "x", "\rx"},
+        {"one to the left", 6, 1, "x", "\bx"},
+        {"one to the right", 8, 1, "x", "\x1b[Cx"},
+        {"further right", 10, 1, "x", "\x1b[3Cx"},
+        {"further left", 3, 1, "x", "\x1b[4Dx"},
+        {"start of the next row", 1, 2, "x", "\r\nx"},
+        {"another row, column 1", 1, 3, "x", "\x1b[3Hx"},
+        {"anywhere else", 5, 3, "x", "\x1b[3;5Hx"},
+        {"unchanged cells: only the cursor", 1, 1, "abc", "\x1b[3D"},
+        {"cells between changed ones are passed over", 1, 1, "aXcdeY", "\x1b[5DX\x1b[3CY"},
+        // After column 80 terminals differ in where the cursor is.
+        {"after column 80 only an absolute move", 79, 1, "yz", "\x1b[72Cyz\x1b[2H"},
+    };
+    for (const auto& c : kCases) {
+        Screen screen(ConsoleMode::Terminal);
+        Console& console = *screen.console;
+        console.HoldFrames = true;
+        ClearScreen(console);
+        WriteText(console, "abcdef");
+        EndFrame(console);
+        screen.output.clear();
+        GotoXY(console, c.column, c.row);
+        WriteText(console, c.text);
+        EXPECT_EQ(screen.output, "") << c.what << ": held until the frame ends";
+        EndFrame(console);
+        EXPECT_EQ(screen.output, c.want) << c.what;
+        screen.output.clear();
+        EndFrame(console);
+        EXPECT_EQ(screen.output, "") << c.what << ": a frame without changes sends nothing";
+    }
+}

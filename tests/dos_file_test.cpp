@@ -236,16 +236,17 @@ TEST(DosFileReplacements, FailuresLeaveTheOriginalAsItWas) {
 }
 
 TEST(DosFileReplacements, ReadOnlyFilesAndDirectoriesRefuseIt) {
-    TempDir dir;
-    chmod(dir.Path().c_str(), 0777);
+    UnprivilegedDir work;
+    if (!work.SkipReason().empty()) GTEST_SKIP() << work.SkipReason();
+    const TempDir& dir = work.Dir();
     MakeDirectories(dir / "open");
     MakeDirectories(dir / "locked");
-    chmod((dir / "open").c_str(), 0777);
     WriteWholeFile(dir / "open/conf", "kept");
+    work.GiveToUser();
     chmod((dir / "open/conf").c_str(), 0444);
     chmod((dir / "locked").c_str(), 0555);
     const std::string base = dir.Path();
-    const int result = RunUnprivileged([&] {
+    const int result = work.Run(base, [&] {
         auto file = std::make_unique<DosFile>();
         // The directory would allow a rename, but the file itself may not be written.
         const int readOnlyFile = CreateReplacement(*file, Host(base + "/open/conf"));

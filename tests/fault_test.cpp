@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <pwd.h>
 #include <regex>
 #include <set>
 #include <sys/resource.h>
@@ -55,16 +54,13 @@ const std::string kProgress = "\n\n\n    Processing: Utilities\n    Processing: 
 struct Launch {
     std::vector<std::string> Arguments = {"A", "/HEADER"};
     EnvironmentChanges Environment;
-    long long FileSizeLimit = -1;     // bytes, as `ulimit -f` limits every file
-    std::vector<std::string> Runner;  // runs the program as another user
-    std::string Program = VELDORIN_EXE;
+    long long FileSizeLimit = -1;  // bytes, as `ulimit -f` limits every file
 };
 
 // Starts the program in `directory`, stdin from /dev/null, stdout and
 // stderr on the given descriptors.
 pid_t Start(const Launch& launch, const std::string& directory, int out, int err) {
-    std::vector<std::string> command = launch.Runner;
-    command.push_back(launch.Program);
+    std::vector<std::string> command = {VELDORIN_EXE};
     command.insert(command.end(), launch.Arguments.begin(), launch.Arguments.end());
     const pid_t child = fork();
     if (child != 0) return child;
@@ -131,15 +127,15 @@ Launch InBase(const TempDir& dir, const std::string& ezy = "ezy") {
 // areas' files lie in different directories; the 99 records between them
 // have no name. The files date from 1993, so the new-files list stays empty.
 
-void WriteFaultBase(const TempDir& dir, const ConfigFields& config) {
+void WriteFaultBase(const std::string& dir, const ConfigFields& config) {
     std::vector<AreaFields> areas(101, AreaFields{"", 0x10, 'A', 0});
     areas[0] = {"Utilities", 0x10, 'A', 10};
     areas[100] = {"Games", 0x10, 'A', 10};
-    WriteAreaDefinitions(dir / "ezy", areas);
-    WriteAreaFile(dir / "ezy", 1, {{"PKZ204G.EXE", "PKZip 2.04g archiver", 202574, 0x1A44, 0, "Phil", 12}});
-    WriteAreaFile(dir / "ezy", 101, {{"DOOM19S.ZIP", "Shareware episode", 2394914, 0x1A44, 0, "Pat", 987}});
-    WriteWholeFile(dir / "BANNER.TXT", "Welcome\r\n");
-    WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
+    WriteAreaDefinitions(dir + "/ezy", areas);
+    WriteAreaFile(dir + "/ezy", 1, {{"PKZ204G.EXE", "PKZip 2.04g archiver", 202574, 0x1A44, 0, "Phil", 12}});
+    WriteAreaFile(dir + "/ezy", 101, {{"DOOM19S.ZIP", "Shareware episode", 2394914, 0x1A44, 0, "Pat", 987}});
+    WriteWholeFile(dir + "/BANNER.TXT", "Welcome\r\n");
+    WriteWholeFile(dir + "/VELDORIN.CFA", ConfigBytes(config));
 }
 
 ConfigFields FaultConfig() {
@@ -294,7 +290,7 @@ struct CleanRun {
 const CleanRun& CleanRunOutputs() {
     static const CleanRun clean = [] {
         TempDir dir;
-        WriteFaultBase(dir, FaultConfig());
+        WriteFaultBase(dir.Path(), FaultConfig());
         const InputSnapshot before = TakeInputs(dir);
         const Ended result = RunToEnd(InBase(dir), dir.Path());
         EXPECT_EQ(result.ExitCode, 0) << result.Output;
@@ -335,7 +331,7 @@ void RunFaultCase(const FaultCase& c) {
     ConfigFields config = FaultConfig();
     if (c.configure) c.configure(config);
     const auto writeBase = [&](const TempDir& dir) {
-        WriteFaultBase(dir, config);
+        WriteFaultBase(dir.Path(), config);
         if (c.prepare) c.prepare(dir);
     };
 
@@ -458,66 +454,6 @@ int ExpectHeadersNewUpTo(const TempDir& dir, const Contents& clean, const std::s
         EXPECT_EQ(now, Previous(name)) << what << ": " << name;
     }
     return renewed;
-}
-
-// ---- Another user ------------------------------------------------------------
-
-// How to run a program as the unprivileged user nobody while the tests run
-// as root; empty when the tests run unprivileged already. Skips the test
-// when neither is possible.
-struct OtherUser {
-    std::vector<std::string> Runner;
-    uid_t Uid = 0;
-    gid_t Gid = 0;
-    std::string Skip;  // why it cannot be done, when it cannot
-};
-
-OtherUser FindNobody(const std::string& under) {
-    OtherUser user;
-    user.Uid = geteuid();
-    user.Gid = getegid();
-    if (geteuid() != 0) return user;
-    const passwd* nobody = getpwnam("nobody");
-    if (nobody == nullptr) {
-        user.Skip = "no user nobody to run as";
-        return user;
-    }
-    for (fs::path up = fs::path(under).parent_path(); !up.empty() && up != up.root_path(); up = up.parent_path()) {
-        struct stat info;
-        if (stat(up.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) {
-            user.Skip = "nobody cannot reach the temporary directory through " + up.string();
-            return user;
-        }
-    }
-    user.Uid = nobody->pw_uid;
-    user.Gid = nobody->pw_gid;
-    const std::string uid = std::to_string(nobody->pw_uid), gid = std::to_string(nobody->pw_gid);
-    if (access("/usr/bin/setpriv", X_OK) == 0) {
-        user.Runner = {"/usr/bin/setpriv", "--reuid=" + uid, "--regid=" + gid, "--clear-groups", "--"};
-    } else if (access("/usr/sbin/runuser", X_OK) == 0) {
-        user.Runner = {"/usr/sbin/runuser", "-u", "nobody", "--"};
-    } else {
-        user.Skip = "running as root and neither setpriv nor runuser is there to run as nobody";
-    }
-    return user;
-}
-
-// Gives `root` and everything in it to the user.
-void GiveTree(const std::string& root, const OtherUser& user) {
-    ASSERT_EQ(lchown(root.c_str(), user.Uid, user.Gid), 0) << root;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        ASSERT_EQ(lchown(entry.path().c_str(), user.Uid, user.Gid), 0) << entry.path();
-}
-
-// A copy of veldorin that the user may run, wherever the build lies.
-std::string ProgramFor(const TempDir& bin, const OtherUser& user) {
-    fs::copy_file(VELDORIN_EXE, bin / "veldorin");
-    fs::permissions(bin / "veldorin", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    fs::permissions(bin.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    if (geteuid() == 0 && user.Uid != 0) {
-        EXPECT_EQ(chown(bin.Path().c_str(), user.Uid, user.Gid), 0);
-    }
-    return bin / "veldorin";
 }
 
 struct stat StatOf(const std::string& path) {
@@ -665,7 +601,7 @@ TEST(FaultsEndToEnd, SigkillLeavesEveryFileOldOrWhole) {
 TEST(FaultsEndToEnd, LinksAndPermissionsOfTheOutputs) {
     const CleanRun& clean = CleanRunOutputs();
     TempDir dir;
-    WriteFaultBase(dir, FaultConfig());
+    WriteFaultBase(dir.Path(), FaultConfig());
     WriteWholeFile(dir / "outside.txt", "not the BBS's\r\n");
     fs::create_symlink("../../../outside.txt", dir / kHeader1);
     fs::create_symlink("../../FILES.EZY", dir / kHeader101);
@@ -697,102 +633,96 @@ TEST(FaultsEndToEnd, LinksAndPermissionsOfTheOutputs) {
     EXPECT_EQ(StatOf(dir / "NEWFILES.LST").st_mode & 0777, 0640u);
 }
 
-// Permissions apply to an unprivileged user only, so these runs go as
-// nobody when the tests run as root.
+// Permissions apply to a user without root's privileges only: these runs
+// go as one.
 TEST(FaultsEndToEnd, ListsOfAnUnprivilegedUser) {
-    TempDir dir;
-    OtherUser user = FindNobody(dir.Path());
-    if (!user.Skip.empty()) GTEST_SKIP() << user.Skip;
-    TempDir bin, temporary;
-    const std::string program = ProgramFor(bin, user);
-    ASSERT_EQ(chmod(temporary.Path().c_str(), 01777), 0);
-
+    UnprivilegedDir work;
+    if (!work.SkipReason().empty()) GTEST_SKIP() << work.SkipReason();
+    const std::string program = work.ReachableProgram(VELDORIN_EXE);
     ConfigFields config;
     config.BannerFile = "BANNER.TXT";
     config.OutputList = "ALLFILES.LST";
-    const auto writeBase = [&](const TempDir& at) {
+    const auto writeBase = [&](const std::string& at) {
+        MakeDirectories(at);
         WriteFaultBase(at, config);
-        WritePreviousOutputs(at, {"ALLFILES.LST"});
+        WriteWholeFile(at + "/ALLFILES.LST", Previous("ALLFILES.LST"));
     };
     TempDir cleanDir;
-    writeBase(cleanDir);
-    ASSERT_EQ(RunToEnd(InBase(cleanDir), cleanDir.Path()).ExitCode, 0);
+    writeBase(cleanDir.Path());
+    Launch cleanLaunch = InBase(cleanDir);
+    cleanLaunch.Arguments = {"A"};
+    ASSERT_EQ(RunToEnd(cleanLaunch, cleanDir.Path()).ExitCode, 0);
     const std::string newList = ReadWholeFile(cleanDir / "ALLFILES.LST");
 
     struct Case {
         const char* what;
-        bool otherUsersList;   // the list belongs to root (a user other than the runner)
-        bool directoryLocked;  // the list's directory is not the runner's to write
+        bool othersList;       // the list belongs to root, not to the user
+        bool directoryLocked;  // the list's directory takes no new file
         mode_t mode;
         int exitCode;
-        std::string screen;
         bool updated;
         bool sameInode;  // written into the old file, not renamed over it
     };
     const Case kCases[] = {
-        {"a write-protected list is refused and kept", false, false, 0444, 5,
-         "Runtime error 005 at create ALLFILES.LST.\n", false, true},
-        {"a list of its own keeps its permissions", false, false, 0640, 0, "", true, false},
-        {"another user's list that may be written keeps its owner", true, false, 0666, 0, "", true, true},
-        {"a list in a directory that may not be written is updated in place", false, true, 0666, 0, "", true, true},
+        {"a write-protected list is refused and kept", false, false, 0444, 5, false, true},
+        {"a list of its own keeps its permissions", false, false, 0640, 0, true, false},
+        {"another user's list that may be written keeps its owner", true, false, 0666, 0, true, true},
+        {"a list in a directory that takes no new file is updated in place", false, true, 0666, 0, true, true},
     };
+    const std::string temporary = work.Dir() / "tmp";
+    MakeDirectories(temporary);
+    ASSERT_EQ(chmod(temporary.c_str(), 01777), 0);
+    int number = 0;
     for (const auto& c : kCases) {
-        if (c.otherUsersList && geteuid() != 0) continue;  // only root can make a file another user's
-        TempDir run;
-        ASSERT_EQ(chmod(run.Path().c_str(), 0755), 0);
+        // Only root can give a file to another user.
+        if (c.othersList && geteuid() != 0) continue;
+        const std::string run = work.Dir() / ("case" + std::to_string(++number));
         writeBase(run);
-        GiveTree(run.Path(), user);
-        if (c.otherUsersList) {
-            ASSERT_EQ(chown((run / "ALLFILES.LST").c_str(), 0, 0), 0);
+        work.GiveToUser();
+        if (c.othersList) {
+            ASSERT_EQ(chown((run + "/ALLFILES.LST").c_str(), 0, 0), 0);
         }
-        ASSERT_EQ(chmod((run / "ALLFILES.LST").c_str(), c.mode), 0);
+        ASSERT_EQ(chmod((run + "/ALLFILES.LST").c_str(), c.mode), 0);
         // No file can be made in the directory; the files in it stay writable.
         if (c.directoryLocked) {
-            ASSERT_EQ(chmod(run.Path().c_str(), 0555), 0);
+            ASSERT_EQ(chmod(run.c_str(), 0555), 0);
         }
-        const struct stat old = StatOf(run / "ALLFILES.LST");
-        Launch launch = InBase(run);
-        launch.Arguments = {"A"};
-        launch.Program = program;
-        launch.Runner = user.Runner;
-        launch.Environment.push_back({"TMPDIR", temporary.Path()});
-        const Ended result = RunToEnd(launch, run.Path());
+        const struct stat old = StatOf(run + "/ALLFILES.LST");
+        const ProgramResult result =
+            work.RunProgram(program, {"A"}, run, {{"EZY", run + "/ezy"}, {"TMPDIR", temporary}});
         EXPECT_EQ(result.ExitCode, c.exitCode) << c.what << "\n" << result.Output << result.Errors;
         if (c.exitCode != 0) {
-            EXPECT_EQ(result.Output, kScreenBanner + c.screen) << c.what;
+            EXPECT_EQ(result.Output, kScreenBanner + "Runtime error 005 at create ALLFILES.LST.\n") << c.what;
         }
-        EXPECT_EQ(ReadWholeFile(run / "ALLFILES.LST"), c.updated ? newList : Previous("ALLFILES.LST")) << c.what;
-        const struct stat now = StatOf(run / "ALLFILES.LST");
+        EXPECT_EQ(ReadWholeFile(run + "/ALLFILES.LST"), c.updated ? newList : Previous("ALLFILES.LST")) << c.what;
+        const struct stat now = StatOf(run + "/ALLFILES.LST");
         EXPECT_EQ(now.st_mode & 0777, c.mode) << c.what;
         EXPECT_EQ(now.st_uid, old.st_uid) << c.what;
         EXPECT_EQ(now.st_gid, old.st_gid) << c.what;
         EXPECT_EQ(now.st_ino == old.st_ino, c.sameInode) << c.what;
-        EXPECT_EQ(ListDirectory(run.Path()), (std::vector<std::string>{"ALLFILES.LST", "BANNER.TXT", "VELDORIN.CFA", "ezy"}))
+        EXPECT_EQ(ListDirectory(run), (std::vector<std::string>{"ALLFILES.LST", "BANNER.TXT", "VELDORIN.CFA", "ezy"}))
             << c.what;
-        EXPECT_TRUE(ListDirectory(temporary.Path()).empty()) << c.what;
-        ASSERT_EQ(chmod(run.Path().c_str(), 0755), 0);
+        EXPECT_TRUE(ListDirectory(temporary).empty()) << c.what;
+        ASSERT_EQ(chmod(run.c_str(), 0755), 0);
     }
 }
 
-// Root may write anywhere, so the run goes as the unprivileged user nobody.
+// Root may write anywhere, so the run goes as a user without its privileges.
 TEST(FaultsEndToEnd, HeaderInAnAreaDirectoryThatIsNotWritable) {
     const CleanRun& clean = CleanRunOutputs();
-    TempDir dir;
-    OtherUser user = FindNobody(dir.Path());
-    if (!user.Skip.empty()) GTEST_SKIP() << user.Skip;
-    TempDir bin;
-    const std::string program = ProgramFor(bin, user);
-    WriteFaultBase(dir, FaultConfig());
-    if (geteuid() == 0) GiveTree(dir.Path(), user);
+    UnprivilegedDir work;
+    if (!work.SkipReason().empty()) GTEST_SKIP() << work.SkipReason();
+    const TempDir& dir = work.Dir();
+    WriteFaultBase(dir.Path(), FaultConfig());
+    work.GiveToUser();
+    const std::string program = work.ReachableProgram(VELDORIN_EXE);
     // Area 101's directory: readable and searchable, but no file can be made in it.
     fs::permissions(dir / "ezy/FileBase/Area2", fs::perms::owner_read | fs::perms::owner_exec |
                                                     fs::perms::group_read | fs::perms::group_exec |
                                                     fs::perms::others_read | fs::perms::others_exec);
     const InputSnapshot before = TakeInputs(dir);
-    Launch launch = InBase(dir);
-    launch.Program = program;
-    launch.Runner = user.Runner;
-    const Ended result = RunToEnd(launch, dir.Path());
+
+    const ProgramResult result = work.RunProgram(program, {"A", "/HEADER"}, dir.Path(), {{"EZY", dir / "ezy"}});
     EXPECT_EQ(result.ExitCode, 5) << result.Output << result.Errors;
     EXPECT_EQ(result.Output, kScreenBanner + kProgress + ScreenLine("Runtime error 005 at create " + dir / kHeader101 + "."));
     EXPECT_EQ(result.Errors, "");

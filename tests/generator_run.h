@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,15 +20,18 @@ struct InProcessRun {
 };
 
 // Runs veldorin with `arguments` in `directory` (where the configuration
-// lies), EZY set to `ezy`, and Today fixed when given.
+// lies), EZY set to `ezy`, and Today fixed when given. `prepare` may change
+// the fresh state before the run (send the screen elsewhere than Output).
 inline InProcessRun RunGeneratorInProcess(const std::string& directory, const std::string& ezy,
                                           std::vector<const char*> arguments,
                                           std::optional<DosDate> today = std::nullopt,
-                                          ConsoleMode mode = ConsoleMode::Plain) {
+                                          ConsoleMode mode = ConsoleMode::Plain,
+                                          const std::function<void(GeneratorState&)>& prepare = {}) {
     InProcessRun run;
     run.State = std::make_unique<GeneratorState>();
     InitConsole(run.State->Screen, mode);
     run.State->Screen.Capture = &run.Output;
+    if (prepare) prepare(*run.State);
     if (today) {
         run.State->Today = *today;
         run.State->TodayFixed = true;

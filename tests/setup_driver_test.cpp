@@ -17,23 +17,6 @@
 
 namespace {
 
-// Runs the test in `directory`, where the editor finds and writes its file.
-class InDirectory {
-public:
-    explicit InDirectory(const std::string& directory) {
-        char* current = getcwd(nullptr, 0);
-        previous_ = current;
-        free(current);
-        if (chdir(directory.c_str()) != 0) throw std::runtime_error("chdir failed");
-    }
-    ~InDirectory() {
-        if (chdir(previous_.c_str()) != 0) std::abort();
-    }
-
-private:
-    std::string previous_;
-};
-
 struct Editor {
     std::unique_ptr<SetupState> state = std::make_unique<SetupState>();
     std::string output;
@@ -197,18 +180,19 @@ TEST(SetupSave, ShortWriteKeepsTheOldFile) {
 }
 
 TEST(SetupSave, ReadOnlyFileOrDirectoryFailsWithError5) {
-    TempDir dir;
-    chmod(dir.Path().c_str(), 0777);
+    UnprivilegedDir work;
+    if (!work.SkipReason().empty()) GTEST_SKIP() << work.SkipReason();
+    const TempDir& dir = work.Dir();
     MakeDirectories(dir / "open");
     MakeDirectories(dir / "locked");
-    chmod((dir / "open").c_str(), 0777);
-    chmod((dir / "locked").c_str(), 0555);
     WriteWholeFile(dir / "open/Veldorin.CfA", FullRecord());
+    work.GiveToUser();
+    chmod((dir / "locked").c_str(), 0555);
     chmod((dir / "open/Veldorin.CfA").c_str(), 0444);
     for (const char* sub : {"open", "locked"}) {
-        const std::string directory = dir / sub;
-        const int code = RunUnprivileged([&] {
-            InDirectory in(directory);
+        // The child runs in the directory and ends there: it never goes back
+        // to the tests' own directory, which the user may not be able to enter.
+        const int code = work.Run(dir / sub, [&] {
             Editor editor;
             editor.Load();
             // A file that cannot be opened for writing shows the defaults.

@@ -2,41 +2,15 @@
 // session on a socket of its own, driven with tmux's key names.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <functional>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "test_support.h"
 
 namespace {
-
-std::string FindTmux() {
-    const char* path = std::getenv("PATH");
-    std::string directories = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= directories.size()) {
-        std::size_t end = directories.find(':', start);
-        if (end == std::string::npos) end = directories.size();
-        const std::string candidate = directories.substr(start, end - start) + "/tmux";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
-// Waits up to five seconds for `condition`.
-bool WaitFor(const std::function<bool()>& condition) {
-    for (int i = 0; i < 250; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
 
 class TmuxSession {
 public:
@@ -45,9 +19,7 @@ public:
     // reads one line as a shell would.
     TmuxSession(const std::string& tmux, const TempDir& dir, const std::string& argument, int columns = 80,
                 int rows = 25, const std::string& term = "screen")
-        : tmux_(tmux), dir_(dir.Path()) {
-        static int counter = 0;
-        socket_ = "veldconf-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        : tmux_(tmux), dir_(dir.Path()), socket_(NextSocketName()), sockets_(SocketTempBase(socket_)) {
         WriteWholeFile(dir / "run.sh",
                        "cd '" + dir_ + "'\n"
                        "TERM=" + term + " '" VELDCONF_EXE "' " + argument + "\n"
@@ -61,13 +33,13 @@ public:
                    {"-c", "exec '" + tmux_ + "' -L " + socket_ + " -f /dev/null new-session -d -x " +
                               std::to_string(columns) + " -y " + std::to_string(rows) + " -s t 'sh " + dir_ +
                               "/run.sh' </dev/null >/dev/null 2>&1"},
-                   dir_, {{"TMUX", std::nullopt}});
+                   dir_, Environment());
     }
     ~TmuxSession() { Tmux({"kill-server"}); }
 
     ProgramResult Tmux(std::vector<std::string> arguments) const {
         arguments.insert(arguments.begin(), {"-L", socket_});
-        return RunProgram(tmux_, arguments, dir_, {{"TMUX", std::nullopt}});
+        return RunProgram(tmux_, arguments, dir_, Environment());
     }
     void Keys(const std::vector<std::string>& keys) const {
         std::vector<std::string> arguments = {"send-keys", "-t", "t"};
@@ -86,7 +58,15 @@ public:
     }
 
 private:
+    static std::string NextSocketName() {
+        static int counter = 0;
+        return "veldconf-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    }
+    // Outside the test's own tmux, if it runs in one, with the socket in its own directory.
+    EnvironmentChanges Environment() const { return {{"TMUX", std::nullopt}, {"TMUX_TMPDIR", sockets_.Path()}}; }
+
     std::string tmux_, dir_, socket_;
+    TempDir sockets_;  // removed after the destructor has ended the server
 };
 
 // The names in `dir` other than those of the pane's script.
@@ -100,7 +80,7 @@ std::vector<std::string> ConfigFiles(const TempDir& dir) {
 }
 
 #define REQUIRE_TMUX(tmux)                                      \
-    const std::string tmux = FindTmux();                        \
+    const std::string tmux = FindOnPath("tmux");                \
     if (tmux.empty()) GTEST_SKIP() << "tmux is not installed"
 
 }  // namespace

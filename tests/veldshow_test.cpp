@@ -1,8 +1,12 @@
-// The preview tool: colour codes, code page 437 and line ends, in-process and end to end.
+// The preview tool: colour codes, code page 437 and line ends, on the terminal
+// and in the web page; its command line, in-process and end to end.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
 
+#include "command_line.h"
+#include "dos_file.h"
 #include "preview.h"
 #include "test_support.h"
 
@@ -50,6 +54,21 @@ const std::string kHeaderPlain =
     "│ Total: 1│\n"
     "└─┘\n";
 
+// The fixture as the page's text: a span per colour, closed before every line end.
+const std::string kHeaderInHtml =
+    "<span class=\"ff b0\"> ---&gt; This header was produced by: Veldorin v1.20 &lt;---</span>\n"
+    "<span class=\"f9 b0\">┌──────┬────┐</span>\n"
+    "<span class=\"f9 b0\">│</span><span class=\"fe b0\"> Area: </span><span class=\"fd b0\">Uploads</span>"
+    "<span class=\"f9 b0\">│</span><span class=\"fa b0\">Area number: 007</span><span class=\"f9 b0\">│</span>\n"
+    "<span class=\"f9 b0\">│ </span><span class=\"fa b0\">Most popular (</span><span class=\"ff b0\">12</span>"
+    "<span class=\"fa b0\"> times)</span><span class=\"f9 b0\">│</span>\n"
+    "<span class=\"f9 b0\">│ </span><span class=\"fb b0\">FILE.ZIP  </span><span class=\"f5 b0\">1024  </span>"
+    "<span class=\"fe b0\">Tools</span><span class=\"f9 b0\">│</span>\n"
+    "<span class=\"f9 b0\">│ </span><span class=\"fa b0\">Thanks to </span><span class=\"fa b1\">Sysop</span>"
+    "<span class=\"fa b0\"> for it</span><span class=\"f9 b0\">│</span>\n"
+    "<span class=\"f9 b0\">│ </span><span class=\"f3 b0\">Total: 1</span><span class=\"f9 b0\">│</span>\n"
+    "<span class=\"f9 b0\">└─┘</span>\n";
+
 // UTF-8 code points of a line: its screen columns, every glyph of the code page being one column wide.
 std::size_t ScreenColumns(const std::string& utf8) {
     std::size_t columns = 0;
@@ -77,23 +96,29 @@ ShowRun RunInProcess(const std::vector<std::string>& arguments) {
 }  // namespace
 
 TEST(VeldshowPreview, HeaderWithEveryColourCode) {
-    EXPECT_EQ(RenderPreview(HeaderFixture(), false), kHeaderInColour);
-    EXPECT_EQ(RenderPreview(HeaderFixture(), true), kHeaderPlain);
+    EXPECT_EQ(RenderPreview(HeaderFixture(), ShowStyle::Colour), kHeaderInColour);
+    EXPECT_EQ(RenderPreview(HeaderFixture(), ShowStyle::Plain), kHeaderPlain);
+    EXPECT_EQ(RenderPreview(HeaderFixture(), ShowStyle::Html), kHeaderInHtml);
 }
 
 TEST(VeldshowPreview, ColourCodeSplitAcrossReadsGivesTheSameOutput) {
     const std::string header = HeaderFixture();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(header.data());
-    for (std::size_t split = 0; split <= header.size(); ++split) {
-        std::string shown;
-        auto output = std::make_unique<ShowOutput>();
-        output->Capture = &shown;
-        Preview preview;
-        PreviewBytes(preview, *output, bytes, split);
-        PreviewBytes(preview, *output, bytes + split, header.size() - split);
-        FinishPreview(preview, *output);
-        FlushOutput(*output);
-        ASSERT_EQ(shown, kHeaderInColour) << "split at byte " << split;
+    struct Case { ShowStyle style; const std::string& shown; };
+    const Case kCases[] = {{ShowStyle::Colour, kHeaderInColour}, {ShowStyle::Html, kHeaderInHtml}};
+    for (const auto& c : kCases) {
+        for (std::size_t split = 0; split <= header.size(); ++split) {
+            std::string shown;
+            auto output = std::make_unique<ShowOutput>();
+            output->Capture = &shown;
+            Preview preview;
+            preview.Style = c.style;
+            PreviewBytes(preview, *output, bytes, split);
+            PreviewBytes(preview, *output, bytes + split, header.size() - split);
+            FinishPreview(preview, *output);
+            FlushOutput(*output);
+            ASSERT_EQ(shown, c.shown) << "split at byte " << split;
+        }
     }
 }
 
@@ -105,7 +130,7 @@ TEST(VeldshowPreview, PlainAreaLineOfAHeaderIs79ColumnsWithBarsUnderTheBoxCorner
     line.resize(98, ' ');
     line += Code("09") + Cp437("│");
     ASSERT_EQ(line.size(), 103u);
-    std::string shown = RenderPreview(line + "\r\n", true);
+    std::string shown = RenderPreview(line + "\r\n", ShowStyle::Plain);
     ASSERT_EQ(shown.back(), '\n');
     shown.pop_back();
     EXPECT_EQ(ScreenColumns(shown), 79u);
@@ -114,19 +139,24 @@ TEST(VeldshowPreview, PlainAreaLineOfAHeaderIs79ColumnsWithBarsUnderTheBoxCorner
     EXPECT_EQ(shown.substr(shown.size() - 3), "│");
 }
 
-TEST(VeldshowPreview, PcPaletteToTerminalColours) {
-    struct Case { const char* digits; const char* sgr; };
+TEST(VeldshowPreview, PcPaletteToTerminalColoursAndPageClasses) {
+    struct Case { const char* digits; const char* sgr; const char* classes; };
     // PC colours 0-7 are black, blue, green, cyan, red, magenta, brown, light gray;
     // 8-15 their bright forms. The background's blink bit (digits 8-f) is not shown.
     const Case kCases[] = {
-        {"00", "30;40"}, {"01", "34;40"}, {"02", "32;40"}, {"03", "36;40"}, {"04", "31;40"}, {"05", "35;40"},
-        {"06", "33;40"}, {"07", "37;40"}, {"08", "90;40"}, {"09", "94;40"}, {"0a", "92;40"}, {"0b", "96;40"},
-        {"0c", "91;40"}, {"0d", "95;40"}, {"0e", "93;40"}, {"0f", "97;40"}, {"17", "37;44"}, {"27", "37;42"},
-        {"37", "37;46"}, {"47", "37;41"}, {"57", "37;45"}, {"67", "37;43"}, {"77", "37;47"}, {"9f", "97;44"},
-        {"f0", "30;47"},
+        {"00", "30;40", "f0 b0"}, {"01", "34;40", "f1 b0"}, {"02", "32;40", "f2 b0"}, {"03", "36;40", "f3 b0"},
+        {"04", "31;40", "f4 b0"}, {"05", "35;40", "f5 b0"}, {"06", "33;40", "f6 b0"}, {"07", "37;40", "f7 b0"},
+        {"08", "90;40", "f8 b0"}, {"09", "94;40", "f9 b0"}, {"0a", "92;40", "fa b0"}, {"0b", "96;40", "fb b0"},
+        {"0c", "91;40", "fc b0"}, {"0d", "95;40", "fd b0"}, {"0e", "93;40", "fe b0"}, {"0f", "97;40", "ff b0"},
+        {"17", "37;44", "f7 b1"}, {"27", "37;42", "f7 b2"}, {"37", "37;46", "f7 b3"}, {"47", "37;41", "f7 b4"},
+        {"57", "37;45", "f7 b5"}, {"67", "37;43", "f7 b6"}, {"77", "37;47", "f7 b7"}, {"9f", "97;44", "ff b1"},
+        {"f0", "30;47", "f0 b7"},
     };
     for (const auto& c : kCases) {
-        EXPECT_EQ(RenderPreview(Code(c.digits) + "X", false), std::string("\x1b[0;") + c.sgr + "mX\x1b[0m")
+        EXPECT_EQ(RenderPreview(Code(c.digits) + "X", ShowStyle::Colour), std::string("\x1b[0;") + c.sgr + "mX\x1b[0m")
+            << c.digits;
+        EXPECT_EQ(RenderPreview(Code(c.digits) + "X", ShowStyle::Html),
+                  std::string("<span class=\"") + c.classes + "\">X</span>")
             << c.digits;
     }
 }
@@ -151,8 +181,8 @@ TEST(VeldshowPreview, MalformedColourCodesAreShownAsText) {
         {"\x0B" "b0f\x0B" "b0e\r\n", "\n", "\n"},
     };
     for (const auto& c : kCases) {
-        EXPECT_EQ(RenderPreview(c.bytes, false), c.colour) << testing::PrintToString(c.bytes);
-        EXPECT_EQ(RenderPreview(c.bytes, true), c.plain) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(RenderPreview(c.bytes, ShowStyle::Colour), c.colour) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(RenderPreview(c.bytes, ShowStyle::Plain), c.plain) << testing::PrintToString(c.bytes);
     }
 }
 
@@ -168,7 +198,23 @@ TEST(VeldshowPreview, LineEndsCtrlZAndControlBytes) {
         {std::string("\x00\x7F", 2), " ⌂"},
         {Cp437("│─┌ÇüéßΣ■"), "│─┌ÇüéßΣ■"},
     };
-    for (const auto& c : kCases) EXPECT_EQ(RenderPreview(c.bytes, false), c.shown) << testing::PrintToString(c.bytes);
+    for (const auto& c : kCases) EXPECT_EQ(RenderPreview(c.bytes, ShowStyle::Colour), c.shown) << testing::PrintToString(c.bytes);
+}
+
+TEST(VeldshowPreview, PageTextIsEscapedWithASpanPerColour) {
+    struct Case { std::string bytes; std::string html; };
+    const Case kCases[] = {
+        {"<script>&amp;\"'</script>", "&lt;script&gt;&amp;amp;&quot;&#39;&lt;/script&gt;"},
+        {"\x0B" "b0f<\x0B" "b0e>", "<span class=\"ff b0\">&lt;</span><span class=\"fe b0\">&gt;</span>"},
+        {"\x0B" "b0fX\x0B" "b0fY", "<span class=\"ff b0\">XY</span>"},   // the same colour again: one span
+        {"\x0B" "b1aX\r\n\r\nY", "<span class=\"fa b1\">X</span>\n\n<span class=\"fa b1\">Y</span>"},
+        {"\x0B" "bxy&\x0B" "b0F\x0B", "♂bxy&amp;♂b0F♂"},                // malformed codes are glyphs
+        {"\x0B" "b0fX\x0B" "b0", "<span class=\"ff b0\">X♂b0</span>"},
+        {"\x0B" "b0f\x0B" "b0e\r\n", "\n"},                                // no text, no span
+        {std::string("\x00\x1B[31m\x7F\xFF", 8), " ←[31m⌂\u00A0"},         // never a control character
+        {"a\r\nb\x1A<c>", "a\nb"},                                       // Ctrl-Z ends the text
+    };
+    for (const auto& c : kCases) EXPECT_EQ(RenderPreview(c.bytes, ShowStyle::Html), c.html) << testing::PrintToString(c.bytes);
 }
 
 TEST(VeldshowCommandLine, ShowsAFileFoundAsADosPathInAnyCase) {
@@ -177,16 +223,44 @@ TEST(VeldshowCommandLine, ShowsAFileFoundAsADosPathInAnyCase) {
     WriteWholeFile(dir / "FileBase/Area1/File001.ASC", HeaderFixture());
     const std::string dosName = dir.Path() + "/filebase\\AREA1\\file001.asc";
     struct Case { std::vector<std::string> arguments; std::string shown; };
+    // Captured output is no terminal: colours only when asked for.
     const Case kCases[] = {
-        {{dosName}, kHeaderInColour},
-        {{"--plain", dosName}, kHeaderPlain},
-        {{dosName, "--plain"}, kHeaderPlain},
+        {{dosName}, kHeaderPlain},
+        {{"--color=always", dosName}, kHeaderInColour},
+        {{"--colour=always", dosName}, kHeaderInColour},
+        {{"--color", dosName}, kHeaderInColour},
+        {{"--color=auto", dosName}, kHeaderPlain},
+        {{"--color=always", "--plain", dosName}, kHeaderPlain},
+        {{"--plain", dosName, "--color=always"}, kHeaderInColour},
+        {{"--color=always", dosName, "--color=never"}, kHeaderPlain},
     };
     for (const auto& c : kCases) {
         const ShowRun run = RunInProcess(c.arguments);
-        EXPECT_EQ(run.ExitCode, 0);
-        EXPECT_EQ(run.Output, c.shown);
-        EXPECT_EQ(run.Errors, "");
+        EXPECT_EQ(run.ExitCode, 0) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.Output, c.shown) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.Errors, "") << testing::PrintToString(c.arguments);
+    }
+}
+
+TEST(VeldshowCommandLine, FilesInTurnWithTheColourCarriedOn) {
+    TempDir dir;
+    WriteWholeFile(dir / "A.ASC", Code("0e") + "Yellow\r\n");
+    WriteWholeFile(dir / "B.LST", "plain line\r\n" + Code("1a") + "X");
+    WriteWholeFile(dir / "CUT.ASC", "Q\x0B" "b0");
+    WriteWholeFile(dir / "Z.ASC", "a\x1A" "hidden\r\n");
+    struct Case { std::vector<std::string> arguments; std::string shown; };
+    const Case kCases[] = {
+        {{"--color=always", dir / "A.ASC", dir / "B.LST"},
+         "\x1b[0;93;40mYellow\x1b[0m\n\x1b[0;93;40mplain line\x1b[0m\n\x1b[0;92;44mX\x1b[0m"},
+        {{"--plain", dir / "B.LST", dir / "A.ASC"}, "plain line\nXYellow\n"},
+        // A colour code never runs from one file into the next; nor does a Ctrl-Z end the files after it.
+        {{"--plain", dir / "CUT.ASC", dir / "B.LST"}, "Q♂b0plain line\nX"},
+        {{"--plain", dir / "Z.ASC", dir / "A.ASC", dir / "A.ASC"}, "aYellow\nYellow\n"},
+    };
+    for (const auto& c : kCases) {
+        const ShowRun run = RunInProcess(c.arguments);
+        EXPECT_EQ(run.ExitCode, 0) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.Output, c.shown) << testing::PrintToString(c.arguments);
     }
 }
 
@@ -200,7 +274,7 @@ TEST(VeldshowCommandLine, CodeAcrossTheReadBufferOfALargeFile) {
     // the light green is in effect from the line's start.
     std::string want = lead + "\x1b[0;92;40mY\x1b[0m\n";
     for (int line = 1; line < 30; ++line) want += "\x1b[0;92;40m" + lead + "Y\x1b[0m\n";
-    const ShowRun run = RunInProcess({dir / "BIG.LST"});
+    const ShowRun run = RunInProcess({"--color=always", dir / "BIG.LST"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_TRUE(run.Output == want) << "output of " << run.Output.size() << " bytes differs";
 }
@@ -209,26 +283,37 @@ TEST(VeldshowCommandLine, WrongCommandLinesAndUnreadableFiles) {
     TempDir dir;
     WriteWholeFile(dir / "A.ASC", "a\r\n");
     MakeDirectories(dir / "SUB");
-    const std::string usage = "Usage: veldshow [--plain] FILE\n";
-    struct Case { std::vector<std::string> arguments; int exitCode; std::string errors; };
+    ASSERT_EQ(mkfifo((dir / "FIFO").c_str(), 0600), 0);
+    const std::string usage = "Usage: veldshow [OPTION]... FILE...\n";
+    struct Case { std::vector<std::string> arguments; int exitCode; std::string shown; std::string errors; };
     const Case kCases[] = {
-        {{}, 2, usage},
-        {{"--plain"}, 2, usage},
-        {{"--colour", dir / "A.ASC"}, 2, "veldshow: unknown option --colour\n" + usage},
-        {{dir / "A.ASC", dir / "A.ASC"}, 2, "veldshow: only one file can be shown\n" + usage},
-        {{dir / "NOFILE.ASC"}, 1, "veldshow: cannot open " + dir / "NOFILE.ASC" + ": file not found\n"},
-        {{dir / "NODIR/A.ASC"}, 1, "veldshow: cannot open " + dir / "NODIR/A.ASC" + ": path not found\n"},
-        {{dir / "SUB"}, 1, "veldshow: cannot open " + dir / "SUB" + ": access denied\n"},
+        {{}, 2, "", usage},
+        {{"--plain"}, 2, "", usage},
+        {{"--bogus", dir / "A.ASC"}, 2, "", "veldshow: unknown option --bogus\n" + usage},
+        {{"-x", dir / "A.ASC"}, 2, "", "veldshow: unknown option -x\n" + usage},
+        {{"--colour=sometimes", dir / "A.ASC"}, 2, "",
+         "veldshow: --colour takes auto, always or never, not 'sometimes'\n" + usage},
+        {{"--color=", dir / "A.ASC"}, 2, "", "veldshow: --color takes auto, always or never, not ''\n" + usage},
+        {{"--plain=yes", dir / "A.ASC"}, 2, "", "veldshow: option --plain takes no value\n" + usage},
+        {{dir / "A.ASC", "-o"}, 2, "", "veldshow: option -o needs a value\n" + usage},
+        {{"--html", dir / "A.ASC", "--title"}, 2, "", "veldshow: option --title needs a value\n" + usage},
+        {{"--title", "T", dir / "A.ASC"}, 2, "", "veldshow: --title needs --html\n" + usage},
+        {{dir / "NOFILE.ASC"}, 1, "", "veldshow: cannot open " + dir / "NOFILE.ASC" + ": file not found\n"},
+        {{dir / "NODIR/A.ASC"}, 1, "", "veldshow: cannot open " + dir / "NODIR/A.ASC" + ": path not found\n"},
+        {{dir / "SUB"}, 1, "", "veldshow: cannot show " + dir / "SUB" + ": it is a directory\n"},
+        {{"/dev/null"}, 1, "", "veldshow: cannot show /dev/null: it is a character device\n"},
+        // A named pipe is refused without waiting for a writer.
+        {{dir / "FIFO"}, 1, "", "veldshow: cannot show " + dir / "FIFO" + ": it is a named pipe\n"},
+        // The files before the one that fails stay shown; the ones after it are not read.
+        {{dir / "A.ASC", dir / "SUB", dir / "A.ASC"}, 1, "a\n",
+         "veldshow: cannot show " + dir / "SUB" + ": it is a directory\n"},
     };
     for (const auto& c : kCases) {
         const ShowRun run = RunInProcess(c.arguments);
         EXPECT_EQ(run.ExitCode, c.exitCode) << testing::PrintToString(c.arguments);
-        EXPECT_EQ(run.Output, "") << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.Output, c.shown) << testing::PrintToString(c.arguments);
         EXPECT_EQ(run.Errors, c.errors) << testing::PrintToString(c.arguments);
     }
-    const ShowRun help = RunInProcess({"--help"});
-    EXPECT_EQ(help.ExitCode, 0);
-    EXPECT_EQ(help.Output.rfind(usage, 0), 0u);
     // After "--" a name that starts with "-" is a file.
     WriteWholeFile(dir / "-odd", "odd\r\n");
     const ProgramResult odd = RunProgram(VELDSHOW_EXE, {"--plain", "--", "-odd"}, dir.Path());
@@ -236,22 +321,204 @@ TEST(VeldshowCommandLine, WrongCommandLinesAndUnreadableFiles) {
     EXPECT_EQ(odd.Output, "odd\n");
 }
 
-TEST(VeldshowEndToEnd, ShowsAHeaderAndReportsErrors) {
+TEST(VeldshowEndToEnd, RunsThroughPipes) {
     TempDir dir;
     WriteWholeFile(dir / "FILE007.ASC", HeaderFixture());
-    const ProgramResult shown = RunProgram(VELDSHOW_EXE, {"File007.Asc"}, dir.Path());
-    EXPECT_EQ(shown.ExitCode, 0);
-    EXPECT_EQ(shown.Output, kHeaderInColour);
-    EXPECT_EQ(shown.Errors, "");
+    MakeDirectories(dir / "Area1");
+    const std::string plainTitle = " ---> This header was produced by: Veldorin v1.20 <---";
+    const std::string colourTitle = "\x1b[0;97;40m" + plainTitle + "\x1b[0m";
+    struct Case {
+        std::vector<std::string> arguments;
+        EnvironmentChanges environment;
+        int exitCode;
+        std::string firstLine;       // of standard output
+        std::string firstErrorLine;  // of standard error
+    };
+    const Case kCases[] = {
+        {{"File007.Asc"}, {}, 0, plainTitle, ""},  // a pipe gets no colours
+        {{"--color=always", "FILE007.ASC"}, {}, 0, colourTitle, ""},
+        {{"--color=always", "FILE007.ASC"}, {{"NO_COLOR", "1"}, {"TERM", "dumb"}}, 0, colourTitle, ""},
+        {{"--colour", "FILE007.ASC"}, {}, 0, colourTitle, ""},
+        {{"--color=never", "FILE007.ASC"}, {}, 0, plainTitle, ""},
+        {{"-h"}, {}, 0, "Usage: veldshow [OPTION]... FILE...", ""},
+        {{"--help"}, {{"TERM", std::nullopt}}, 0, "Usage: veldshow [OPTION]... FILE...", ""},
+        {{"-V"}, {}, 0, "veldshow 1.20", ""},
+        {{"--version"}, {}, 0, "veldshow 1.20", ""},
+        {{"Area1"}, {}, 1, "", "veldshow: cannot show Area1: it is a directory"},
+        {{"FILE008.ASC"}, {}, 1, "", "veldshow: cannot open FILE008.ASC: file not found"},
+        {{"--html", "FILE008.ASC"}, {}, 1, "<!DOCTYPE html>", "veldshow: cannot open FILE008.ASC: file not found"},
+        {{"--bogus", "FILE007.ASC"}, {}, 2, "", "veldshow: unknown option --bogus"},
+    };
+    for (const auto& c : kCases) {
+        const ProgramResult run = RunProgram(VELDSHOW_EXE, c.arguments, dir.Path(), c.environment);
+        EXPECT_EQ(run.ExitCode, c.exitCode) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.Output.substr(0, run.Output.find('\n')), c.firstLine) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.Errors.substr(0, run.Errors.find('\n')), c.firstErrorLine) << testing::PrintToString(c.arguments);
+    }
+    const ProgramResult version = RunProgram(VELDSHOW_EXE, {"--version"}, dir.Path());
+    EXPECT_EQ(version.Output, "veldshow 1.20\n");
+}
 
-    const ProgramResult missing = RunProgram(VELDSHOW_EXE, {"FILE008.ASC"}, dir.Path());
-    EXPECT_EQ(missing.ExitCode, 1);
-    EXPECT_EQ(missing.Output, "");
-    EXPECT_EQ(missing.Errors, "veldshow: cannot open FILE008.ASC: file not found\n");
+TEST(VeldshowEndToEnd, StandardInputAsADash) {
+    TempDir dir;
+    WriteWholeFile(dir / "A.ASC", Code("0e") + "from a file\r\n");
+    WriteWholeFile(dir / "piped", Code("0a") + "piped <in>\r\n");
+    const std::string veldshow = std::string("'") + VELDSHOW_EXE + "'";
+    struct Case { std::string command; std::string shown; };
+    const Case kCases[] = {
+        {"cat piped | " + veldshow + " --color=always -", "\x1b[0;92;40mpiped <in>\x1b[0m\n"},
+        {veldshow + " --plain A.ASC - A.ASC < piped", "from a file\npiped <in>\nfrom a file\n"},
+        {veldshow + " --plain -- - < piped", "piped <in>\n"},
+    };
+    for (const auto& c : kCases) {
+        const ProgramResult run = RunProgram("/bin/sh", {"-c", c.command}, dir.Path());
+        EXPECT_EQ(run.ExitCode, 0) << c.command;
+        EXPECT_EQ(run.Output, c.shown) << c.command;
+        EXPECT_EQ(run.Errors, "") << c.command;
+    }
+    const ProgramResult page = RunProgram("/bin/sh", {"-c", veldshow + " --html - < piped"}, dir.Path());
+    EXPECT_EQ(page.ExitCode, 0);
+    EXPECT_NE(page.Output.find("<title>standard input</title>"), std::string::npos);
+    EXPECT_NE(page.Output.find("<h2>standard input</h2>\n<pre>\n<span class=\"fa b0\">piped &lt;in&gt;</span>\n</pre>\n"),
+              std::string::npos);
+}
 
-    // A full disk behind standard output is an error, not a silent success.
-    const ProgramResult full =
-        RunProgram("/bin/sh", {"-c", std::string("exec '") + VELDSHOW_EXE + "' FILE007.ASC >/dev/full"}, dir.Path());
-    EXPECT_EQ(full.ExitCode, 1);
-    EXPECT_EQ(full.Errors, "veldshow: cannot write to standard output\n");
+TEST(VeldshowEndToEnd, AFullDiskIsAnError) {
+    TempDir dir;
+    WriteWholeFile(dir / "FILE007.ASC", HeaderFixture());
+    for (const std::string options : {"", "--html"}) {
+        const ProgramResult full = RunProgram(
+            "/bin/sh", {"-c", std::string("exec '") + VELDSHOW_EXE + "' " + options + " FILE007.ASC >/dev/full"},
+            dir.Path());
+        EXPECT_EQ(full.ExitCode, 1) << options;
+        EXPECT_EQ(full.Errors, "veldshow: cannot write to standard output\n") << options;
+    }
+}
+
+// The whole page of one small file: head, style sheet, headings and text.
+TEST(VeldshowPage, ASelfContainedPage) {
+    TempDir dir;
+    WriteWholeFile(dir / "A.ASC", "\r\n" + Code("0e") + "A&B\r\n");
+    const ShowRun run = RunInProcess({"--html", dir / "A.ASC"});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Errors, "");
+    const std::string name = dir / "A.ASC";
+    EXPECT_EQ(run.Output,
+              "<!DOCTYPE html>\n"
+              "<html lang=\"en\">\n"
+              "<head>\n"
+              "<meta charset=\"utf-8\">\n"
+              "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
+              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+              "<meta name=\"generator\" content=\"veldshow 1.20\">\n"
+              "<title>" + name + "</title>\n"
+              "<style>\n"
+              "body { margin: 1em; background: #000000; color: #aaaaaa; }\n"
+              "body, pre { font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", Menlo, Consolas, monospace; "
+              "font-size: 16px; line-height: normal; }\n"
+              "h1, h2 { color: #dddddd; margin: 1em 0 0.5em; }\n"
+              "h1 { font-size: 1.5em; }\n"
+              "h2 { font-size: 1.1em; }\n"
+              "pre { margin: 0 0 1.5em; overflow-x: auto; }\n"
+              ".f0 { color: #000000; }\n.f1 { color: #0000aa; }\n.f2 { color: #00aa00; }\n.f3 { color: #00aaaa; }\n"
+              ".f4 { color: #aa0000; }\n.f5 { color: #aa00aa; }\n.f6 { color: #aa5500; }\n.f7 { color: #aaaaaa; }\n"
+              ".f8 { color: #555555; }\n.f9 { color: #5555ff; }\n.fa { color: #55ff55; }\n.fb { color: #55ffff; }\n"
+              ".fc { color: #ff5555; }\n.fd { color: #ff55ff; }\n.fe { color: #ffff55; }\n.ff { color: #ffffff; }\n"
+              ".b0 { background: #000000; }\n.b1 { background: #0000aa; }\n.b2 { background: #00aa00; }\n"
+              ".b3 { background: #00aaaa; }\n.b4 { background: #aa0000; }\n.b5 { background: #aa00aa; }\n"
+              ".b6 { background: #aa5500; }\n.b7 { background: #aaaaaa; }\n"
+              "</style>\n"
+              "</head>\n"
+              "<body>\n"
+              "<h1>" + name + "</h1>\n"
+              "<h2>" + name + "</h2>\n"
+              "<pre>\n"
+              "\n"
+              "<span class=\"fe b0\">A&amp;B</span>\n"
+              "</pre>\n"
+              "</body>\n"
+              "</html>\n");
+}
+
+TEST(VeldshowPage, TitleAndNamesAreEscapedText) {
+    TempDir dir;
+    WriteWholeFile(dir / "a<b>&'c'.ASC", "x\r\n");
+    WriteWholeFile(dir / "B.ASC", "y\r\n");
+    struct Case { std::string title; std::string shown; };
+    // What is not well-formed UTF-8, and control characters, show as U+FFFD.
+    const Case kCases[] = {
+        {"Files & \"more\" <b>", "Files &amp; &quot;more&quot; &lt;b&gt;"},
+        {"caf\xC3\xA9 \xE2\x94\x80 \xF0\x9F\x98\x80", "café ─ 😀"},
+        {"a\xFF" "b\xC3" "c\xED\xA0\x80" "d", "a\uFFFDb\uFFFDc\uFFFD\uFFFD\uFFFDd"},
+        {"tab\there\x1B[1m\x7F", "tab\uFFFDhere\uFFFD[1m\uFFFD"},
+        {"", ""},
+    };
+    for (const auto& c : kCases) {
+        const ProgramResult run = RunProgram(VELDSHOW_EXE, {"--html", "--title", c.title, "a<b>&'c'.ASC", "B.ASC"},
+                                             dir.Path());
+        EXPECT_EQ(run.ExitCode, 0) << c.title;
+        EXPECT_NE(run.Output.find("<title>" + c.shown + "</title>"), std::string::npos) << c.title;
+        EXPECT_NE(run.Output.find("<h1>" + c.shown + "</h1>\n<h2>a&lt;b&gt;&amp;&#39;c&#39;.ASC</h2>\n<pre>\nx\n</pre>\n"
+                                  "<h2>B.ASC</h2>\n<pre>\ny\n</pre>\n</body>\n</html>\n"),
+                  std::string::npos)
+            << c.title;
+    }
+    // Without --title, the first file's name.
+    const ProgramResult untitled = RunProgram(VELDSHOW_EXE, {"--html", "a<b>&'c'.ASC"}, dir.Path());
+    EXPECT_NE(untitled.Output.find("<title>a&lt;b&gt;&amp;&#39;c&#39;.ASC</title>"), std::string::npos);
+}
+
+// -o FILE replaces FILE only with a complete output; on any failure FILE and
+// its directory stay as they were.
+TEST(VeldshowPage, OutputFileReplacedOnlyWhenComplete) {
+    TempDir dir;
+    WriteWholeFile(dir / "A.ASC", Code("0e") + "A\r\n");
+    std::string big;
+    for (int line = 0; line < 5000; ++line) big += Code("0a") + "a line of a large list, long enough to count\r\n";
+    WriteWholeFile(dir / "BIG.LST", big);
+    const std::string old = "the page of last night\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        long long writeFaultAfter;  // -1: no fault
+        std::string errors;
+    };
+    const Case kCases[] = {
+        {{"--html", "-o", dir / "page.html", dir / "A.ASC", dir / "NOFILE.ASC"}, -1,
+         "veldshow: cannot open " + dir / "NOFILE.ASC" + ": file not found\n"},
+        {{"--html", "-o", dir / "page.html", dir / "A.ASC"}, 0,
+         "veldshow: cannot write " + dir / "page.html" + ": disk full or write failure\n"},
+        {{"--html", "--output=" + dir / "page.html", dir / "BIG.LST"}, 100000,
+         "veldshow: cannot write " + dir / "page.html" + ": disk full or write failure\n"},
+        {{"--html", "-o" + dir / "page.html", dir / "BIG.LST"}, 300000,
+         "veldshow: cannot write " + dir / "page.html" + ": disk full or write failure\n"},
+    };
+    for (const auto& c : kCases) {
+        WriteWholeFile(dir / "page.html", old);
+        const std::vector<std::string> before = ListDirectory(dir.Path());
+        SetWriteFaultAfter(c.writeFaultAfter);
+        const ShowRun run = RunInProcess(c.arguments);
+        SetWriteFaultAfter(-1);
+        EXPECT_EQ(run.ExitCode, 1) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.Output, "") << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.Errors, c.errors) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(ReadWholeFile(dir / "page.html"), old) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(ListDirectory(dir.Path()), before) << testing::PrintToString(c.arguments);
+    }
+
+    // Complete: the page takes the old file's place, the same page as on standard output.
+    const ShowRun written = RunInProcess({"--html", "-o", dir / "page.html", dir / "BIG.LST"});
+    EXPECT_EQ(written.ExitCode, 0);
+    EXPECT_EQ(written.Output, "");
+    EXPECT_EQ(written.Errors, "");
+    EXPECT_TRUE(ReadWholeFile(dir / "page.html") == RunInProcess({"--html", dir / "BIG.LST"}).Output);
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"A.ASC", "BIG.LST", "page.html"}));
+    // Any output can go to a file, without colours unless asked for.
+    EXPECT_EQ(RunInProcess({"-o", dir / "a.txt", dir / "A.ASC"}).ExitCode, 0);
+    EXPECT_EQ(ReadWholeFile(dir / "a.txt"), "A\n");
+    EXPECT_EQ(RunInProcess({"--color=always", "-o", dir / "a.txt", dir / "A.ASC"}).ExitCode, 0);
+    EXPECT_EQ(ReadWholeFile(dir / "a.txt"), "\x1b[0;93;40mA\x1b[0m\n");
+
+    const ShowRun nowhere = RunInProcess({"--html", "-o", dir / "NODIR/page.html", dir / "A.ASC"});
+    EXPECT_EQ(nowhere.ExitCode, 1);
+    EXPECT_EQ(nowhere.Errors, "veldshow: cannot create " + dir / "NODIR/page.html" + ": path not found\n");
 }

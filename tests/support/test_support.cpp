@@ -2,25 +2,33 @@
 #include "test_support.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "cp437.h"
 
-TempDir::TempDir() {
+std::string SystemTempDir() {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/veldorin-test-XXXXXX";
+    return base != nullptr && *base != 0 ? base : "/tmp";
+}
+
+TempDir::TempDir(const std::string& base) {
+    std::string pattern = base + "/veldorin-test-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back(0);
-    if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed under " + base);
     path_ = buffer.data();
 }
 
@@ -34,6 +42,17 @@ TempDir::~TempDir() {
                                          std::filesystem::perm_options::add, ignored);
     }
     std::filesystem::remove_all(path_, ignored);
+}
+
+InDirectory::InDirectory(const std::string& directory) {
+    char* current = getcwd(nullptr, 0);
+    previous_ = current;
+    free(current);
+    if (chdir(directory.c_str()) != 0) throw std::runtime_error("chdir failed");
+}
+
+InDirectory::~InDirectory() {
+    if (chdir(previous_.c_str()) != 0) std::abort();
 }
 
 void WriteWholeFile(const std::string& path, const std::string& bytes) {
@@ -78,10 +97,28 @@ void ReadBoth(int outFd, int errFd, std::string& out, std::string& err) {
     }
 }
 
-}  // namespace
+// In a child process: trades root's privileges, supplementary groups
+// included, for those of `uid` and `gid`.
+bool BecomeUser(uid_t uid, gid_t gid) {
+    return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
+}
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& directory, const EnvironmentChanges& environment) {
+// The exit code of a child ended with _exit, or -1 when it ended otherwise.
+int WaitForChild(pid_t child) {
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Exit codes of a child that did not get to do its work as the user.
+constexpr int kCannotBecomeUser = 250;
+constexpr int kBodyThrew = 251;
+constexpr int kCannotEnter = 252;
+
+// RunProgram, and as user `as` (uid, gid) when that is given.
+ProgramResult RunProgramAs(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::string& directory, const EnvironmentChanges& environment,
+                           const std::optional<std::pair<uid_t, gid_t>>& as) {
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
     const pid_t child = fork();
@@ -98,6 +135,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         close(outPipe[1]);
         close(errPipe[1]);
         if (null > STDERR_FILENO) close(null);
+        if (as && !BecomeUser(as->first, as->second)) _exit(kCannotBecomeUser);
         if (chdir(directory.c_str()) != 0) _exit(126);
         for (const auto& [name, value] : environment) {
             if (value) setenv(name.c_str(), value->c_str(), 1);
@@ -122,21 +160,98 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     return result;
 }
 
-int RunUnprivileged(const std::function<int()>& body) {
+}  // namespace
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& directory, const EnvironmentChanges& environment) {
+    return RunProgramAs(program, arguments, directory, environment, std::nullopt);
+}
+
+UnprivilegedDir::UnprivilegedDir() {
+    if (geteuid() == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        drop_ = true;
+        uid_ = nobody != nullptr ? nobody->pw_uid : 65534;
+        gid_ = nobody != nullptr ? nobody->pw_gid : 65534;
+        userName_ = nobody != nullptr ? "nobody" : "uid 65534";
+    } else {
+        uid_ = getuid();
+        gid_ = getgid();
+        userName_ = "the tests' user";
+    }
+    std::vector<std::string> bases = {SystemTempDir()};
+    if (bases.front() != "/tmp") bases.push_back("/tmp");
+    std::string tried;
+    for (const std::string& base : bases) {
+        dir_.emplace(base);
+        GiveToUser();
+        const std::string path = dir_->Path();
+        const int reached = Probe([&] { return chdir(path.c_str()) == 0; });
+        if (reached == 0) return;
+        dir_.reset();
+        if (reached == kCannotBecomeUser) {
+            skipReason_ = "cannot change from root to " + userName_ + " to run as";
+            return;
+        }
+        tried += (tried.empty() ? "" : " or ") + base;
+    }
+    skipReason_ = userName_ + " cannot enter a directory made under " + tried;
+}
+
+void UnprivilegedDir::GiveToUser() const {
+    if (!drop_) return;
+    const auto give = [&](const std::filesystem::path& path) {
+        if (lchown(path.c_str(), uid_, gid_) != 0) throw std::runtime_error("cannot give " + path.string() + " to " + userName_);
+    };
+    give(dir_->Path());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_->Path())) give(entry.path());
+}
+
+std::string UnprivilegedDir::ReachableProgram(const std::string& program) {
+    if (Probe([&] { return access(program.c_str(), X_OK) == 0; }) == 0) return program;
+    if (!programs_) {
+        programs_.emplace(std::filesystem::path(dir_->Path()).parent_path().string());
+        if (drop_ && chown(programs_->Path().c_str(), uid_, gid_) != 0)
+            throw std::runtime_error("cannot give " + programs_->Path() + " to " + userName_);
+    }
+    const std::string copy = *programs_ / std::filesystem::path(program).filename().string();
+    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                           std::filesystem::perms::others_exec);
+    return copy;
+}
+
+int UnprivilegedDir::Probe(const std::function<bool()>& check) const {
     const pid_t child = fork();
     if (child < 0) return -1;
     if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(250);
-        int code = 251;
+        if (drop_ && !BecomeUser(uid_, gid_)) _exit(kCannotBecomeUser);
+        _exit(check() ? 0 : 1);
+    }
+    return WaitForChild(child);
+}
+
+int UnprivilegedDir::Run(const std::string& directory, const std::function<int()>& body) const {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (drop_ && !BecomeUser(uid_, gid_)) _exit(kCannotBecomeUser);
+        if (chdir(directory.c_str()) != 0) _exit(kCannotEnter);
+        int code = kBodyThrew;
         try {
             code = body();
         } catch (...) {
         }
         _exit(code);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WaitForChild(child);
+}
+
+ProgramResult UnprivilegedDir::RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                          const std::string& directory, const EnvironmentChanges& environment) const {
+    return RunProgramAs(program, arguments, directory, environment,
+                        drop_ ? std::optional<std::pair<uid_t, gid_t>>({uid_, gid_}) : std::nullopt);
 }
 
 std::vector<std::string> ListDirectory(const std::string& path) {
@@ -144,6 +259,35 @@ std::vector<std::string> ListDirectory(const std::string& path) {
     for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    const std::string directories = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= directories.size()) {
+        std::size_t end = directories.find(':', start);
+        if (end == std::string::npos) end = directories.size();
+        const std::string candidate = directories.substr(start, end - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string SocketTempBase(const std::string& socket) {
+    constexpr std::size_t kLongestSocketPath = 100;  // sun_path holds 108 bytes
+    const std::string base = SystemTempDir();
+    const std::size_t length = base.size() + std::string("/veldorin-test-XXXXXX/tmux-4294967295/").size() + socket.size();
+    return length <= kLongestSocketPath ? base : "/tmp";
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+    for (int i = 0; i < 250; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
 }
 
 void PutByte(std::string& bytes, std::size_t offset, std::uint8_t value) {

@@ -6,14 +6,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
+// The system's temporary directory: TMPDIR, or /tmp when that is not set.
+std::string SystemTempDir();
+
+// A fresh directory under `base` (the system's temporary directory unless
+// told), removed with everything in it when the object goes.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(const std::string& base = SystemTempDir());
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -22,6 +26,18 @@ public:
 
 private:
     std::string path_;
+};
+
+// Runs the test in `directory` while it lives, then back where it was.
+class InDirectory {
+public:
+    explicit InDirectory(const std::string& directory);
+    ~InDirectory();
+    InDirectory(const InDirectory&) = delete;
+    InDirectory& operator=(const InDirectory&) = delete;
+
+private:
+    std::string previous_;
 };
 
 void WriteWholeFile(const std::string& path, const std::string& bytes);
@@ -43,14 +59,66 @@ using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std:
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& directory, const EnvironmentChanges& environment = {});
 
-// Runs `body` in a child process without the privileges of root (as user
-// and group 65534 when the tests run as root), so that file permissions
-// apply. Returns the value `body` returned, or -1 when the child failed.
-// The child can reach only directories that everyone may enter.
-int RunUnprivileged(const std::function<int()>& body);
+// A temporary directory for a test in which file permissions must apply, and
+// the user who works there: root may write anywhere, so when the tests run as
+// root that user is nobody, otherwise the tests' own user. The directory lies
+// under the system's temporary directory (or /tmp, when the user cannot reach
+// that), never beside the build, which may lie where nobody can enter.
+//
+//   UnprivilegedDir work;
+//   if (!work.SkipReason().empty()) GTEST_SKIP() << work.SkipReason();
+//   ...write the fixture into work.Dir(), then work.GiveToUser()...
+class UnprivilegedDir {
+public:
+    UnprivilegedDir();
+    UnprivilegedDir(const UnprivilegedDir&) = delete;
+    UnprivilegedDir& operator=(const UnprivilegedDir&) = delete;
+
+    // Empty when the directory is ready; otherwise why none can be made here.
+    const std::string& SkipReason() const { return skipReason_; }
+    const TempDir& Dir() const { return *dir_; }
+
+    // Hands everything now in the directory to the user, so that the owner's
+    // permission bits are the ones that decide.
+    void GiveToUser() const;
+    // `program` where the user can run it: the program itself when the user
+    // can reach it, otherwise a copy in a directory of its own beside Dir().
+    std::string ReachableProgram(const std::string& program);
+
+    // Runs `body` as the user in a child process, in `directory`. Returns the
+    // value `body` returned, or -1 when the child ended otherwise.
+    int Run(const std::string& directory, const std::function<int()>& body) const;
+    // RunProgram, as the user.
+    ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& directory, const EnvironmentChanges& environment = {}) const;
+
+private:
+    // Runs `check` as the user in a child process: 0 when it held.
+    int Probe(const std::function<bool()>& check) const;
+
+    bool drop_ = false;  // the tests run as root, the user is another
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+    std::string userName_;
+    std::string skipReason_;
+    std::optional<TempDir> dir_;
+    std::optional<TempDir> programs_;
+};
 
 // The names in a directory, sorted, "." and ".." left out.
 std::vector<std::string> ListDirectory(const std::string& path);
+
+// The path of an executable `name` found on the PATH, or "" when there is none.
+std::string FindOnPath(const std::string& name);
+
+// Where to make the TempDir that holds a tmux server's socket `socket`
+// (its TMUX_TMPDIR), so that the socket goes with the directory and a run
+// leaves none behind, failed or not: the system's temporary directory, or
+// /tmp when a socket's path under it would not fit in about 100 bytes.
+std::string SocketTempBase(const std::string& socket);
+
+// Waits up to five seconds for `condition`; returns whether it came true.
+bool WaitFor(const std::function<bool()>& condition);
 
 // Byte fixtures: little-endian numbers and length-prefixed texts at offsets.
 void PutByte(std::string& bytes, std::size_t offset, std::uint8_t value);

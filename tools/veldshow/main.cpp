@@ -1,7 +1,7 @@
-// veldshow: previews a header file or a list file on a UTF-8 terminal.
+// veldshow: shows header files and list files on a UTF-8 terminal, or as a web page.
 #include <memory>
 
-#include "preview.h"
+#include "command_line.h"
 
 int main(int argc, char** argv) {
     auto output = std::make_unique<ShowOutput>();

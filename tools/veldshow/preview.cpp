@@ -1,11 +1,10 @@
-// Header and list preview: code page 437 and colour codes to a UTF-8 terminal.
+// Header and list preview: code page 437 and colour codes to a UTF-8 terminal or a page.
 #include "preview.h"
 
 #include <memory>
 
 #include "cp437.h"
-#include "dos_file.h"
-#include "dos_path.h"
+#include "html_page.h"
 
 namespace {
 
@@ -47,16 +46,32 @@ void EmitColour(ShowOutput& output, int attr) {
 }
 
 void ResetColour(Preview& preview, ShowOutput& output) {
-    if (preview.TerminalColoured) EmitOutput(output, "\x1b[0m");
-    preview.TerminalColoured = false;
+    if (preview.ColourOpen) {
+        if (preview.Style == ShowStyle::Html) {
+            EndHtmlColour(output);
+        } else {
+            EmitOutput(output, "\x1b[0m");
+        }
+    }
+    preview.ColourOpen = false;
     preview.AttrShown = false;
 }
 
 void ShowGlyph(Preview& preview, ShowOutput& output, std::uint8_t byte) {
-    if (!preview.Plain && preview.Attr >= 0 && !preview.AttrShown) {
-        EmitColour(output, preview.Attr);
-        preview.TerminalColoured = true;
+    if (preview.Style != ShowStyle::Plain && preview.Attr >= 0 && !preview.AttrShown) {
+        if (preview.Style == ShowStyle::Html) {
+            // Spans do not nest here: the colour before ends where the next begins.
+            if (preview.ColourOpen) EndHtmlColour(output);
+            EmitHtmlColour(output, preview.Attr);
+        } else {
+            EmitColour(output, preview.Attr);
+        }
+        preview.ColourOpen = true;
         preview.AttrShown = true;
+    }
+    if (preview.Style == ShowStyle::Html) {
+        EmitHtmlGlyph(output, byte);
+        return;
     }
     char utf8[4];
     const std::size_t length = Cp437ToUtf8(byte, utf8);
@@ -134,28 +149,6 @@ void PreviewByte(Preview& preview, ShowOutput& output, std::uint8_t c) {
     }
 }
 
-constexpr std::string_view kUsage = "Usage: veldshow [--plain] FILE";
-
-const char* DosErrorText(int error) {
-    switch (error) {
-        case kFileNotFound: return "file not found";
-        case kPathNotFound: return "path not found";
-        case kTooManyOpenFiles: return "too many open files";
-        case kAccessDenied: return "access denied";
-        default: return "read error";
-    }
-}
-
-void ReportFileError(ShowOutput& output, const char* name, const char* what, int error) {
-    std::string message = "veldshow: ";
-    message += what;
-    message += ' ';
-    message += name;
-    message += ": ";
-    message += DosErrorText(error);
-    WriteMessage(output, message);
-}
-
 }  // namespace
 
 void PreviewBytes(Preview& preview, ShowOutput& output, const std::uint8_t* bytes, std::size_t count) {
@@ -165,84 +158,18 @@ void PreviewBytes(Preview& preview, ShowOutput& output, const std::uint8_t* byte
 void FinishPreview(Preview& preview, ShowOutput& output) {
     ShowUnfinishedCode(preview, output);
     ResetColour(preview, output);
+    preview.AfterCr = false;
+    preview.Ended = false;
 }
 
-std::string RenderPreview(std::string_view bytes, bool plain) {
+std::string RenderPreview(std::string_view bytes, ShowStyle style) {
     std::string text;
     auto output = std::make_unique<ShowOutput>();
     output->Capture = &text;
     Preview preview;
-    preview.Plain = plain;
+    preview.Style = style;
     PreviewBytes(preview, *output, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     FinishPreview(preview, *output);
     FlushOutput(*output);
     return text;
-}
-
-int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& output) {
-    bool plain = false;
-    bool optionsEnded = false;
-    const char* name = nullptr;
-    for (int i = 0; i < argumentCount; ++i) {
-        const std::string_view argument = arguments[i];
-        if (!optionsEnded && argument == "--help") {
-            EmitOutput(output, kUsage);
-            EmitOutput(output,
-                       "\nShows a header .ASC file or a list file on a UTF-8 terminal as the BBS shows it.\n"
-                       "  --plain  without colours\n");
-            return FlushOutput(output) ? 0 : 1;
-        }
-        if (!optionsEnded && argument == "--plain") {
-            plain = true;
-        } else if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
-            WriteMessage(output, std::string("veldshow: unknown option ") + arguments[i]);
-            WriteMessage(output, kUsage);
-            return 2;
-        } else if (name == nullptr) {
-            name = arguments[i];
-        } else {
-            WriteMessage(output, "veldshow: only one file can be shown");
-            WriteMessage(output, kUsage);
-            return 2;
-        }
-    }
-    if (name == nullptr) {
-        WriteMessage(output, kUsage);
-        return 2;
-    }
-
-    // The name may be a DOS path as the BBS's files use it, found in any letter case.
-    HostPath path;
-    ResolveDosPath(name, path);
-    auto file = std::make_unique<DosFile>();
-    const int openError = OpenTextFile(*file, path);
-    if (openError != kDosOk) {
-        ReportFileError(output, name, "cannot open", openError);
-        return 1;
-    }
-    Preview preview;
-    preview.Plain = plain;
-    std::uint8_t chunk[4096];
-    int readError = kDosOk;
-    for (;;) {
-        std::size_t got = 0;
-        readError = ReadRecord(*file, chunk, sizeof chunk, got);
-        if (got > 0) PreviewBytes(preview, output, chunk, got);
-        if (readError != kDosOk || got < sizeof chunk) break;
-    }
-    // What was shown stays shown, and the terminal gets its colours back either way.
-    FinishPreview(preview, output);
-    CloseFile(*file);
-    const bool written = FlushOutput(output);
-    if (readError != kDosOk) {
-        ReportFileError(output, name, "cannot read", readError);
-        return 1;
-    }
-    if (!written) {
-        WriteMessage(output, "veldshow: cannot write to standard output");
-        return 1;
-    }
-    return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "dos_file.h"
 #include "system.h"
 
 void EmitOutput(ShowOutput& output, std::string_view bytes) {
@@ -18,20 +19,24 @@ void EmitOutput(ShowOutput& output, std::string_view bytes) {
 }
 
 bool FlushOutput(ShowOutput& output) {
-    if (output.OutLength > 0) {
-        if (output.Capture != nullptr) {
+    if (output.OutLength > 0 && !output.OutputFailed) {
+        if (output.File != nullptr) {
+            output.FileError = WriteBytes(*output.File, std::string_view(output.Out, output.OutLength));
+            output.OutputFailed = output.FileError != kDosOk;
+        } else if (output.Capture != nullptr) {
             output.Capture->append(output.Out, output.OutLength);
-        } else if (!output.OutputFailed && !WriteAll(STDOUT_FILENO, output.Out, output.OutLength)) {
-            // Once a write failed, later text is dropped: the run reports the failure.
-            output.OutputFailed = true;
+        } else {
+            output.OutputFailed = !WriteAll(STDOUT_FILENO, output.Out, output.OutLength);
         }
-        output.OutLength = 0;
     }
+    // Once a write failed, later text is dropped: the run reports the failure.
+    output.OutLength = 0;
     return !output.OutputFailed;
 }
 
-void WriteMessage(ShowOutput& output, std::string_view message) {
+void WriteMessage(ShowOutput& output, std::string_view message, std::string_view detail) {
     std::string line(message);
+    line += detail;
     line += '\n';
     if (output.ErrorCapture != nullptr) {
         output.ErrorCapture->append(line);
@@ -39,4 +44,12 @@ void WriteMessage(ShowOutput& output, std::string_view message) {
     }
     // Nothing is left to tell if standard error itself fails.
     (void)WriteAll(STDERR_FILENO, line.data(), line.size());
+}
+
+bool OutputTakesColours(const ShowOutput& output) {
+    if (output.Capture != nullptr || output.File != nullptr || !IsTerminal(STDOUT_FILENO)) return false;
+    const char* noColour = ReadEnvironment("NO_COLOR");
+    if (noColour != nullptr && *noColour != 0) return false;
+    const char* term = ReadEnvironment("TERM");
+    return term != nullptr && std::string_view(term) != "dumb";
 }

@@ -1,0 +1,146 @@
+// The generator's screen on a real terminal: the run goes in-process to a
+// pseudo-terminal, where the platform layer's write hook counts the write(2)
+// calls, and a replaying terminal checks that the bytes show the screen model.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+#include "generator_run.h"
+#include "pseudo_terminal.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string kBanner = "Quorvik's Zavrendo Generator v1.20 - Linux port by the Veldorin developers";
+
+// Three areas of one, two and three files.
+void WriteThreeAreas(const TempDir& dir, const ConfigFields& config) {
+    WriteAreaDefinitions(dir / "ezy", {{"Utilities", 0x10, 'A', 10}, {"Games", 0x10, 'A', 10}, {"Music", 0x10, 'A', 10}});
+    WriteAreaFile(dir / "ezy", 1, {{"PKZ204G.EXE", "PKZip 2.04g archiver", 202574, 0x1A44}});
+    WriteAreaFile(dir / "ezy", 2, {{"DOOM19S.ZIP", "Doom", 2394914, 0x1A44}, {"CHESS.ZIP", "Chess", 1024, 0x1A44}});
+    WriteAreaFile(dir / "ezy", 3,
+                  {{"MOD1.ZIP", "Tune one", 500, 0x1A44}, {"MOD2.ZIP", "Tune two", 600, 0x1A44},
+                   {"MOD3.ZIP", "Tune three", 700, 0x1A44}});
+    WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
+}
+
+// A run of veldorin A on a pseudo-terminal; `step` is the number of files
+// the run has handed on so far, so a write shows how far the scan was.
+struct RunOnTerminal {
+    PseudoTerminal terminal;
+    std::unique_ptr<TerminalWriteLog> log;
+    InProcessRun run;
+
+    // `onStandardError`: the terminal is standard error too, where the
+    // screen moves when standard output carries the list.
+    explicit RunOnTerminal(const TempDir& dir, bool breakAtOnce = false, bool onStandardError = false) {
+        const int savedError = onStandardError ? dup(STDERR_FILENO) : -1;
+        if (onStandardError) dup2(terminal.SlaveFd(), STDERR_FILENO);
+        const int fd = onStandardError ? STDERR_FILENO : terminal.SlaveFd();
+        run = RunGeneratorInProcess(dir.Path(), dir / "ezy", {"A"}, DosDate{1993, 3, 15}, ConsoleMode::Terminal,
+                                    [&](GeneratorState& state) {
+                                        state.Screen.Capture = nullptr;
+                                        state.Screen.ScreenFd = fd;
+                                        log = std::make_unique<TerminalWriteLog>(
+                                            fd, state.Screen,
+                                            [&state] { return static_cast<std::size_t>(state.TotalFileCount); });
+                                        if (breakAtOnce) RequestBreak();
+                                    });
+        if (onStandardError) {
+            dup2(savedError, STDERR_FILENO);
+            close(savedError);
+        }
+    }
+};
+
+}  // namespace
+
+TEST(GeneratorOnTerminal, EachAreasProgressLineIsShownBeforeItsFilesAreRead) {
+    TempDir dir;
+    WriteThreeAreas(dir, ConfigFields{});
+    RunOnTerminal onTerminal(dir);
+    ASSERT_EQ(onTerminal.run.ExitCode, 0);
+    const auto& writes = onTerminal.log->Writes();
+    TerminalScreen shown;
+    ExpectTerminalFollowsModel(*onTerminal.log, shown);
+
+    // The banner, one write per area with the area's name, and the end.
+    struct Frame { std::size_t filesHandedOn; int row; std::string text; };
+    const Frame kFrames[] = {
+        {0, 1, kBanner},
+        {0, 5, "    Processing: Utilities"},
+        {1, 5, "    Processing: Games"},
+        {3, 5, "    Processing: Music"},
+        {6, 5, "    Processing: Music"},
+    };
+    ASSERT_EQ(writes.size(), std::size(kFrames));
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        EXPECT_EQ(writes[i].Step, kFrames[i].filesHandedOn) << "write " << i + 1;
+        EXPECT_EQ(RowText(writes[i].Model, kFrames[i].row), kFrames[i].text) << "write " << i + 1;
+    }
+    // A later area's frame carries only what changed on the line: the new
+    // name over the old one, reached from where the last name ended.
+    EXPECT_EQ(writes[2].Bytes, "\x1b[9DGames    \x1b[4D");
+    EXPECT_EQ(writes[3].Bytes, "\x1b[5DMusic");
+    EXPECT_EQ(writes.back().Bytes, "\x1b[0m\r\n");
+    std::string counted;
+    for (const TerminalWrite& write : writes) counted += write.Bytes;
+    EXPECT_EQ(onTerminal.terminal.Finish(), counted);
+}
+
+TEST(GeneratorOnTerminal, ListShownOnTheTerminalAppearsLineByLine) {
+    // The lines of the complete list, from a run that writes it to a file.
+    TempDir named;
+    WriteThreeAreas(named, ConfigFields{});
+    ASSERT_EQ(RunGeneratorInProcess(named.Path(), named / "ezy", {"A"}, DosDate{1993, 3, 15}).ExitCode, 0);
+    const std::string list = ReadWholeFile(named / "ALLFILES.LST");
+    std::size_t lines = 0;
+    for (std::size_t at = list.find("\r\n"); at != std::string::npos; at = list.find("\r\n", at + 2)) ++lines;
+
+    // Without a list name the list goes to standard output and the screen to
+    // standard error; on a terminal both are the screen.
+    TempDir dir;
+    ConfigFields config;
+    config.OutputList = "";
+    WriteThreeAreas(dir, config);
+    RunOnTerminal onTerminal(dir, false, true);
+    ASSERT_EQ(onTerminal.run.ExitCode, 0);
+    TerminalScreen shown;
+    ExpectTerminalFollowsModel(*onTerminal.log, shown);
+    // The banner, each area's progress line, each line of the list, and the end.
+    EXPECT_EQ(onTerminal.log->Writes().size(), 1 + 3 + lines + 1);
+}
+
+TEST(GeneratorOnTerminal, EveryEndShowsTheLastFrameAndHandsTheTerminalBack) {
+    struct Case {
+        const char* name;
+        bool diskFull;
+        bool breakAtOnce;
+        int wantExit;
+        int row;
+        std::string wantRow;
+    };
+    const Case kCases[] = {
+        {"normal end", false, false, 0, 5, "    Processing: Music"},
+        {"run-time error", true, false, kDiskWriteFailure, 6, "Runtime error 101 at write ALLFILES.LST."},
+        {"Ctrl-C", false, true, 255, 1, "^C"},
+    };
+    for (const Case& c : kCases) {
+        TempDir dir;
+        WriteThreeAreas(dir, ConfigFields{});
+        if (c.diskFull) SetWriteFaultAfter(0);
+        RunOnTerminal onTerminal(dir, c.breakAtOnce);
+        SetWriteFaultAfter(-1);
+        EXPECT_EQ(onTerminal.run.ExitCode, c.wantExit) << c.name;
+        TerminalScreen shown;
+        ExpectTerminalFollowsModel(*onTerminal.log, shown);
+        EXPECT_EQ(RowText(shown.Cells, c.row), c.wantRow) << c.name;
+        ASSERT_FALSE(onTerminal.log->Writes().empty()) << c.name;
+        const std::string& last = onTerminal.log->Writes().back().Bytes;
+        EXPECT_TRUE(last.ends_with("\x1b[0m") || last.ends_with("\x1b[0m\r\n")) << c.name;
+    }
+}
