@@ -37,7 +37,7 @@ void ResetState(DosFile& file) {
 
 bool CopyName(char* to, std::string_view from) {
     if (from.size() >= kHostPathCapacity) return false;
-    std::memcpy(to, from.data(), from.size());
+    if (!from.empty()) std::memcpy(to, from.data(), from.size());
     to[from.size()] = 0;
     return true;
 }
@@ -45,7 +45,7 @@ bool CopyName(char* to, std::string_view from) {
 // The directory part of `path`, with its separator: "" for a bare name.
 std::string_view DirectoryOf(const char* path) {
     const char* slash = std::strrchr(path, '/');
-    return slash == nullptr ? std::string_view() : std::string_view(path, static_cast<std::size_t>(slash - path + 1));
+    return std::string_view(path, slash == nullptr ? 0 : static_cast<std::size_t>(slash - path + 1));
 }
 
 // Creates the temporary file in `directory` (with its separator, or empty
@@ -408,6 +408,8 @@ int OpenStandardInput(DosFile& file) {
 }
 
 int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links) {
+    // An unfinished replacement still open is dropped, never published.
+    if (file.Replacement != Commit::None) AbandonFile(file);
     if (IsOpen(file)) CloseFile(file);
     ResetState(file);
     RememberName(file, path);

@@ -222,6 +222,13 @@ TEST(DosFileReplacements, FailuresLeaveTheOriginalAsItWas) {
     EXPECT_EQ(closeError, kDiskWriteFailure);
     EXPECT_EQ(ReadWholeFile(dir / "conf"), kOriginal);
 
+    // A replacement still open when its file object is created anew is dropped, not published.
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "conf")), kDosOk);
+    ASSERT_EQ(WriteBytes(*file, "unfinished"), kDosOk);
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "other")), kDosOk);
+    AbandonFile(*file);
+    EXPECT_EQ(ReadWholeFile(dir / "conf"), kOriginal);
+
     // A replacement dropped unfinished (the run ended) is removed with its file object.
     {
         auto dropped = std::make_unique<DosFile>();
