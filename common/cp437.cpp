@@ -40,8 +40,6 @@ constexpr char32_t kUnicode[256] = {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t byte) { return kUnicode[byte]; }
-
 std::size_t Cp437ToUtf8(std::uint8_t byte, char* out) {
     const char32_t c = kUnicode[byte];
     if (c < 0x80) {

@@ -17,11 +17,9 @@ constexpr char kTeeUp = '\xC1';        // ┴
 constexpr char kTeeRight = '\xC3';     // ├
 constexpr char kTeeLeft = '\xB4';      // ┤
 
-// The Unicode code point the PC screen shows for a CP437 byte, control
-// characters included (0x01 is a smiling face, 0x7F a house); 0 shows as blank.
-char32_t Cp437ToUnicode(std::uint8_t byte);
-
-// Writes the UTF-8 form of a CP437 byte to `out` (room for 4 bytes); returns its length.
+// Writes the UTF-8 form of the character the PC screen shows for a CP437
+// byte to `out` (room for 4 bytes), control characters included (0x01 is a
+// smiling face, 0x7F a house, 0 a blank); returns its length.
 std::size_t Cp437ToUtf8(std::uint8_t byte, char* out);
 
 // The CP437 byte for a typed character, or -1 when the code page has none.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "console.h"
+#include "system.h"
 
 namespace {
 
@@ -28,31 +29,60 @@ void ResetState(DosFile& file) {
     file.TextEnded = false;
     file.StandardOutput = nullptr;
     file.Start = file.End = 0;
-    file.Replacing = false;
+    file.Replacement = Commit::None;
+    file.TargetIsNew = false;
+    file.NoFollow = false;
+    file.TemporaryEntry = -1;
 }
 
-bool CopyName(char* to, const char* from) {
-    const std::size_t length = std::strlen(from);
-    if (length >= kHostPathCapacity) return false;
-    std::memcpy(to, from, length + 1);
+bool CopyName(char* to, std::string_view from) {
+    if (from.size() >= kHostPathCapacity) return false;
+    if (!from.empty()) std::memcpy(to, from.data(), from.size());
+    to[from.size()] = 0;
     return true;
 }
 
-// Creates the temporary file beside `target`: a hidden name made of the
-// target's name and the process id, so that two editors never share one.
-int CreateTemporaryBeside(DosFile& file, const char* target) {
-    const char* slash = std::strrchr(target, '/');
-    const int directoryLength = slash == nullptr ? 0 : static_cast<int>(slash - target + 1);
-    const char* base = target + directoryLength;
+// The directory part of `path`, with its separator: "" for a bare name.
+std::string_view DirectoryOf(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return std::string_view(path, slash == nullptr ? 0 : static_cast<std::size_t>(slash - path + 1));
+}
+
+// Creates the temporary file in `directory` (with its separator, or empty
+// for the current one): a hidden name made of the target's name and the
+// process id, created exclusively, so that a file of another run, a stale
+// one of a run that was killed included, is never taken or touched.
+// Returns the descriptor, or -errno.
+int CreateTemporaryIn(DosFile& file, std::string_view directory, const char* target) {
+    const std::string_view base = std::string_view(target).substr(DirectoryOf(target).size());
+    // Room in the name for the dot, the process id and the attempt.
+    const int baseLength = static_cast<int>(base.size() < 200 ? base.size() : 200);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int length = std::snprintf(file.TempName, sizeof file.TempName, "%.*s.%s.%ld-%d.tmp", directoryLength,
-                                         target, base, static_cast<long>(getpid()), attempt);
-        if (length < 0 || static_cast<std::size_t>(length) >= sizeof file.TempName) return kPathNotFound;
-        const int fd = open(file.TempName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int length = std::snprintf(file.TempName, sizeof file.TempName, "%.*s.%.*s.%ld-%d.tmp",
+                                         static_cast<int>(directory.size()), directory.data(), baseLength, base.data(),
+                                         static_cast<long>(getpid()), attempt);
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof file.TempName) return -ENAMETOOLONG;
+        const int fd = open(file.TempName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) return fd;
-        if (errno != EEXIST) return -DosErrorFromOpen(errno, file.TempName);
+        if (errno != EEXIST) return -errno;
     }
-    return -kAccessDenied;
+    return -EEXIST;
+}
+
+// The permissions a file created with 0666 gets under the process's umask.
+mode_t NewFileMode() {
+    const mode_t mask = umask(022);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+// The system's temporary directory, with a separator at its end.
+std::string_view SystemTemporaryDirectory(char* room, std::size_t capacity) {
+    const char* value = ReadEnvironment("TMPDIR");
+    if (value == nullptr || value[0] != '/') value = "/tmp";
+    const int length = std::snprintf(room, capacity, "%s/", value);
+    if (length < 0 || static_cast<std::size_t>(length) >= capacity) return "/tmp/";
+    return std::string_view(room, static_cast<std::size_t>(length));
 }
 
 int DosErrorFromRename(int error) {
@@ -66,6 +96,29 @@ int DosErrorFromRename(int error) {
         default:
             return kAccessDenied;
     }
+}
+
+// The name a new file gets through a chain of symbolic links that leads to
+// nothing: the last link's target. False when the chain does not end.
+bool FollowToNewName(const char* name, char* out) {
+    if (!CopyName(out, name)) return false;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(out, &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        char link[kHostPathCapacity];
+        const ssize_t length = readlink(out, link, sizeof link - 1);
+        if (length <= 0) return false;
+        link[length] = 0;
+        if (link[0] == '/') {
+            if (!CopyName(out, link)) return false;
+            continue;
+        }
+        // A relative link is read from the link's own directory.
+        const std::size_t directory = DirectoryOf(out).size();
+        if (directory + static_cast<std::size_t>(length) >= kHostPathCapacity) return false;
+        std::memcpy(out + directory, link, static_cast<std::size_t>(length) + 1);
+    }
+    return false;
 }
 
 // Opens with `flags`; a directory is refused as DOS refuses it.
@@ -109,39 +162,164 @@ int Refill(DosFile& file) {
     }
 }
 
-int FlushWrites(DosFile& file) {
+// Writes all `length` bytes to `fd`; the test hook's fault applies here.
+int WriteCounted(int fd, const std::uint8_t* bytes, std::size_t length) {
     std::size_t done = 0;
-    int error = kDosOk;
-    while (done < file.End) {
-        std::size_t length = file.End - done;
+    while (done < length) {
+        std::size_t part = length - done;
         if (g_WriteFaultAfter >= 0) {
-            if (g_WriteFaultAfter == 0) {
-                error = kDiskWriteFailure;
-                break;
-            }
-            if (static_cast<long long>(length) > g_WriteFaultAfter) length = static_cast<std::size_t>(g_WriteFaultAfter);
+            if (g_WriteFaultAfter == 0) return kDiskWriteFailure;
+            if (static_cast<long long>(part) > g_WriteFaultAfter) part = static_cast<std::size_t>(g_WriteFaultAfter);
         }
-        const ssize_t written = write(file.Fd, file.Buffer + done, length);
+        const ssize_t written = write(fd, bytes + done, part);
         if (written < 0) {
             if (errno == EINTR) continue;
-            error = DosErrorFromWrite(errno);
-            break;
+            return DosErrorFromWrite(errno);
         }
-        if (written == 0) {
-            error = kDiskWriteFailure;
-            break;
-        }
+        if (written == 0) return kDiskWriteFailure;
         if (g_WriteFaultAfter >= 0) g_WriteFaultAfter -= written;
         done += static_cast<std::size_t>(written);
     }
+    return kDosOk;
+}
+
+int FlushWrites(DosFile& file) {
+    const int error = WriteCounted(file.Fd, file.Buffer, file.End);
     file.End = 0;
+    return error;
+}
+
+// Opens a device or a pipe for writing where it is. A pipe is opened without
+// waiting for a reader (none: access denied), then written as usual.
+int OpenInPlace(DosFile& file, const char* name, bool pipe) {
+    const int fd = open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | (pipe ? O_NONBLOCK : 0));
+    if (fd < 0) return errno == ENXIO ? kAccessDenied : DosErrorFromOpen(errno, name);
+    if (pipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.Fd = fd;
+    file.Writing = true;
+    return kDosOk;
+}
+
+// Makes the temporary file of a replacement of TargetName, `old` describing
+// the file it replaces (nullptr for a new one), and decides how it will take
+// the target's place.
+int StartReplacement(DosFile& file, const struct stat* old) {
+    EndSignalHold hold;
+    HoldEndSignals(hold);
+    Commit commit = Commit::Rename;
+    int fd = CreateTemporaryIn(file, DirectoryOf(file.TargetName), file.TargetName);
+    if (fd < 0 && old != nullptr && (fd == -EACCES || fd == -EPERM)) {
+        // The directory takes no new file, but the old file may be written:
+        // the new contents wait elsewhere and are copied into it.
+        char room[kHostPathCapacity];
+        fd = CreateTemporaryIn(file, SystemTemporaryDirectory(room, sizeof room), file.TargetName);
+        commit = Commit::CopyInPlace;
+    }
+    if (fd >= 0) {
+        file.TemporaryEntry = RememberTemporaryFile(file.TempName);
+        if (file.TemporaryEntry < 0) {
+            close(fd);
+            unlink(file.TempName);
+            fd = -EMFILE;
+        }
+    }
+    ReleaseEndSignals(hold);
+    if (fd < 0) return fd == -EEXIST ? kAccessDenied : DosErrorFromOpen(-fd, file.TempName);
+
+    if (old != nullptr && commit == Commit::Rename) {
+        // Renaming would change the file for others where the new file
+        // cannot get the old one's owner and group, or where other names
+        // (hard links) of the old file would go on showing the old contents:
+        // there the old file is written over instead. A file whose links are
+        // never to be written through gets a name of its own all the same.
+        const bool ownerKept = (old->st_uid == geteuid() && old->st_gid == getegid()) ||
+                               fchown(fd, old->st_uid, old->st_gid) == 0;
+        const bool otherNames = old->st_nlink > 1;
+        if (otherNames ? !file.NoFollow : !ownerKept) commit = Commit::CopyInPlace;
+    }
+    // Made private, the temporary file gets its final permissions only
+    // where it becomes the target: the old file's, or those of a new file.
+    if (commit == Commit::Rename) fchmod(fd, old != nullptr ? old->st_mode & 0777 : NewFileMode());
+    file.Fd = fd;
+    file.Writing = true;
+    file.Replacement = commit;
+    return kDosOk;
+}
+
+// Removes the temporary file of a replacement and forgets it.
+void RemoveTemporary(DosFile& file) {
+    EndSignalHold hold;
+    HoldEndSignals(hold);
+    unlink(file.TempName);
+    ForgetTemporaryFile(file.TemporaryEntry);
+    ReleaseEndSignals(hold);
+}
+
+// A new target may have appeared in another letter case meanwhile (two
+// outputs named alike): that file is the one the replacement takes the place of.
+void FindTargetSpelling(DosFile& file) {
+    struct stat info;
+    if (lstat(file.TargetName, &info) == 0) return;
+    const std::string_view directory = DirectoryOf(file.TargetName);
+    char path[kHostPathCapacity];
+    if (!CopyName(path, directory)) return;
+    char found[256];
+    if (!FindOtherSpelling(path, file.TargetName + directory.size(), found, sizeof found)) return;
+    if (directory.size() + std::strlen(found) < kHostPathCapacity)
+        std::strcpy(file.TargetName + directory.size(), found);
+}
+
+// Copies the complete temporary file into the old file, which keeps its
+// inode: written over from its start, then cut to the new length.
+int CopyIntoTarget(DosFile& file) {
+    const int target = open(file.TargetName, O_WRONLY | O_CLOEXEC | O_NOCTTY | (file.NoFollow ? O_NOFOLLOW : 0));
+    if (target < 0) return DosErrorFromOpen(errno, file.TargetName);
+    int error = kDosOk;
+    off_t at = 0;
+    for (;;) {
+        const ssize_t count = pread(file.Fd, file.Buffer, sizeof file.Buffer, at);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) error = kDiskWriteFailure;
+        if (count <= 0) break;
+        error = WriteCounted(target, file.Buffer, static_cast<std::size_t>(count));
+        if (error != kDosOk) break;
+        at += count;
+    }
+    if (error == kDosOk && ftruncate(target, at) != 0) error = DosErrorFromWrite(errno);
+    if (error == kDosOk && fdatasync(target) != 0) error = DosErrorFromWrite(errno);
+    if (close(target) != 0 && error == kDosOk) error = DosErrorFromWrite(errno);
+    return error;
+}
+
+// Flushes a replacement to the disk and puts it in its target's place; on
+// any failure the temporary file is removed.
+int CommitReplacement(DosFile& file) {
+    int error = FlushWrites(file);
+    if (file.Replacement == Commit::CopyInPlace) {
+        if (error == kDosOk) error = CopyIntoTarget(file);
+        close(file.Fd);
+        file.Fd = -1;
+        RemoveTemporary(file);
+        return error;
+    }
+    // The data must be on the disk before the name points at it.
+    if (error == kDosOk && fdatasync(file.Fd) != 0) error = DosErrorFromWrite(errno);
+    if (close(file.Fd) != 0 && error == kDosOk) error = DosErrorFromWrite(errno);
+    file.Fd = -1;
+    if (error == kDosOk && file.TargetIsNew) FindTargetSpelling(file);
+    EndSignalHold hold;
+    HoldEndSignals(hold);
+    if (error == kDosOk && rename(file.TempName, file.TargetName) != 0) error = DosErrorFromRename(errno);
+    if (error != kDosOk) unlink(file.TempName);
+    ForgetTemporaryFile(file.TemporaryEntry);
+    ReleaseEndSignals(hold);
     return error;
 }
 
 }  // namespace
 
 DosFile::~DosFile() {
-    if (Replacing) {
+    if (Replacement != Commit::None) {
         AbandonFile(*this);
     } else if (IsOpen(*this)) {
         CloseFile(*this);
@@ -229,52 +407,48 @@ int OpenStandardInput(DosFile& file) {
     return kDosOk;
 }
 
-int CreateFile(DosFile& file, const HostPath& path) {
-    const int error = OpenWithFlags(file, path, O_WRONLY | O_CREAT | O_TRUNC);
-    file.Writing = error == kDosOk;
-    return error;
-}
-
-int CreateReplacement(DosFile& file, const HostPath& path) {
+int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links) {
+    // An unfinished replacement still open is dropped, never published.
+    if (file.Replacement != Commit::None) AbandonFile(file);
     if (IsOpen(file)) CloseFile(file);
     ResetState(file);
     RememberName(file, path);
     if (!path.Valid) return kPathNotFound;
+    const char* name = path.CStr();
+    file.NoFollow = links == LinkRule::Replace;
+    // A name that ends in a separator names a directory, never a file.
+    if (path.View().back() == '/') return kAccessDenied;
 
     struct stat info;
-    const bool exists = stat(path.CStr(), &info) == 0;
-    if (exists) {
-        if (S_ISDIR(info.st_mode)) return kAccessDenied;
-        // A device or a pipe is written to, never replaced by a file.
-        if (!S_ISREG(info.st_mode)) return CreateFile(file, path);
-        // The original would have refused to be emptied; so does its replacement.
-        const int probe = open(path.CStr(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        if (probe < 0) return DosErrorFromOpen(errno, path.CStr());
-        close(probe);
-        // Through a symbolic link the file that is replaced is the link's target.
-        if (realpath(path.CStr(), file.TargetName) == nullptr) return DosErrorFromOpen(errno, path.CStr());
-    } else {
-        if (errno != ENOENT) return DosErrorFromOpen(errno, path.CStr());
-        struct stat link;
-        // A link to nothing, or a name that ends in a separator, is left to the
-        // plain create, which makes the link's target or fails as DOS would.
-        if (lstat(path.CStr(), &link) == 0 || path.View().back() == '/') return CreateFile(file, path);
-        if (!CopyName(file.TargetName, path.CStr())) return kPathNotFound;
+    if ((file.NoFollow ? lstat(name, &info) : stat(name, &info)) != 0) {
+        if (errno != ENOENT) return DosErrorFromOpen(errno, name);
+        // Nothing there yet, or a link that leads to nothing: the new file
+        // gets the name the link gives.
+        if (file.NoFollow ? !CopyName(file.TargetName, name) : !FollowToNewName(name, file.TargetName))
+            return kPathNotFound;
+        file.TargetIsNew = true;
+        return StartReplacement(file, nullptr);
     }
+    if (S_ISLNK(info.st_mode)) {
+        // Only under LinkRule::Replace: the link itself is replaced.
+        if (!CopyName(file.TargetName, name)) return kPathNotFound;
+        return StartReplacement(file, nullptr);
+    }
+    if (S_ISCHR(info.st_mode)) return OpenInPlace(file, name, false);
+    if (S_ISFIFO(info.st_mode)) return OpenInPlace(file, name, true);
+    if (!S_ISREG(info.st_mode)) return kAccessDenied;
 
-    const int fd = CreateTemporaryBeside(file, file.TargetName);
-    if (fd < 0) return -fd;
-    if (exists) {
-        // The configuration keeps its owner and permissions; where that is not
-        // allowed the new file simply belongs to the user who saved it.
-        const int ignored = fchown(fd, info.st_uid, info.st_gid);
-        (void)ignored;
-        fchmod(fd, info.st_mode & 07777);
+    // The original would have refused to be emptied; so does its replacement.
+    const int probe = open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | (file.NoFollow ? O_NOFOLLOW : 0));
+    if (probe < 0) return DosErrorFromOpen(errno, name);
+    close(probe);
+    if (file.NoFollow) {
+        if (!CopyName(file.TargetName, name)) return kPathNotFound;
+    } else if (realpath(name, file.TargetName) == nullptr) {
+        // Through a symbolic link the file that is replaced is the link's target.
+        return DosErrorFromOpen(errno, name);
     }
-    file.Fd = fd;
-    file.Writing = true;
-    file.Replacing = true;
-    return kDosOk;
+    return StartReplacement(file, &info);
 }
 
 int AttachStandardOutput(DosFile& file, Console& console) {
@@ -396,14 +570,8 @@ int FlushFile(DosFile& file) {
 
 int CloseFile(DosFile& file) {
     int error = kDosOk;
-    if (file.Replacing) {
-        error = FlushWrites(file);
-        // The data must be on the disk before the name points at it.
-        if (error == kDosOk && fsync(file.Fd) != 0) error = DosErrorFromWrite(errno);
-        if (close(file.Fd) != 0 && error == kDosOk) error = DosErrorFromWrite(errno);
-        file.Fd = -1;
-        if (error == kDosOk && rename(file.TempName, file.TargetName) != 0) error = DosErrorFromRename(errno);
-        if (error != kDosOk) unlink(file.TempName);
+    if (file.Replacement != Commit::None) {
+        error = CommitReplacement(file);
         ResetState(file);
         return error;
     }
@@ -423,6 +591,6 @@ int CloseFile(DosFile& file) {
 void AbandonFile(DosFile& file) {
     if (file.Fd >= 0) close(file.Fd);
     file.Fd = -1;
-    if (file.Replacing) unlink(file.TempName);
+    if (file.Replacement != Commit::None) RemoveTemporary(file);
     ResetState(file);
 }

@@ -29,6 +29,13 @@ enum DosError : int {
 
 constexpr std::size_t kFileBufferSize = 64 * 1024;
 
+// How a file written as a replacement takes its target's place when closed.
+enum class Commit : std::uint8_t {
+    None,         // written in place: a new file's name, a device or a pipe, standard output
+    Rename,       // the temporary file is renamed over the target
+    CopyInPlace,  // the temporary file is copied into the old file, which keeps its inode
+};
+
 struct DosFile {
     int Fd = -1;
     bool Writing = false;
@@ -39,7 +46,10 @@ struct DosFile {
     std::size_t Start = 0;  // reading: next unread byte
     std::size_t End = 0;    // reading: end of the buffered bytes; writing: bytes waiting
     // A replacement is written under TempName and takes TargetName's place when closed.
-    bool Replacing = false;
+    Commit Replacement = Commit::None;
+    bool TargetIsNew = false;     // no file had the target's name when it was created
+    bool NoFollow = false;        // the target is never opened through a symbolic link
+    int TemporaryEntry = -1;      // its entry in the signal handler's table
     char TempName[kHostPathCapacity] = {};
     char TargetName[kHostPathCapacity] = {};
 
@@ -72,17 +82,36 @@ int OpenRegularFile(DosFile& file, const HostPath& path, FileKind& kind);
 // Reads standard input as a file; closing it leaves standard input itself open.
 int OpenStandardInput(DosFile& file);
 
-// Creates a file, or empties an existing one, for writing.
-int CreateFile(DosFile& file, const HostPath& path);
+// What a replacement does with a name that is a symbolic link.
+enum class LinkRule {
+    Follow,   // the file the link leads to is replaced (the operator's own lists)
+    Replace,  // the link itself gives way to the new file, nothing is written through it
+};
 
 // Creates a file that replaces `path` only once it is complete, so that a
-// failed write never leaves an existing file empty or cut short. A regular
-// file (or a name not there yet) is written as a temporary file in the same
-// directory, beside the target if the name is a symbolic link, and renamed
-// over it by CloseFile. An existing file the user may not write is refused
-// with error 5, as creating it would be. A name that is not a regular file
-// (a device, a pipe) is written in place, as CreateFile does.
-int CreateReplacement(DosFile& file, const HostPath& path);
+// failed or interrupted write never leaves an existing file empty or cut
+// short, nor a new one half written.
+// - A regular file, or a name not there yet, is written to a hidden
+//   temporary file beside it (".NAME.PID-N.tmp", made anew so that two runs
+//   never share one), which CloseFile flushes to the disk and renames over
+//   the target. The new file gets the old one's permission bits and, where
+//   this user may set them, its owner and group.
+// - Where the old file cannot simply be renamed over (its owner or group
+//   cannot be given to the new file, it has other hard links, or its
+//   directory does not let a file be made), the complete temporary file
+//   (kept in the system's temporary directory when the target's does not
+//   take it) is copied into the old file in place, which keeps its inode,
+//   owner, links and permissions. Under LinkRule::Replace a file with other
+//   hard links is renamed over instead, so that nothing is written into the
+//   file behind another name.
+// - A name that is not there yet in any letter case when the file is
+//   closed is created; if another spelling of it has appeared meanwhile
+//   (two outputs named alike), that file is the one replaced.
+// - A character device is written in place; a pipe too, once a reader is
+//   there (none: error 5). A block device, a socket or a directory is
+//   refused with error 5, and so is a file this user may not write, which
+//   stays as it is.
+int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links = LinkRule::Follow);
 
 // Makes `file` the program's standard output. On a terminal it is shown
 // through `console` at the cursor, as DOS showed it; otherwise stdout carries
@@ -122,12 +151,14 @@ int WriteTextLine(DosFile& file, std::string_view line);
 int FlushFile(DosFile& file);
 
 // Writes what is buffered and closes; a failure of either is reported. A
-// replacement is first made durable and then renamed over its target; if any
-// step fails, the temporary file is removed and the target stays as it was.
+// replacement's data is first flushed to the disk (fdatasync) and then takes
+// the target's place; if a step before that fails, the temporary file is
+// removed and the target stays as it was. Only a failing copy in place can
+// leave the old file partly overwritten.
 int CloseFile(DosFile& file);
 
-// Closes a file after a failed write without writing more: a replacement is
-// removed, leaving its target untouched.
+// Closes a file without writing more: a replacement is removed, leaving its
+// target untouched. Nothing happens to a file that is not open.
 void AbandonFile(DosFile& file);
 
 // The DOS error code for an errno value from opening `path`.

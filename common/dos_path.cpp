@@ -24,23 +24,6 @@ bool AppendBytes(HostPath& path, std::string_view bytes) {
     return true;
 }
 
-// Finds `name` in the directory `path` holds so far (empty: the current
-// directory) in any letter case. Returns false when no entry matches.
-bool FindIgnoringCase(const HostPath& directory, std::string_view name, char* found, std::size_t foundCapacity) {
-    DIR* dir = opendir(directory.Length == 0 ? "." : directory.Chars);
-    if (dir == nullptr) return false;
-    bool matched = false;
-    while (const dirent* entry = readdir(dir)) {
-        if (SameIgnoringAsciiCase(name, entry->d_name) && std::strlen(entry->d_name) < foundCapacity) {
-            std::strcpy(found, entry->d_name);
-            matched = true;
-            break;
-        }
-    }
-    closedir(dir);
-    return matched;
-}
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The path with "/" for every run of separators, each component as given.
@@ -68,6 +51,22 @@ bool JoinAsGiven(std::string_view dosPath, HostPath& out) {
 }
 
 }  // namespace
+
+bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity) {
+    DIR* dir = opendir(directory[0] == 0 ? "." : directory);
+    if (dir == nullptr) return false;
+    // Every entry is looked at, so the choice among several spellings does
+    // not depend on the order the directory happens to list them in.
+    bool matched = false;
+    while (const dirent* entry = readdir(dir)) {
+        if (!SameIgnoringAsciiCase(name, entry->d_name) || std::strlen(entry->d_name) >= foundCapacity) continue;
+        if (matched && std::strcmp(entry->d_name, found) >= 0) continue;
+        std::strcpy(found, entry->d_name);
+        matched = true;
+    }
+    closedir(dir);
+    return matched;
+}
 
 void ResolveDosPath(std::string_view dosPath, HostPath& out) {
     // Usually every component exists under its exact name: then one lookup
@@ -112,7 +111,7 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out) {
         out.Length = before;
         out.Chars[before] = 0;
         char found[256];
-        if (FindIgnoringCase(out, component, found, sizeof found)) {
+        if (FindOtherSpelling(out.Chars, component, found, sizeof found)) {
             if (!AppendBytes(out, found)) return;
         } else {
             if (!AppendBytes(out, component)) return;

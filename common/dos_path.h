@@ -26,7 +26,14 @@ struct HostPath {
 };
 
 // Maps a DOS path (absolute or relative to the current directory) to the host path to open or create.
+// A component that exists under its exact name is taken as it is; otherwise
+// its other spellings are looked for, the first in byte order winning.
 void ResolveDosPath(std::string_view dosPath, HostPath& out);
+
+// The entry of `directory` (empty: the current one) that is `name` in any
+// ASCII letter case, the first in byte order when there are several; false
+// when there is none. Callers look for the exact name first.
+bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity);
 
 // The value of EZY with a separator ensured at its end: unchanged if it ends
 // in "/" or "\", "\" appended when it is in DOS notation (holds a "\" or a

@@ -21,7 +21,7 @@ namespace {
 // How long the bytes of one sequence may lie apart. A lone Esc is settled
 // after this wait; terminals send a sequence's bytes together.
 constexpr int kSequenceWaitMs = 50;
-// How often a blocked key read looks for a break or an end signal.
+// How often a blocked key read looks for a break.
 constexpr int kSignalCheckMs = 250;
 
 // The terminal's settings before raw mode; file-wide so that the exit hook can restore them.
@@ -31,6 +31,7 @@ bool g_ExitHookSet = false;
 
 void RestoreTerminal() {
     if (!g_TerminalSaved) return;
+    RememberTerminalSettings(nullptr);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &g_SavedTerminal);
     g_TerminalSaved = false;
 }
@@ -230,13 +231,8 @@ Parse ParseSequence(const Keyboard& keyboard, const std::uint8_t* bytes, int len
 
 // ---- Input bytes ---------------------------------------------------------
 
+// As a shell reports a program ended by SIGHUP, the signal a lost terminal usually sends.
 [[noreturn]] void EndForLostTerminal(Console& console) { EndProgram(console, 128 + SIGHUP); }
-
-void CheckSignals(Console& console) {
-    CheckBreak(console);
-    const int signal = TakeEndSignal();
-    if (signal != 0) EndProgram(console, 128 + signal);
-}
 
 // The next input byte; -1 when `timeoutMs` (>= 0) passed without one.
 int NextByte(Console& console, Keyboard& keyboard, int timeoutMs) {
@@ -260,7 +256,7 @@ int NextByte(Console& console, Keyboard& keyboard, int timeoutMs) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
         const int ready = poll(&input, 1, timeoutMs >= 0 ? timeoutMs : kSignalCheckMs);
         if (ready < 0 && errno != EINTR) EndForLostTerminal(console);
-        if (timeoutMs < 0 || ready < 0) CheckSignals(console);
+        if (timeoutMs < 0 || ready < 0) CheckBreak(console);
         if (ready <= 0) {
             if (ready == 0 && timeoutMs >= 0) return -1;
             continue;
@@ -347,13 +343,15 @@ KeyboardCheck OpenKeyboard(Keyboard& keyboard, int& columns, int& rows) {
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    InstallEndSignalHandlers();
     if (!g_ExitHookSet) {
         std::atexit(RestoreTerminal);
         g_ExitHookSet = true;
     }
+    // An end signal puts these settings back too (see the signal table).
     g_TerminalSaved = true;
+    RememberTerminalSettings(&g_SavedTerminal);
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+        RememberTerminalSettings(nullptr);
         g_TerminalSaved = false;
         return KeyboardCheck::NotATerminal;
     }

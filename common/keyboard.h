@@ -68,8 +68,9 @@ KeyboardCheck OpenKeyboard(Keyboard& keyboard, int& columns, int& rows);
 void CloseKeyboard(Keyboard& keyboard);
 
 // Ends the screen's frame, then waits for one key. Ctrl-C is Ctrl-Break:
-// "^C", a line break and exit code 255. A caught SIGTERM or SIGHUP, or a
-// terminal that went away, ends the run with 128 + the signal number.
+// "^C", a line break and exit code 255. A terminal that went away ends the
+// run with 129, as SIGHUP would; the end signals themselves are the signal
+// table's (system.h).
 int ReadKey(Console& console, Keyboard& keyboard);
 
 // The terminfo entry of `terminalName` (nullptr: $TERM) as key sequences;

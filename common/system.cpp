@@ -1,26 +1,56 @@
-// Environment, date and Ctrl-Break on Linux.
+// Environment, date, signals and the terminal on Linux.
 #include "system.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include "dos_path.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_BreakRequested = 0;
 
-volatile std::sig_atomic_t g_EndSignal = 0;
+// The signals that end a run at once, with the cleanup below.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+
+// An entry is filled before it is marked in use and marked free before it is
+// reused, so the handler only ever sees whole names.
+struct TemporaryEntry {
+    volatile std::sig_atomic_t InUse;
+    char Name[kHostPathCapacity];
+};
+TemporaryEntry g_Temporary[kTemporaryFileEntries];
+
+struct termios g_Terminal;
+volatile std::sig_atomic_t g_TerminalRemembered = 0;
 
 WriteObserver g_WriteObserver = nullptr;
 void* g_WriteObserverContext = nullptr;
 
 void OnInterrupt(int) { g_BreakRequested = 1; }
 
-void OnEndSignal(int signal) { g_EndSignal = signal; }
+// Only async-signal-safe calls: unlink, tcsetattr, raise.
+void OnEndSignal(int signal) {
+    for (TemporaryEntry& entry : g_Temporary)
+        if (entry.InUse) unlink(entry.Name);
+    if (g_TerminalRemembered) tcsetattr(STDIN_FILENO, TCSANOW, &g_Terminal);
+    // SA_RESETHAND has put the default action back; the signal stays blocked
+    // until the handler returns and then ends the process.
+    raise(signal);
+}
+
+void EndSignalSet(sigset_t& set) {
+    sigemptyset(&set);
+    for (int signal : kEndSignals) sigaddset(&set, signal);
+}
 
 }  // namespace
 
@@ -33,13 +63,26 @@ DosDate ReadSystemDate() {
     return DosDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-void InstallBreakHandler() {
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
+void InstallSignalHandlers() {
+    struct sigaction interrupt {};
+    interrupt.sa_handler = OnInterrupt;
+    sigemptyset(&interrupt.sa_mask);
     // No SA_RESTART: a blocking read returns so the break is seen at once.
-    action.sa_flags = 0;
-    sigaction(SIGINT, &action, nullptr);
+    interrupt.sa_flags = 0;
+    sigaction(SIGINT, &interrupt, nullptr);
+
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+
+    struct sigaction end {};
+    end.sa_handler = OnEndSignal;
+    // A second end signal waits until the first one's cleanup is done.
+    EndSignalSet(end.sa_mask);
+    end.sa_flags = SA_RESETHAND;
+    for (int signal : kEndSignals) sigaction(signal, &end, nullptr);
 }
 
 bool TakeBreakRequest() {
@@ -50,19 +93,38 @@ bool TakeBreakRequest() {
 
 void RequestBreak() { g_BreakRequested = 1; }
 
-void InstallEndSignalHandlers() {
-    struct sigaction action {};
-    action.sa_handler = OnEndSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+int RememberTemporaryFile(const char* name) {
+    const std::size_t length = std::strlen(name);
+    if (length >= kHostPathCapacity) return -1;
+    for (int i = 0; i < kTemporaryFileEntries; ++i) {
+        TemporaryEntry& entry = g_Temporary[i];
+        if (entry.InUse) continue;
+        std::memcpy(entry.Name, name, length + 1);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        entry.InUse = 1;
+        return i;
+    }
+    return -1;
 }
 
-int TakeEndSignal() {
-    const int signal = g_EndSignal;
-    g_EndSignal = 0;
-    return signal;
+void ForgetTemporaryFile(int entry) {
+    if (entry >= 0 && entry < kTemporaryFileEntries) g_Temporary[entry].InUse = 0;
+}
+
+void HoldEndSignals(EndSignalHold& hold) {
+    sigset_t set;
+    EndSignalSet(set);
+    sigprocmask(SIG_BLOCK, &set, &hold.Previous);
+}
+
+void ReleaseEndSignals(const EndSignalHold& hold) { sigprocmask(SIG_SETMASK, &hold.Previous, nullptr); }
+
+void RememberTerminalSettings(const struct termios* settings) {
+    g_TerminalRemembered = 0;
+    if (settings == nullptr) return;
+    g_Terminal = *settings;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_TerminalRemembered = 1;
 }
 
 bool IsTerminal(int fd) { return isatty(fd) == 1; }

@@ -1,9 +1,13 @@
-// Process-level services: environment, the system date and Ctrl-Break.
-// Tests replace the date and raise a break through the hooks below.
+// Process-level services: environment, the system date, the signal table
+// and the terminal. Tests replace the date and raise a break through the
+// hooks below.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <string_view>
+
+struct termios;
 
 struct DosDate {
     int Year = 0;  // four digits
@@ -17,13 +21,45 @@ const char* ReadEnvironment(const char* name);
 // Today's local date.
 DosDate ReadSystemDate();
 
-// Catches SIGINT so that Ctrl-Break can be answered at the next console
-// output or key read instead of killing the process mid-write.
-void InstallBreakHandler();
+// ---- Signals ---------------------------------------------------------------
+
+// The signal table of both programs:
+// - SIGINT is Ctrl-Break: it is answered at the next console output or key
+//   read ("^C", exit code 255) instead of killing the process mid-write;
+// - SIGPIPE and SIGXFSZ are ignored, so a reader that went away or a file
+//   size limit shows as a failed write, like a full disk;
+// - SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM
+//   and SIGPROF end the program at once: this run's temporary files are
+//   removed, a terminal in raw mode gets its settings back, and the signal is
+//   raised again with its default action, so the parent sees the program
+//   ended by it. Nothing is written on the screen.
+void InstallSignalHandlers();
 
 // True once after Ctrl-Break was pressed (or requested by a test).
 bool TakeBreakRequest();
 void RequestBreak();
+
+// This run's temporary files, in a table of fixed size that an end signal's
+// handler can walk without allocating. Remembering returns the entry's
+// number, or -1 when the table is full.
+constexpr int kTemporaryFileEntries = 16;
+int RememberTemporaryFile(const char* name);
+void ForgetTemporaryFile(int entry);
+
+// Holds the end signals back while a temporary file is created and
+// remembered, or renamed or removed and forgotten, so that the table never
+// names a file that is not this run's.
+struct EndSignalHold {
+    sigset_t Previous;
+};
+void HoldEndSignals(EndSignalHold& hold);
+void ReleaseEndSignals(const EndSignalHold& hold);
+
+// The terminal settings an end signal puts back on standard input (those
+// found before raw mode); nullptr when there is nothing to put back.
+void RememberTerminalSettings(const struct termios* settings);
+
+// ---- Output ----------------------------------------------------------------
 
 // Writes all bytes to a file descriptor, retrying after signals and partial
 // writes. Returns false when a write fails.
@@ -34,12 +70,6 @@ bool WriteAll(int fd, const char* bytes, std::size_t length);
 // bytes that reach a terminal. nullptr (the default) turns it off.
 using WriteObserver = void (*)(void* context, int fd, const char* bytes, std::size_t length, long result);
 void SetWriteObserver(WriteObserver observer, void* context);
-// Catches SIGTERM and SIGHUP so that an interactive program can put its
-// terminal back in order before it ends, at its next key read.
-void InstallEndSignalHandlers();
-
-// The number of a caught SIGTERM or SIGHUP, once; 0 when none arrived.
-int TakeEndSignal();
 
 // True when the file descriptor is a terminal.
 bool IsTerminal(int fd);

@@ -5,9 +5,10 @@
 // the tree holds nothing but the inputs, the configured list files and, with
 // /HEADER, FileNNN.ASC files for named areas 1 to 400, each in its own area's
 // directory; no descriptor is left open; a list of a run that ended with 0
-// ends with its 80-character rule, every line ended by CR LF; with /HEADER
-// such a run wrote every named area's header; and with a write fault a run
-// that wrote more than the fault allowed never ends with 0.
+// ends with its 80-character rule, every line ended by CR LF; a run that
+// could not read the file base left no list; with /HEADER such a run wrote
+// every named area's header; and with a write fault a run that wrote more
+// than the fault allowed never ends with 0.
 // FUZZ_SHOW=1 in the environment prints each run's exit code and screen.
 //
 // The run directory lies in a scratch directory of this process under
@@ -458,6 +459,13 @@ TreeFindings CheckTree(const Base& base, int code) {
     return found;
 }
 
+// Whether an input of the run directory itself has the name, in any letter case.
+bool IsInputName(const Base& base, const std::string& name) {
+    for (const InputEntry& entry : base.Inputs)
+        if (entry.Path.find('/') == std::string::npos && SameIgnoringCase(entry.Path, name)) return true;
+    return false;
+}
+
 // The file of the run directory that the list name gives, in any letter case.
 std::string FindList(const std::string& listName) {
     for (const auto& entry : fs::directory_iterator(g_Run))
@@ -523,20 +531,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string out = ReadStandardOutput();
 
     if (code == 0 && base.ConfigLoaded) {
-        // A list replaced by the top list ends like a list too; the complete
-        // and the new-files list under one name write over each other.
-        const std::string& complete = base.Lists[0];
-        const std::string& newFiles = base.Lists[1];
-        const std::string& top = base.Lists[2];
-        if (complete.empty()) FUZZ_CHECK(IsCompleteList(out));
+        // Every list is whole, also where two lists share a name in any
+        // letter case: the one written last replaces the other.
+        if (base.Lists[0].empty()) FUZZ_CHECK(IsCompleteList(out));
         for (const std::string& list : base.Lists) {
-            if (list.empty()) continue;
-            const bool byTop = !top.empty() && SameIgnoringCase(list, top);
-            const bool mixed = !complete.empty() && !newFiles.empty() && SameIgnoringCase(complete, newFiles) &&
-                               SameIgnoringCase(list, complete);
-            if (byTop || !mixed) {
-                if (!IsCompleteList(FindList(list))) FailOn("incomplete list", list);
-            }
+            if (!list.empty() && !IsCompleteList(FindList(list))) FailOn("incomplete list", list);
+        }
+    }
+    // A file base that cannot be read ends the run before any list is
+    // complete: none is left behind, not even a partial one.
+    if (code == 1 && base.ConfigLoaded) {
+        for (const std::string& list : base.Lists) {
+            if (!list.empty() && !IsInputName(base, list) && FindList(list) != "<missing>")
+                FailOn("list left by a failed run", list);
         }
     }
     if (!(base.ConfigLoaded && base.Lists[0].empty())) FUZZ_CHECK(out.empty());

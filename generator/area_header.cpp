@@ -1,103 +1,121 @@
 // Area header files: the coloured .ASC file the BBS shows above an area's
 // file listing. Colour codes take four bytes of a line but no screen column,
-// so the fills below count bytes and every box line is 79 columns on screen.
+// so the fills below count the codes of their line; every box line is 79
+// columns on screen.
 #include "area_header.h"
 
 #include "cp437.h"
 #include "credits.h"
-#include "generator_state.h"
-#include "program_end.h"
 
 namespace {
 
-using HeaderLine = Text<255>;
-
 // The BBS's in-text colour code: Ctrl-K, "b", then the attribute as two
 // lowercase hexadecimal digits, background first.
-void AppendColour(HeaderLine& line, std::string_view attribute) {
-    Append(line, '\x0B');
-    Append(line, 'b');
-    Append(line, attribute);
+constexpr std::size_t kColourCodeBytes = 4;
+constexpr std::string_view kWhite = "\x0B" "b0f";         // the first line, the download count
+constexpr std::string_view kLightBlue = "\x0B" "b09";     // the box
+constexpr std::string_view kYellow = "\x0B" "b0e";        // "Area:", the description
+constexpr std::string_view kLightMagenta = "\x0B" "b0d";  // the area name
+constexpr std::string_view kLightGreen = "\x0B" "b0a";    // the texts around the count and the uploader
+constexpr std::string_view kLightCyan = "\x0B" "b0b";     // the file name
+constexpr std::string_view kMagenta = "\x0B" "b05";       // the size
+constexpr std::string_view kGreenOnBlue = "\x0B" "b1a";   // the uploader
+constexpr std::string_view kCyan = "\x0B" "b03";          // the totals
+
+// Screen columns of the box: the area line's middle "│" in column 48, the
+// closing "│" of every line in column 79, "Total size of files: " from column 46.
+constexpr std::size_t kAreaNameEnd = 47;
+constexpr std::size_t kBoxInnerEnd = 78;
+constexpr std::size_t kTotalSizeColumn = 46;
+constexpr int kAreaColumns = 46, kNumberColumns = 30, kBoxColumns = 77;
+
+// A header line with the number of colour codes it holds.
+struct HeaderLine {
+    Text<255> Bytes;
+    int Codes = 0;
+};
+
+void AppendColour(HeaderLine& line, std::string_view code) {
+    Append(line.Bytes, code);
+    ++line.Codes;
 }
 
-// A full-width box line: left end, 77 columns, right end; a tee at `teeColumn`
-// (counted within the 77) when given.
-HeaderLine BoxLine(char left, char right, char tee = 0, int teeColumn = 0) {
+void AppendText(HeaderLine& line, std::string_view text) { Append(line.Bytes, text); }
+
+// Fills the line with spaces until it reaches `column` on screen.
+void FillToColumn(HeaderLine& line, std::size_t column) {
+    FillTo(line.Bytes, column + static_cast<std::size_t>(line.Codes) * kColourCodeBytes);
+}
+
+// A box line in light blue: `left`, runs of `widths` "─" with `tee` between, `right`.
+HeaderLine BoxLine(char left, std::initializer_list<int> widths, char tee, char right) {
     HeaderLine line;
-    AppendColour(line, "09");
-    Append(line, left);
-    for (int column = 1; column <= 77; ++column) Append(line, column == teeColumn ? tee : kHorizontal);
-    Append(line, right);
+    AppendColour(line, kLightBlue);
+    AppendEdge(line.Bytes, left, widths, tee, right);
     return line;
 }
 
-// Fills to `width` bytes and closes the line with a light blue "│".
-void CloseLine(HeaderLine& line, std::size_t width) {
-    FillTo(line, width);
-    AppendColour(line, "09");
-    Append(line, kVertical);
+// Fills to the box's inner end and closes the line with a light blue "│".
+void CloseLine(HeaderLine& line) {
+    FillToColumn(line, kBoxInnerEnd);
+    AppendColour(line, kLightBlue);
+    Append(line.Bytes, kVertical);
 }
 
-struct HeaderWriter {
-    GeneratorState& State;
-    const HostPath& Path;
+void WriteHeaderLine(OutputFile& file, const HeaderLine& line) { WriteOutputLine(file, line.Bytes.View()); }
 
-    void Write(const HeaderLine& line) const {
-        const int error = WriteTextLine(State.HeaderFile, line.View());
-        if (error != kDosOk) EndWithRunTimeError(State.Screen, error, "write", Path.View());
-    }
-};
+// A line of the box that begins with a bare "│" and a space.
+HeaderLine InnerLine() {
+    HeaderLine line;
+    Append(line.Bytes, kVertical);
+    Append(line.Bytes, ' ');
+    return line;
+}
 
-void WriteMostPopularBlock(const HeaderWriter& out, const AreaBest& best, bool creditUploader) {
-    HeaderLine downloads;
-    Append(downloads, kVertical);
-    Append(downloads, ' ');
-    AppendColour(downloads, "0a");
-    Append(downloads, "Most popular file in this area (which was downloaded ");
-    AppendColour(downloads, "0f");
-    AppendDecimal(downloads, best.Count);
-    AppendColour(downloads, "0a");
-    Append(downloads, " times) is:");
-    CloseLine(downloads, 90);
-    out.Write(downloads);
+void WriteMostPopularBlock(OutputFile& file, const AreaBest& best, bool creditUploader) {
+    HeaderLine downloads = InnerLine();
+    AppendColour(downloads, kLightGreen);
+    AppendText(downloads, "Most popular file in this area (which was downloaded ");
+    AppendColour(downloads, kWhite);
+    AppendDecimal(downloads.Bytes, best.Count);
+    AppendColour(downloads, kLightGreen);
+    AppendText(downloads, " times) is:");
+    CloseLine(downloads);
+    WriteHeaderLine(file, downloads);
 
-    HeaderLine file;
-    Append(file, kVertical);
-    Append(file, ' ');
-    AppendColour(file, "0b");
-    Append(file, best.FileName.View());
-    Append(file, "  ");
-    AppendColour(file, "05");
-    AppendDecimal(file, best.Size);
-    Append(file, "  ");
-    AppendColour(file, "0e");
-    Append(file, best.Description.View());
-    CloseLine(file, 90);
-    out.Write(file);
+    HeaderLine named = InnerLine();
+    AppendColour(named, kLightCyan);
+    AppendText(named, best.FileName.View());
+    AppendText(named, "  ");
+    AppendColour(named, kMagenta);
+    AppendDecimal(named.Bytes, best.Size);
+    AppendText(named, "  ");
+    AppendColour(named, kYellow);
+    AppendText(named, best.Description.View());
+    CloseLine(named);
+    WriteHeaderLine(file, named);
 
     if (creditUploader) {
-        HeaderLine thanks;
-        Append(thanks, kVertical);
-        Append(thanks, ' ');
-        AppendColour(thanks, "0a");
-        Append(thanks, "Thanks goes to ");
-        AppendColour(thanks, "1a");
-        Append(thanks, best.Uploader.View());
-        AppendColour(thanks, "0a");
-        Append(thanks, " for uploading this file");
-        CloseLine(thanks, 90);
-        out.Write(thanks);
+        HeaderLine thanks = InnerLine();
+        AppendColour(thanks, kLightGreen);
+        AppendText(thanks, "Thanks goes to ");
+        AppendColour(thanks, kGreenOnBlue);
+        AppendText(thanks, best.Uploader.View());
+        AppendColour(thanks, kLightGreen);
+        AppendText(thanks, " for uploading this file");
+        CloseLine(thanks);
+        WriteHeaderLine(file, thanks);
     }
 
-    out.Write(BoxLine(kTeeRight, kTeeLeft));
+    WriteHeaderLine(file, BoxLine(kTeeRight, {kBoxColumns}, 0, kTeeLeft));
 }
 
 }  // namespace
 
-void ClearAreaBest(GeneratorState& state) { state.Best = AreaBest{}; }
+void ClearAreaBest(AreaHeaders& headers) { headers.Best = AreaBest{}; }
 
-void TrackAreaBest(GeneratorState& state, const FileRecord& file) {
-    AreaBest& best = state.Best;
+void TrackAreaBest(AreaHeaders& headers, const FileRecord& file) {
+    AreaBest& best = headers.Best;
     // Strict: among equal counts the first file stays, and 0 downloads never count.
     if (file.FileDownloads <= best.Count) return;
     best.FileName = file.FileName;
@@ -107,64 +125,60 @@ void TrackAreaBest(GeneratorState& state, const FileRecord& file) {
     best.Uploader = file.FileUploader;
 }
 
-void WriteAreaHeader(GeneratorState& state, const AreaRecord& area, int areaNumber, std::int64_t fileCount,
-                     std::int64_t byteCount) {
+void WriteAreaHeader(AreaHeaders& headers, Console& screen, const AreaRecord& area, int areaNumber,
+                     std::int64_t fileCount, std::int64_t byteCount) {
     // Only areas 1 to 400 have a file name; any other area gets no header
     // rather than the name of another area's header.
     HostPath path;
-    if (!AreaFilePath(state.EzyPath, areaNumber, ".ASC", path)) return;
-    const int createError = CreateFile(state.HeaderFile, path);
-    if (createError != kDosOk) EndWithRunTimeError(state.Screen, createError, "create", path.View());
-    const HeaderWriter out{state, path};
+    if (!AreaFilePath(headers.EzyPath, areaNumber, ".ASC", path)) return;
+    // Anyone who may write in an area directory may have put a link there:
+    // a header never writes through one, it takes the link's place.
+    OutputFile& file = headers.File;
+    CreateOutput(file, screen, path, LinkRule::Replace);
 
     HeaderLine produced;
-    AppendColour(produced, "0f");
-    Append(produced, " ---> This header was produced by: Veldorin v");
-    Append(produced, kVersionText);
-    Append(produced, ' ');
-    Append(produced, kHeaderCredit);
-    Append(produced, " <---");
-    out.Write(produced);
+    AppendColour(produced, kWhite);
+    AppendText(produced, " ---> This header was produced by: Veldorin v");
+    AppendText(produced, kVersionText);
+    AppendText(produced, " ");
+    AppendText(produced, kHeaderCredit);
+    AppendText(produced, " <---");
+    WriteHeaderLine(file, produced);
 
-    out.Write(BoxLine(kTopLeft, kTopRight, kTeeDown, 47));
+    WriteHeaderLine(file, BoxLine(kTopLeft, {kAreaColumns, kNumberColumns}, kTeeDown, kTopRight));
 
     HeaderLine areaLine;
-    AppendColour(areaLine, "09");
-    Append(areaLine, kVertical);
-    AppendColour(areaLine, "0e");
-    Append(areaLine, " Area: ");
-    AppendColour(areaLine, "0d");
-    Append(areaLine, area.AreaName.View());
-    FillTo(areaLine, 59);
-    AppendColour(areaLine, "09");
-    Append(areaLine, kVertical);
-    Append(areaLine, "      ");
-    AppendColour(areaLine, "0a");
-    Append(areaLine, "Area number: ");
-    Append(areaLine, AreaNumberText(areaNumber).View());
-    CloseLine(areaLine, 98);
-    out.Write(areaLine);
+    AppendColour(areaLine, kLightBlue);
+    Append(areaLine.Bytes, kVertical);
+    AppendColour(areaLine, kYellow);
+    AppendText(areaLine, " Area: ");
+    AppendColour(areaLine, kLightMagenta);
+    AppendText(areaLine, area.AreaName.View());
+    FillToColumn(areaLine, kAreaNameEnd);
+    AppendColour(areaLine, kLightBlue);
+    Append(areaLine.Bytes, kVertical);
+    AppendText(areaLine, "      ");
+    AppendColour(areaLine, kLightGreen);
+    AppendText(areaLine, "Area number: ");
+    AppendText(areaLine, AreaNumberText(areaNumber).View());
+    CloseLine(areaLine);
+    WriteHeaderLine(file, areaLine);
 
-    out.Write(BoxLine(kTeeRight, kTeeLeft, kTeeUp, 47));
+    WriteHeaderLine(file, BoxLine(kTeeRight, {kAreaColumns, kNumberColumns}, kTeeUp, kTeeLeft));
 
-    if (state.Best.Count != 0) WriteMostPopularBlock(out, state.Best, state.CreditUploader);
+    if (headers.Best.Count != 0) WriteMostPopularBlock(file, headers.Best, headers.CreditUploader);
 
-    HeaderLine totals;
-    Append(totals, kVertical);
-    Append(totals, ' ');
-    AppendColour(totals, "03");
-    Append(totals, "  Total files in area: ");
-    AppendDecimal(totals, fileCount);
-    FillTo(totals, 49);
-    Append(totals, "Total size of files: ");
-    Append(totals, KbText(byteCount).View());
-    Append(totals, "kb");
-    CloseLine(totals, 82);
-    out.Write(totals);
+    HeaderLine totals = InnerLine();
+    AppendColour(totals, kCyan);
+    AppendText(totals, "  Total files in area: ");
+    AppendDecimal(totals.Bytes, fileCount);
+    FillToColumn(totals, kTotalSizeColumn - 1);
+    AppendText(totals, "Total size of files: ");
+    AppendText(totals, KbText(byteCount).View());
+    AppendText(totals, "kb");
+    CloseLine(totals);
+    WriteHeaderLine(file, totals);
 
-    out.Write(BoxLine(kBottomLeft, kBottomRight));
-
-    // Closing writes what is still buffered: a full disk shows here.
-    const int closeError = CloseFile(state.HeaderFile);
-    if (closeError != kDosOk) EndWithRunTimeError(state.Screen, closeError, "write", path.View());
+    WriteHeaderLine(file, BoxLine(kBottomLeft, {kBoxColumns}, 0, kBottomRight));
+    CommitOutput(file);
 }

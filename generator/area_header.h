@@ -5,9 +5,7 @@
 #include <cstdint>
 
 #include "file_base.h"
-#include "text.h"
-
-struct GeneratorState;
+#include "list_writer.h"
 
 // The most downloaded file of the area being processed.
 struct AreaBest {
@@ -18,12 +16,20 @@ struct AreaBest {
     Text<35> Uploader;
 };
 
+struct AreaHeaders {
+    OutputFile File;
+    Text<255> EzyPath;           // where the FileBase tree is
+    bool CreditUploader = false;  // the uploader's line is written
+    AreaBest Best;
+};
+
 // Empties AreaBest at the start of a processed area.
-void ClearAreaBest(GeneratorState& state);
+void ClearAreaBest(AreaHeaders& headers);
 
 // Offers one counted file record of the area.
-void TrackAreaBest(GeneratorState& state, const FileRecord& file);
+void TrackAreaBest(AreaHeaders& headers, const FileRecord& file);
 
-// Writes the area's header file after its records have been read.
-void WriteAreaHeader(GeneratorState& state, const AreaRecord& area, int areaNumber, std::int64_t fileCount,
-                     std::int64_t byteCount);
+// Writes the area's header file after its records have been read and
+// commits it, so it stays whole whatever happens to the run afterwards.
+void WriteAreaHeader(AreaHeaders& headers, Console& screen, const AreaRecord& area, int areaNumber,
+                     std::int64_t fileCount, std::int64_t byteCount);

@@ -1,8 +1,7 @@
 // The area scan and the area selection.
 #include "area_scan.h"
 
-#include "complete_list.h"
-#include "new_files_list.h"
+#include <optional>
 
 namespace {
 
@@ -16,25 +15,119 @@ bool InGroupSet(const GeneratorState& state, std::uint8_t group) {
     return false;
 }
 
-// Row 5 shows the area being read; each area's text erases the previous one.
+// The progress line: "Processing:" and blanks up to column 73 from column
+// 5, which erase the previous area's text, the name from column 17 and, for
+// a header-only area, "Header-generation only" from column 50.
+constexpr int kProgressRow = 5, kProgressColumn = 5, kProgressNameColumn = 17, kHeaderOnlyColumn = 50;
+constexpr std::string_view kProgressText = "Processing:                                                          ";
+
+// One row shows the area being read; each area's text erases the previous one.
 void ShowProgress(GeneratorState& state, bool headerOnly) {
     Console& screen = state.Screen;
-    GotoXY(screen, 5, 5);
-    WriteText(screen, "Processing:                                                          ");
-    GotoXY(screen, 17, 5);
+    GotoXY(screen, kProgressColumn, kProgressRow);
+    WriteText(screen, kProgressText);
+    GotoXY(screen, kProgressNameColumn, kProgressRow);
     WriteText(screen, state.Area.AreaName.View());
     if (headerOnly) {
-        GotoXY(screen, 50, 5);
+        GotoXY(screen, kHeaderOnlyColumn, kProgressRow);
         WriteLine(screen, "Header-generation only");
     }
     // On a terminal the line stands while the area's records are read.
     EndFrame(screen);
 }
 
-// Step by step what one counted file goes through, in the order the outputs expect.
+// ---- The outputs' steps, called for the enabled outputs in their order ----
+
+// Before the scan: the lists are created, the banner copied into both, and
+// the new-files list's head written.
+void StartOutputs(GeneratorState& state) {
+    const ListConfig& config = state.Config;
+    for (int i = 0; i < state.EnabledCount; ++i) {
+        switch (state.Enabled[i]) {
+            case OutputKind::CompleteList: CreateCompleteList(state.Complete, state.Screen, config.OutputList); break;
+            case OutputKind::NewFilesList: CreateListOutput(state.NewFiles.List, state.Screen, config.NewFilesList); break;
+            case OutputKind::AreaHeaders:
+            case OutputKind::TopList: break;
+        }
+    }
+    if (!IsOutputEnabled(state, OutputKind::CompleteList)) return;
+    const bool newFiles = IsOutputEnabled(state, OutputKind::NewFilesList);
+    CopyBanner(state.Complete, newFiles ? &state.NewFiles.List : nullptr, config.BannerFile);
+    if (newFiles) WriteNewFilesHead(state.NewFiles);
+}
+
+// An area begins, its record file open.
+void BeginAreaInOutputs(GeneratorState& state, int areaNumber) {
+    for (int i = 0; i < state.EnabledCount; ++i) {
+        switch (state.Enabled[i]) {
+            case OutputKind::AreaHeaders: ClearAreaBest(state.Headers); break;
+            case OutputKind::CompleteList:
+                if (state.AreaListed) WriteAreaHeading(state.Complete, state.Area, areaNumber);
+                break;
+            case OutputKind::NewFilesList:
+            case OutputKind::TopList: break;
+        }
+    }
+}
+
+// A file is counted. This runs for every record, so each step is a plain call.
+void CountFileInOutputs(GeneratorState& state, const std::optional<FileDay>& date) {
+    const FileRecord& file = state.File;
+    for (int i = 0; i < state.EnabledCount; ++i) {
+        switch (state.Enabled[i]) {
+            case OutputKind::AreaHeaders: TrackAreaBest(state.Headers, file); break;
+            case OutputKind::CompleteList:
+                if (state.AreaListed) WriteFileLine(state.Complete, file, date);
+                break;
+            case OutputKind::NewFilesList:
+                // A day count of 0 lists no file: nothing is offered.
+                if (state.AreaListed && state.NewFiles.Days != 0)
+                    OfferNewFile(state.NewFiles, date, state.Complete.FileLine, state.Complete.AreaHeadingLine);
+                break;
+            case OutputKind::TopList: RankFile(state.Top, file); break;
+        }
+    }
+}
+
+// An area ends, its record file closed: the header, then the area's totals.
+void EndAreaInOutputs(GeneratorState& state, int areaNumber) {
+    for (int i = 0; i < state.EnabledCount; ++i) {
+        switch (state.Enabled[i]) {
+            case OutputKind::AreaHeaders:
+                WriteAreaHeader(state.Headers, state.Screen, state.Area, areaNumber, state.AreaFileCount,
+                                state.AreaByteCount);
+                break;
+            case OutputKind::CompleteList:
+                if (state.AreaListed) WriteAreaTotals(state.Complete, state.AreaFileCount, state.AreaByteCount);
+                break;
+            case OutputKind::NewFilesList: EndNewFilesArea(state.NewFiles); break;
+            case OutputKind::TopList: break;
+        }
+    }
+}
+
+// The run ends: each list gets its end and takes its target's place, the
+// top list last.
+void EndRunInOutputs(GeneratorState& state) {
+    for (int i = 0; i < state.EnabledCount; ++i) {
+        switch (state.Enabled[i]) {
+            case OutputKind::AreaHeaders: break;
+            case OutputKind::CompleteList:
+                FinishCompleteList(state.Complete, state.TotalFileCount, state.TotalByteCount);
+                CommitOutput(state.Complete.List);
+                break;
+            case OutputKind::NewFilesList:
+                FinishNewFilesList(state.NewFiles);
+                CommitOutput(state.NewFiles.List);
+                break;
+            case OutputKind::TopList: WriteTopList(state.Top, state.Screen); break;
+        }
+    }
+}
+
+// Step by step what one counted file goes through before the outputs see it.
 void HandOnFile(GeneratorState& state) {
     FileRecord& file = state.File;
-    const ListConfig& config = state.Config;
     ++state.AreaFileCount;
     state.AreaByteCount += file.FileSize;
     if (state.AreaListed) {
@@ -46,36 +139,57 @@ void HandOnFile(GeneratorState& state) {
     if (DecodeFileDate(file.FileDate, day)) date = day;
     // Every output, the ranking and the area header included, shows the replacement.
     if (file.FileDescription.Empty()) Assign(file.FileDescription, kNoDescription);
-    if (state.AreaListed) {
-        WriteFileLine(state, file, date);
-        if (!config.NewFilesList.Empty() && config.NewFilesDays != 0)
-            OfferNewFile(state, date, state.FileLine, state.AreaHeadingLine);
-    }
-    if (!config.TopList.Empty() && config.TopEntries != 0) RankFile(state, file);
-    if (state.HeaderMode) TrackAreaBest(state, file);
+    CountFileInOutputs(state, date);
 }
 
 void ProcessArea(GeneratorState& state) {
-    const AreaRecord& area = state.Area;
     const int areaNumber = static_cast<int>(state.AreaNumber);
     ShowProgress(state, !state.AreaListed);
     state.AreaFileCount = 0;
     state.AreaByteCount = 0;
-    ClearAreaBest(state);
     OpenAreaFileRecords(state);
-    if (state.AreaListed) WriteAreaHeading(state, area, areaNumber);
+    BeginAreaInOutputs(state, areaNumber);
     while (ReadFileRecord(state)) HandOnFile(state);
     CloseAreaFileRecords(state);
-    Text<24> fileCount;
-    AppendDecimal(fileCount, state.AreaFileCount);
-    Text<24> byteCount;
-    AppendDecimal(byteCount, state.AreaByteCount);
-    if (state.HeaderMode) WriteAreaHeader(state, area, areaNumber, state.AreaFileCount, state.AreaByteCount);
-    if (state.AreaListed) WriteAreaTotals(state, fileCount.View(), byteCount.View());
-    EndNewFilesArea(state);
+    EndAreaInOutputs(state, areaNumber);
 }
 
 }  // namespace
+
+void EnableOutputs(GeneratorState& state) {
+    const ListConfig& config = state.Config;
+    state.EnabledCount = 0;
+    if (state.HeaderMode) {
+        state.Enabled[state.EnabledCount++] = OutputKind::AreaHeaders;
+        state.Headers.EzyPath = state.EzyPath;
+        state.Headers.CreditUploader = state.CreditUploader;
+    }
+    // Without a configuration every name is empty: header files only.
+    if (state.HeadersOnly) return;
+    state.Enabled[state.EnabledCount++] = OutputKind::CompleteList;
+    if (!config.NewFilesList.Empty()) {
+        state.Enabled[state.EnabledCount++] = OutputKind::NewFilesList;
+        state.NewFiles.Days = config.NewFilesDays;
+    }
+    if (!config.TopList.Empty()) {
+        state.Enabled[state.EnabledCount++] = OutputKind::TopList;
+        state.Top.Name = config.TopList;
+        state.Top.Entries = config.TopEntries > kMostRankedEntries ? kMostRankedEntries : config.TopEntries;
+    }
+}
+
+bool IsOutputEnabled(const GeneratorState& state, OutputKind kind) {
+    for (int i = 0; i < state.EnabledCount; ++i)
+        if (state.Enabled[i] == kind) return true;
+    return false;
+}
+
+void AbandonOutputs(GeneratorState& state) {
+    AbandonOutput(state.Headers.File);
+    AbandonOutput(state.Complete.List);
+    AbandonOutput(state.NewFiles.List);
+    AbandonOutput(state.Top.List);
+}
 
 void DeriveGroupSet(GeneratorState& state) {
     const Text<50>& groups = state.Config.FileGroups;
@@ -126,16 +240,13 @@ bool IsAreaProcessed(const GeneratorState& state, const AreaRecord& area, std::i
 }
 
 void RunAreaScan(GeneratorState& state) {
-    const ListConfig& config = state.Config;
     DeriveGroupSet(state);
     DeriveAreaRange(state);
     OpenAreaDefinitions(state);
-    if (!state.HeadersOnly) {
-        StartLists(state);
-        if (!config.NewFilesList.Empty()) WriteNewFilesHead(state);
-    }
+    StartOutputs(state);
     // A run that passes midnight measures every file against the day it started.
     if (!state.TodayFixed) state.Today = ReadSystemDate();
+    state.NewFiles.Today = state.Today;
     state.AreaNumber = 0;
     state.TotalFileCount = 0;
     state.TotalByteCount = 0;
@@ -150,13 +261,6 @@ void RunAreaScan(GeneratorState& state) {
         if (!IsAreaProcessed(state, state.Area, state.AreaNumber, state.AreaListed)) continue;
         ProcessArea(state);
     } while (!AtEndOfFile(state.AreaDefinitions));
-
-    if (!state.HeadersOnly) {
-        FinishCompleteList(state, state.TotalFileCount, state.TotalByteCount);
-        if (!config.NewFilesList.Empty()) FinishNewFilesList(state);
-        CloseList(state, state.CompleteList);
-        if (!config.NewFilesList.Empty()) CloseList(state, state.NewFilesList);
-    }
     CloseAreaDefinitions(state);
-    if (!config.TopList.Empty()) WriteTopList(state);
+    EndRunInOutputs(state);
 }

@@ -7,6 +7,16 @@
 
 #include "generator_state.h"
 
+// Decides which outputs the run writes, once the configuration is loaded,
+// and gives each the settings it works with.
+void EnableOutputs(GeneratorState& state);
+
+bool IsOutputEnabled(const GeneratorState& state, OutputKind kind);
+
+// Drops every output that was not completed: its target stays as it was
+// before the run. Every way a run ends other than success passes here.
+void AbandonOutputs(GeneratorState& state);
+
 // The admitted group letters: FileGroups upper-cased, or "A" to "Y" and "*"
 // when it is empty.
 void DeriveGroupSet(GeneratorState& state);

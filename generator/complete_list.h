@@ -3,43 +3,49 @@
 // new-files list shares its banner, heading line, file line, rules and footer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
-#include "generator_state.h"
+#include "file_base.h"
+#include "list_writer.h"
 
-// Creates the complete list (standard output when OutputList is empty) and,
-// when named, the new-files list, and copies the banner into both.
-void StartLists(GeneratorState& state);
+// A file's line: the name left-aligned in 12 columns, the kilobytes
+// right-aligned in 5 with "Kb" and a space, the date, and the description
+// from column 30.
+constexpr std::size_t kFileNameWidth = 12;
+constexpr std::size_t kKilobyteWidth = 5;
+constexpr std::size_t kDescriptionColumn = 30;
+
+// An area's heading line: "Sec. level: " from column 63, "│" in column 80.
+constexpr std::size_t kSecurityColumn = 63;
+
+struct CompleteList {
+    OutputFile List;
+    DosFile Banner;
+    // The lines of the current area and file, which the new-files list writes too.
+    Text<kListWidth> AreaHeadingLine;
+    Text<90> FileLine;
+};
+
+// Creates the complete list; an empty name sends it to standard output.
+void CreateCompleteList(CompleteList& list, Console& screen, const Text<50>& name);
+
+// Copies the banner file into the complete list and, when given, the
+// new-files list, each line cut at 90 characters. "N" or an empty name: no banner.
+void CopyBanner(CompleteList& list, OutputFile* newFilesList, const Text<50>& bannerName);
 
 // Builds AreaHeadingLine and writes the heading box of a listed area.
-void WriteAreaHeading(GeneratorState& state, const AreaRecord& area, int areaNumber);
+void WriteAreaHeading(CompleteList& list, const AreaRecord& area, int areaNumber);
 
 // Builds FileLine for a counted file and writes it. A file without a date
 // shows blanks in the date column.
-void WriteFileLine(GeneratorState& state, const FileRecord& file, const std::optional<FileDay>& date);
+void WriteFileLine(CompleteList& list, const FileRecord& file, const std::optional<FileDay>& date);
 
-void WriteAreaTotals(GeneratorState& state, std::string_view fileCount, std::string_view byteCount);
+void WriteAreaTotals(CompleteList& list, std::int64_t fileCount, std::int64_t byteCount);
 
 // The grand total box and the footer.
-void FinishCompleteList(GeneratorState& state, std::int64_t totalFiles, std::int64_t totalBytes);
+void FinishCompleteList(CompleteList& list, std::int64_t totalFiles, std::int64_t totalBytes);
 
-// ---- Shared with the new-files list and the top list -----------------------
-
-// Creates (or replaces) the list file named in the configuration; a failure
-// ends the run with the run-time error report.
-void CreateList(GeneratorState& state, DosFile& list, const Text<50>& name);
-
-// Writes one line ended by CR LF; a failed write ends the run with the run-time error report.
-void WriteListLine(GeneratorState& state, DosFile& list, std::string_view line);
-
-// "┌", 78 × "─", "┐" and "└", 78 × "─", "┘".
-void WriteTopRule(GeneratorState& state, DosFile& list);
-void WriteBottomRule(GeneratorState& state, DosFile& list);
-
-// The three-space line, the version line, the credit line and the closing rule.
-void WriteListFooter(GeneratorState& state, DosFile& list);
-
-// Writes what is buffered and closes; a failure ends the run with the run-time error report.
-void CloseList(GeneratorState& state, DosFile& list);
+// The three-space line and the footer of the complete and the new-files list.
+void WriteListFooter(OutputFile& list);

@@ -1,7 +1,11 @@
-// The maker's credit texts of the generator's screen and output files.
+// The version and the maker's credit texts of the generator's screen and
+// output files.
 #pragma once
 
 #include <string_view>
+
+// Shown in the banner; every output's credit line ends with it.
+constexpr std::string_view kVersionText = "1.20";
 
 // Follows "Quorvik's Zavrendo Generator v1.20" on the screen's first row.
 constexpr std::string_view kBannerCredit = " - Linux port by the Veldorin developers";

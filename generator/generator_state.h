@@ -5,15 +5,21 @@
 #include <cstdint>
 
 #include "area_header.h"
+#include "complete_list.h"
 #include "console.h"
 #include "dos_file.h"
 #include "file_base.h"
 #include "list_config.h"
+#include "new_files_list.h"
 #include "system.h"
 #include "text.h"
 #include "top_list.h"
 
-constexpr std::string_view kVersionText = "1.20";
+// The outputs, in the order the scan calls them: a header is written before
+// its area's totals in the complete list, the new-files list takes its lines
+// from the complete list, and the top list comes last.
+enum class OutputKind : std::uint8_t { AreaHeaders, CompleteList, NewFilesList, TopList };
+constexpr int kOutputKinds = 4;
 
 struct GeneratorState {
     Console Screen;
@@ -55,19 +61,14 @@ struct GeneratorState {
     std::int64_t TotalFileCount = 0;
     std::int64_t TotalByteCount = 0;
 
-    // The complete list and the new-files list, and the lines both show.
-    DosFile CompleteList;
-    DosFile NewFilesList;
-    DosFile Banner;
-    Text<80> AreaHeadingLine;
-    Text<90> FileLine;
-    bool NewFilesHeadingWritten = false;
-
-    // The top downloads ranking (whole run) and the area's best file (per area).
-    TopTable Top;
-    DosFile TopListFile;
-    AreaBest Best;
-    DosFile HeaderFile;
+    // The outputs, each with its own state, and those this run writes, in
+    // the order of OutputKind; decided once the configuration is loaded.
+    AreaHeaders Headers;
+    CompleteList Complete;
+    NewFilesList NewFiles;
+    TopList Top;
+    OutputKind Enabled[kOutputKinds] = {};
+    int EnabledCount = 0;
 };
 
 // Runs the whole program on the given arguments (without the program name)

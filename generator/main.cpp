@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
     // Until the configuration tells where the complete list goes, plain screen
     // lines wait, so that stdout can carry the list alone.
     state->Screen.HoldOutput = state->Screen.Mode == ConsoleMode::Plain;
-    InstallBreakHandler();
+    InstallSignalHandlers();
     return RunGenerator(*state, argc - 1, argv + 1);
 }

@@ -4,13 +4,13 @@
 
 #include "complete_list.h"
 
-void WriteNewFilesHead(GeneratorState& state) {
-    WriteListLine(state, state.NewFilesList, "");
+void WriteNewFilesHead(NewFilesList& list) {
+    WriteOutputLine(list.List, "");
     Text<80> line;
     Assign(line, "                  New files on this system for the last ");
-    AppendDecimal(line, state.Config.NewFilesDays);
+    AppendDecimal(line, list.Days);
     Append(line, " days");
-    WriteListLine(state, state.NewFilesList, line.View());
+    WriteOutputLine(list.List, line.View());
 }
 
 std::uint16_t DayNumber(int year, int month, int day) {
@@ -24,26 +24,25 @@ std::uint16_t FileAge(const DosDate& today, const FileDay& date) {
                                       DayNumber(date.Year, date.Month, date.Day));
 }
 
-bool IsNewFile(const GeneratorState& state, const std::optional<FileDay>& date) {
+bool IsNewFile(const NewFilesList& list, const std::optional<FileDay>& date) {
     // A record without a date has no age; it is never taken for a new file.
     if (!date) return false;
-    // A negative day count admits nothing: an age is never below it.
-    return static_cast<int>(FileAge(state.Today, *date)) < state.Config.NewFilesDays;
+    // A day count of 0 or below admits nothing: an age is never below it.
+    return static_cast<int>(FileAge(list.Today, *date)) < list.Days;
 }
 
-void OfferNewFile(GeneratorState& state, const std::optional<FileDay>& date, const Text<90>& fileLine,
-                  const Text<80>& headingLine) {
-    if (!IsNewFile(state, date)) return;
-    DosFile& list = state.NewFilesList;
-    if (!state.NewFilesHeadingWritten) {
-        WriteTopRule(state, list);
-        WriteListLine(state, list, headingLine.View());
-        WriteBottomRule(state, list);
-        state.NewFilesHeadingWritten = true;
+void OfferNewFile(NewFilesList& list, const std::optional<FileDay>& date, const Text<90>& fileLine,
+                  const Text<kListWidth>& headingLine) {
+    if (!IsNewFile(list, date)) return;
+    if (!list.HeadingWritten) {
+        WriteTopRule(list.List);
+        WriteOutputLine(list.List, headingLine.View());
+        WriteBottomRule(list.List);
+        list.HeadingWritten = true;
     }
-    WriteListLine(state, list, fileLine.View());
+    WriteOutputLine(list.List, fileLine.View());
 }
 
-void EndNewFilesArea(GeneratorState& state) { state.NewFilesHeadingWritten = false; }
+void EndNewFilesArea(NewFilesList& list) { list.HeadingWritten = false; }
 
-void FinishNewFilesList(GeneratorState& state) { WriteListFooter(state, state.NewFilesList); }
+void FinishNewFilesList(NewFilesList& list) { WriteListFooter(list.List); }

@@ -6,10 +6,19 @@
 #include <cstdint>
 #include <optional>
 
-#include "generator_state.h"
+#include "file_base.h"
+#include "list_writer.h"
+#include "system.h"
+
+struct NewFilesList {
+    OutputFile List;
+    std::int16_t Days = 0;  // NewFilesDays
+    DosDate Today;          // the day the run started
+    bool HeadingWritten = false;  // the current area's heading is in the list
+};
 
 // The empty line and the head line after the banner.
-void WriteNewFilesHead(GeneratorState& state);
+void WriteNewFilesHead(NewFilesList& list);
 
 // 365 × (year − 1900) + 30 × month + day, modulo 65536: a measure of age, not a calendar.
 std::uint16_t DayNumber(int year, int month, int day);
@@ -17,15 +26,15 @@ std::uint16_t DayNumber(int year, int month, int day);
 // Today's DayNumber minus the file's, modulo 65536.
 std::uint16_t FileAge(const DosDate& today, const FileDay& date);
 
-// A file is new when its age is below NewFilesDays; a file without a date never is.
-bool IsNewFile(const GeneratorState& state, const std::optional<FileDay>& date);
+// A file is new when its age is below Days; a file without a date never is.
+bool IsNewFile(const NewFilesList& list, const std::optional<FileDay>& date);
 
 // Writes the file's line when the file is new, after the area's heading the
 // first time the area has a new file.
-void OfferNewFile(GeneratorState& state, const std::optional<FileDay>& date, const Text<90>& fileLine,
-                  const Text<80>& headingLine);
+void OfferNewFile(NewFilesList& list, const std::optional<FileDay>& date, const Text<90>& fileLine,
+                  const Text<kListWidth>& headingLine);
 
 // The next area starts without a heading in the new-files list.
-void EndNewFilesArea(GeneratorState& state);
+void EndNewFilesArea(NewFilesList& list);
 
-void FinishNewFilesList(GeneratorState& state);
+void FinishNewFilesList(NewFilesList& list);

@@ -7,6 +7,7 @@
 #include "startup.h"
 
 int RunGenerator(GeneratorState& state, int argumentCount, const char* const* arguments) {
+    int code = 0;
     // On a terminal the screen goes out in frames, not after every text:
     // after start-up, with each area's progress line, with each line of a
     // list shown on the screen, and at the end.
@@ -16,12 +17,17 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
         // The banner, while the configuration and the file base are opened.
         EndFrame(state.Screen);
         if (!state.HeadersOnly) LoadConfiguration(state);
+        EnableOutputs(state);
         // A complete list without a file name goes to stdout; a log or pipe
         // then gets the list alone, and the screen goes to standard error.
         ReleaseOutput(state.Screen, !state.HeadersOnly && state.Config.OutputList.Empty());
         RunAreaScan(state);
         EndProgram(state.Screen, 0);
     } catch (const ProgramEnd& end) {
-        return end.Code;
+        code = end.Code;
     }
+    // A run that did not get to its end leaves every output it had not
+    // completed as it was before the run: no temporary file stays behind.
+    AbandonOutputs(state);
+    return code;
 }

@@ -2,104 +2,72 @@
 // offered to the ranking as the scan meets it; the list is written last.
 #include "top_list.h"
 
-#include "complete_list.h"
 #include "cp437.h"
-#include "credits.h"
-#include "generator_state.h"
 
 namespace {
 
-// The table has room for 100 ranked entries and the overflow slot behind the
-// last one. Nothing limits TopEntries in the configuration, so a larger value
-// ranks and lists 100 entries rather than run past the table.
-constexpr int kMostRankedEntries = kTopTableEntries - 1;
+// A row: "│", the name to column 13, "│ " and the count to column 19, "│ "
+// and the description to column 71, "│".
+constexpr std::size_t kNameEnd = 13;
+constexpr std::size_t kCountEnd = 19;
+constexpr std::size_t kDescriptionEnd = 71;
 
-int RankedEntries(const GeneratorState& state) {
-    const int entries = state.Config.TopEntries;
-    return entries > kMostRankedEntries ? kMostRankedEntries : entries;
+// The columns between the box's bars: name, count, description.
+constexpr int kNameColumns = 12, kCountColumns = 5, kDescriptionColumns = 51;
+
+void CopyEntry(TopTable& table, int from, int to) {
+    table.FileName[to] = table.FileName[from];
+    table.Count[to] = table.Count[from];
+    table.Description[to] = table.Description[from];
 }
 
-void CopyEntry(TopTable& top, int from, int to) {
-    top.FileName[to] = top.FileName[from];
-    top.Count[to] = top.Count[from];
-    top.Description[to] = top.Description[from];
-}
-
-template <std::size_t N>
-void AppendRepeated(Text<N>& text, char c, int count) {
-    for (int i = 0; i < count; ++i) Append(text, c);
-}
-
-// The box top or bottom: corner, 12, tee, 5, tee, 51, corner.
-Text<80> BoxEdge(char left, char tee, char right) {
-    Text<80> line;
-    Append(line, left);
-    AppendRepeated(line, kHorizontal, 12);
-    Append(line, tee);
-    AppendRepeated(line, kHorizontal, 5);
-    Append(line, tee);
-    AppendRepeated(line, kHorizontal, 51);
-    Append(line, right);
+Text<kListWidth> BoxEdge(char left, char tee, char right) {
+    Text<kListWidth> line;
+    AppendEdge(line, left, {kNameColumns, kCountColumns, kDescriptionColumns}, tee, right);
     return line;
 }
 
 }  // namespace
 
-void RankFile(GeneratorState& state, const FileRecord& file) {
-    if (state.Config.TopList.Empty()) return;
-    const int entries = RankedEntries(state);
+void RankFile(TopList& top, const FileRecord& file) {
+    const int entries = top.Entries;
     if (entries <= 0) return;
-    TopTable& top = state.Top;
+    TopTable& table = top.Table;
     const std::uint16_t count = file.FileDownloads;
     // Strict: a tie with the last ranked entry stays out, and so does every 0.
-    if (count <= top.Count[entries]) return;
+    if (count <= table.Count[entries]) return;
     int place = 1;
-    while (top.Count[place] >= count) ++place;
-    for (int j = entries; j >= place; --j) CopyEntry(top, j, j + 1);
-    top.FileName[place] = file.FileName;
-    top.Count[place] = count;
-    top.Description[place] = file.FileDescription;
+    while (table.Count[place] >= count) ++place;
+    for (int j = entries; j >= place; --j) CopyEntry(table, j, j + 1);
+    table.FileName[place] = file.FileName;
+    table.Count[place] = count;
+    table.Description[place] = file.FileDescription;
 }
 
-void WriteTopList(GeneratorState& state) {
-    if (state.Config.TopList.Empty()) return;
-    DosFile& list = state.TopListFile;
-    CreateList(state, list, state.Config.TopList);
-
-    WriteListLine(state, list, "             Number");
-    WriteListLine(state, list, " FileName    of DLs  File description");
-    WriteListLine(state, list, BoxEdge(kTopLeft, kTeeDown, kTopRight).View());
-    TopTable& top = state.Top;
-    const int entries = RankedEntries(state);
-    for (int i = 1; i <= entries; ++i) {
-        top.CountText[i] = Text<10>{};
-        AppendDecimal(top.CountText[i], top.Count[i]);
+void WriteTopList(TopList& top, Console& screen) {
+    OutputFile& list = top.List;
+    CreateListOutput(list, screen, top.Name);
+    WriteOutputLine(list, "             Number");
+    WriteOutputLine(list, " FileName    of DLs  File description");
+    WriteOutputLine(list, BoxEdge(kTopLeft, kTeeDown, kTopRight).View());
+    const TopTable& table = top.Table;
+    for (int i = 1; i <= top.Entries; ++i) {
         Text<100> row;
         Append(row, kVertical);
-        Append(row, top.FileName[i].View());
-        FillTo(row, 13);
+        Append(row, table.FileName[i].View());
+        FillTo(row, kNameEnd);
         Append(row, kVertical);
         Append(row, ' ');
-        Append(row, top.CountText[i].View());
-        FillTo(row, 19);
+        AppendDecimal(row, table.Count[i]);
+        FillTo(row, kCountEnd);
         Append(row, kVertical);
         Append(row, ' ');
-        Append(row, top.Description[i].View());
-        FillTo(row, 71);
+        Append(row, table.Description[i].View());
+        FillTo(row, kDescriptionEnd);
         Append(row, kVertical);
-        WriteListLine(state, list, row.View());
+        WriteOutputLine(list, row.View());
     }
-    WriteListLine(state, list, BoxEdge(kBottomLeft, kTeeUp, kBottomRight).View());
-
-    Text<80> generatedBy;
-    Assign(generatedBy, "This list Was Generated By Quorvik's Zavrendo Generator v");
-    Append(generatedBy, kVersionText);
-    WriteListLine(state, list, generatedBy.View());
-    WriteListLine(state, list, kFooterCredit);
-    Text<80> rule;
-    AppendRepeated(rule, kHorizontal, 80);
-    WriteListLine(state, list, rule.View());
-
-    // Closing writes what is still buffered: a full disk shows here.
-    CloseList(state, list);
+    WriteOutputLine(list, BoxEdge(kBottomLeft, kTeeUp, kBottomRight).View());
+    WriteFooter(list, "This list Was Generated By Quorvik's Zavrendo Generator v");
+    CommitOutput(list);
 }

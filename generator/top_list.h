@@ -5,23 +5,31 @@
 #include <cstdint>
 
 #include "file_base.h"
-#include "text.h"
-
-struct GeneratorState;
+#include "list_writer.h"
 
 // Entries 1 to TopEntries are ranked; the entry behind the last ranked one is
 // the overflow slot that takes what falls off the end. Index 0 is unused.
 constexpr int kTopTableEntries = 101;
 
+// Nothing limits TopEntries in the configuration; the table has room for 100
+// ranked entries and the overflow slot, so a larger value ranks and lists 100.
+constexpr int kMostRankedEntries = kTopTableEntries - 1;
+
 struct TopTable {
     Text<12> FileName[kTopTableEntries + 1];
     Text<50> Description[kTopTableEntries + 1];
     std::uint16_t Count[kTopTableEntries + 1] = {};
-    Text<10> CountText[kTopTableEntries + 1];
+};
+
+struct TopList {
+    OutputFile List;
+    Text<50> Name;    // TopList
+    int Entries = 0;  // TopEntries, at most kMostRankedEntries
+    TopTable Table;
 };
 
 // Offers one counted file record to the ranking.
-void RankFile(GeneratorState& state, const FileRecord& file);
+void RankFile(TopList& top, const FileRecord& file);
 
-// Writes the list file named by TopList; nothing when it is empty.
-void WriteTopList(GeneratorState& state);
+// Creates the list file, writes the ranking and commits it.
+void WriteTopList(TopList& top, Console& screen);

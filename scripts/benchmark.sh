@@ -10,7 +10,8 @@
 # reading every input file (FILES.EZY, the .BBS files, the configuration and
 # the banner) in 64 KiB reads plus writing as many bytes as the run wrote,
 # in as many files of the same sizes, replacing them as the run replaces its
-# outputs, measured on the same data. Both are timed with a warm cache
+# outputs (a new file, flushed to the disk, renamed over the old one),
+# measured on the same data. Both are timed with a warm cache
 # (one run of each before timing, then alternating); the figures are medians.
 # Then converts each size's complete list to a web page with veldshow --html
 # and compares the peak memory of the two. Exits with 1 when a target is missed.

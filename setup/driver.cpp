@@ -99,15 +99,15 @@ void LoadConfig(SetupState& state) {
 void FillFieldTexts(SetupState& state) {
     const ListConfig& config = state.Config;
     Text<kFieldCapacity>* text = state.FieldText;
-    Assign(text[1], config.BannerFile.View());
-    Assign(text[2], config.OutputList.View());
-    Assign(text[3], config.NewFilesList.View());
-    AssignDecimal(text[4], config.NewFilesDays);
-    Assign(text[5], config.TopList.View());
-    AssignDecimal(text[6], config.TopEntries);
-    AssignDecimal(text[7], config.MinSecurity);
-    Assign(text[8], config.FileGroups.View());
-    Assign(text[9], config.AreaNumbers.View());
+    Assign(text[kBannerField], config.BannerFile.View());
+    Assign(text[kOutputListField], config.OutputList.View());
+    Assign(text[kNewFilesListField], config.NewFilesList.View());
+    AssignDecimal(text[kNewFilesDaysField], config.NewFilesDays);
+    Assign(text[kTopListField], config.TopList.View());
+    AssignDecimal(text[kTopEntriesField], config.TopEntries);
+    AssignDecimal(text[kMinSecurityField], config.MinSecurity);
+    Assign(text[kFileGroupsField], config.FileGroups.View());
+    Assign(text[kAreaNumbersField], config.AreaNumbers.View());
 }
 
 void StoreFieldTexts(SetupState& state) {
@@ -115,15 +115,15 @@ void StoreFieldTexts(SetupState& state) {
     const Text<kFieldCapacity>* text = state.FieldText;
     // Assigning keeps the bytes behind each new length as the record held them,
     // so an unchanged configuration is written back byte for byte.
-    config.NewFilesDays = ParseNumber16(text[4].View());
-    Assign(config.BannerFile, text[1].View());
-    Assign(config.OutputList, text[2].View());
-    Assign(config.NewFilesList, text[3].View());
-    Assign(config.TopList, text[5].View());
-    config.TopEntries = ParseNumber16(text[6].View());
-    config.MinSecurity = ParseNumber16(text[7].View());
-    Assign(config.FileGroups, text[8].View());
-    Assign(config.AreaNumbers, text[9].View());  // the first 7 characters
+    config.NewFilesDays = ParseNumber16(text[kNewFilesDaysField].View());
+    Assign(config.BannerFile, text[kBannerField].View());
+    Assign(config.OutputList, text[kOutputListField].View());
+    Assign(config.NewFilesList, text[kNewFilesListField].View());
+    Assign(config.TopList, text[kTopListField].View());
+    config.TopEntries = ParseNumber16(text[kTopEntriesField].View());
+    config.MinSecurity = ParseNumber16(text[kMinSecurityField].View());
+    Assign(config.FileGroups, text[kFileGroupsField].View());
+    Assign(config.AreaNumbers, text[kAreaNumbersField].View());  // the first 7 characters
 }
 
 void SaveConfig(SetupState& state) {
@@ -174,7 +174,7 @@ int RunSetup(SetupState& state, int argumentCount, const char* const* arguments)
         StartSetup(state, argumentCount, arguments);
         LoadConfig(state);
         FillFieldTexts(state);
-        RunForm(state);
+        if (RunForm(state) == FormExit::Leave) ShowClosingLines(state);
         SaveConfig(state);
     } catch (const ProgramEnd& end) {
         code = end.Code;

@@ -3,7 +3,6 @@
 #include "form.h"
 
 #include "cp437.h"
-#include "driver.h"
 
 namespace {
 
@@ -20,6 +19,7 @@ constexpr int kKeyEnter = 13, kKeyEsc = 27, kKeyBackspace = 8;
 // The panel and the boxes: x, y, width, height.
 constexpr int kPanelX = 5, kPanelY = 6, kPanelWidth = 74, kPanelHeight = 11;
 constexpr int kBoxX = 20, kBoxY = 19, kBoxWidth = 42, kBoxHeight = 5;
+constexpr int kLabelColumn = kPanelX + 1;  // where a field's label begins
 constexpr int kTextColumn = 28;      // where a field's text begins
 constexpr int kTextAreaWidth = 51;   // text and blanks of a field in the panel
 constexpr int kEditEndColumn = 77;   // the last column EditField blanks
@@ -108,8 +108,8 @@ void ShowHelpBox(SetupState& state) {
     RestoreShade(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight);
 }
 
-// Returns true when the operator chose to save; Esc ends the program here.
-bool ShowQuitBox(SetupState& state) {
+// The way out the operator chose, or false when the box was closed to go on editing.
+bool ShowQuitBox(SetupState& state, FormExit& exit) {
     Console& screen = state.Screen;
     DrawFrame(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight, FrameMode::Plain);
     SetTextColor(screen, kLightRed);
@@ -120,10 +120,14 @@ bool ShowQuitBox(SetupState& state) {
     GotoXY(screen, kBoxX + 1, kBoxY + 3);
     WriteText(screen, "Any other key to abort this option");
     const int key = ReadKey(screen, state.Keys);
-    if (key == kKeyEnter) return true;  // the box stays until the save clears the screen
+    if (key == kKeyEnter) {
+        exit = FormExit::Save;  // the box stays until the save clears the screen
+        return true;
+    }
     if (key == kKeyEsc) {
         ClearScreen(screen);
-        ShowClosingLines(state);
+        exit = FormExit::Leave;
+        return true;
     }
     // Any other key closes the box and is used up, an extended one with its second code.
     if (key == 0) ReadKey(screen, state.Keys);
@@ -135,22 +139,20 @@ bool ShowQuitBox(SetupState& state) {
 void RedrawField(SetupState& state, int field) {
     Console& screen = state.Screen;
     SetTextColor(screen, kLightGray);
-    GotoXY(screen, 6, field + 6);
+    GotoXY(screen, kLabelColumn, kPanelY + field);
     WriteText(screen, kFieldLabels[field]);
     WriteText(screen, state.FieldText[field].View());
 }
 
 void HighlightLabel(SetupState& state) {
     SetTextColor(state.Screen, kLightMagenta);
-    GotoXY(state.Screen, 6, state.CurrentField + 6);
+    GotoXY(state.Screen, kLabelColumn, kPanelY + state.CurrentField);
     WriteText(state.Screen, kFieldLabels[state.CurrentField]);
 }
 
-bool IsDigitsOnlyField(int field) { return field == 4 || field == 6; }
+bool IsDigitsOnlyField(int field) { return field == kNewFilesDaysField || field == kTopEntriesField; }
 
 }  // namespace
-
-std::string_view FieldLabel(int field) { return kFieldLabels[field]; }
 
 void DrawFrame(SetupState& state, int x, int y, int width, int height, FrameMode mode) {
     Console& screen = state.Screen;
@@ -207,7 +209,7 @@ void RestoreShade(SetupState& state, int x, int y, int width, int height) {
 void EditField(SetupState& state, Text<kFieldCapacity>& text, std::size_t maximumLength) {
     Console& screen = state.Screen;
     Text<kFieldCapacity> copy = text;
-    const int row = state.CurrentField + 6;
+    const int row = kPanelY + state.CurrentField;
     do {
         state.ExitKey = 0;
         GotoXY(screen, kTextColumn, row);
@@ -228,7 +230,7 @@ void EditField(SetupState& state, Text<kFieldCapacity>& text, std::size_t maximu
     text = copy;
 }
 
-void RunForm(SetupState& state) {
+FormExit RunForm(SetupState& state) {
     Console& screen = state.Screen;
     state.CurrentField = 1;
     GotoXY(screen, 1, 1);
@@ -255,8 +257,13 @@ void RunForm(SetupState& state) {
             HighlightLabel(state);
         }
         if (key == kScanF1) ShowHelpBox(state);
-        if (key == kScanCtrlEnd && ShowQuitBox(state)) break;
+        FormExit exit = FormExit::Save;
+        if (key == kScanCtrlEnd && ShowQuitBox(state, exit)) {
+            if (exit == FormExit::Save) {
+                SetTextColor(screen, kWhite);
+                SetBackground(screen, kBlack);
+            }
+            return exit;
+        }
     }
-    SetTextColor(screen, kWhite);
-    SetBackground(screen, kBlack);
 }

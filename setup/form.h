@@ -8,10 +8,13 @@
 
 enum class FrameMode { Form, Plain };
 
-// Draws the form and edits the fields until the operator confirms saving in
-// the quit box; then returns with white on black in effect. Leaving without
-// saving ends the program through ShowClosingLines.
-void RunForm(SetupState& state);
+// How the operator left the form in the quit box.
+enum class FormExit { Save, Leave };
+
+// Draws the form and edits the fields until the operator leaves it in the
+// quit box: to save, with white on black in effect, or without saving, on a
+// cleared screen.
+FormExit RunForm(SetupState& state);
 
 // Edits `text` on the row of the current field until Enter, Down, Up, F1 or
 // Ctrl-End; sets state.ExitKey to the key's code (13, 80, 72, 59, 117).
@@ -24,5 +27,3 @@ void DrawFrame(SetupState& state, int x, int y, int width, int height, FrameMode
 // Repaints the shade over a closed plain box and its shadow.
 void RestoreShade(SetupState& state, int x, int y, int width, int height);
 
-// The label of field `field` (1 to 9), 22 characters.
-std::string_view FieldLabel(int field);

@@ -8,7 +8,19 @@
 #include "list_config.h"
 #include "text.h"
 
-constexpr int kFieldCount = 9;
+// The form's fields, numbered from the top as the form shows them.
+enum FormField : int {
+    kBannerField = 1,
+    kOutputListField,
+    kNewFilesListField,
+    kNewFilesDaysField,
+    kTopListField,
+    kTopEntriesField,
+    kMinSecurityField,
+    kFileGroupsField,
+    kAreaNumbersField,
+};
+constexpr int kFieldCount = kAreaNumbersField;
 constexpr std::size_t kFieldCapacity = 50;
 
 struct SetupState {

@@ -58,9 +58,8 @@ struct HeaderRun {
             for (const char* area : {"Area1", "Area2", "Area3", "Area4"}) MakeDirectories(Dir / ("FileBase/" + std::string(area)));
         InitConsole(State->Screen, ConsoleMode::Plain);
         State->Screen.Capture = &Screen;
-        Assign(State->EzyPath, Dir.Path() + "/");
-        State->HeaderMode = true;
-        State->CreditUploader = creditUploader;
+        Assign(State->Headers.EzyPath, Dir.Path() + "/");
+        State->Headers.CreditUploader = creditUploader;
     }
 
     // One area as the scan handles it; returns the exit code the header's
@@ -68,15 +67,15 @@ struct HeaderRun {
     int Area(const char* name, int number, const std::vector<Offered>& files) {
         AreaRecord area;
         Assign(area.AreaName, name);
-        ClearAreaBest(*State);
+        ClearAreaBest(State->Headers);
         std::int64_t count = 0, bytes = 0;
         for (const auto& offered : files) {
-            TrackAreaBest(*State, MakeFile(offered));
+            TrackAreaBest(State->Headers, MakeFile(offered));
             ++count;
             bytes += offered.size;
         }
         try {
-            WriteAreaHeader(*State, area, number, count, bytes);
+            WriteAreaHeader(State->Headers, State->Screen, area, number, count, bytes);
         } catch (const ProgramEnd& end) {
             FlushConsole(State->Screen);
             return end.Code;
@@ -159,21 +158,21 @@ TEST(AreaHeader, FileContent) {
 
 TEST(AreaHeader, BestFileComparesUnsignedAndStrictly) {
     HeaderRun run;
-    ClearAreaBest(*run.State);
+    ClearAreaBest(run.State->Headers);
     const Offered kFiles[] = {{"FIVE.ZIP", "Five", 5, "A", 5},
                               {"MOST.ZIP", "Most", 65535, "B", 65535},
                               {"HALF.ZIP", "Above the signed range", 40000, "C", 40000},
                               {"TIE.ZIP", "Ties the best", 1, "D", 65535}};
-    for (const auto& offered : kFiles) TrackAreaBest(*run.State, MakeFile(offered));
-    const AreaBest& best = run.State->Best;
+    for (const auto& offered : kFiles) TrackAreaBest(run.State->Headers, MakeFile(offered));
+    const AreaBest& best = run.State->Headers.Best;
     EXPECT_EQ(best.FileName.View(), "MOST.ZIP");
     EXPECT_EQ(best.Count, 65535);
     EXPECT_EQ(best.Description.View(), "Most");
     EXPECT_EQ(best.Size, 65535);
     EXPECT_EQ(best.Uploader.View(), "B");
     // A new area starts empty, and a file without downloads never becomes its best.
-    ClearAreaBest(*run.State);
-    TrackAreaBest(*run.State, MakeFile({"ZERO.ZIP", "None", 10, "E", 0}));
+    ClearAreaBest(run.State->Headers);
+    TrackAreaBest(run.State->Headers, MakeFile({"ZERO.ZIP", "None", 10, "E", 0}));
     EXPECT_EQ(best.Count, 0);
     EXPECT_TRUE(best.FileName.Empty());
     EXPECT_TRUE(best.Description.Empty());
@@ -304,7 +303,18 @@ TEST(AreaHeader, CreateAndWriteFailuresEndTheRun) {
         SetWriteFaultAfter(-1);
         EXPECT_EQ(code, 101);
         EXPECT_EQ(Unwrapped(run.Screen), "Runtime error 101 at write " + run.Dir.Path() + "/FileBase/Area1/File007.ASC.");
-        EXPECT_EQ(ReadWholeFile(run.Dir / "FileBase/Area1/File007.ASC"),
-                  HeaderFile({kProduced, kBoxTop, kUtilitiesLine}).substr(0, 150));
+        // Nothing of the unfinished header is left, not even its temporary file.
+        EXPECT_TRUE(run.FilesWritten().empty());
+    }
+    {
+        // The same over last night's header, which stays as it was.
+        HeaderRun run;
+        WriteWholeFile(run.Dir / "FileBase/Area1/File007.ASC", "last night's header");
+        SetWriteFaultAfter(150);
+        const int code = run.Area("Utilities", 7, {});
+        SetWriteFaultAfter(-1);
+        EXPECT_EQ(code, 101);
+        EXPECT_EQ(run.FilesWritten(), std::vector<std::string>{"FileBase/Area1/File007.ASC"});
+        EXPECT_EQ(ReadWholeFile(run.Dir / "FileBase/Area1/File007.ASC"), "last night's header");
     }
 }

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <map>
+#include <vector>
 #include <sys/stat.h>
 
 #include "area_scan.h"
@@ -104,6 +105,51 @@ TEST(AreaSelection, ListedHeaderOnlyOrPassedOver) {
         state->HeaderMode = true;
         EXPECT_EQ(IsAreaProcessed(*state, area, c.number, listed), c.processedWithHeaders) << c.what;
     }
+}
+
+TEST(AreaScanOutputs, EnabledOnceInTheScansOrder) {
+    using K = OutputKind;
+    struct Case {
+        const char* what;
+        bool headerMode, headersOnly;
+        const char* newFilesList;
+        const char* topList;
+        std::vector<OutputKind> want;
+    };
+    const Case kCases[] = {
+        {"a configuration alone", false, false, "", "", {K::CompleteList}},
+        {"every list named", false, false, "NEW.LST", "TOP.LST", {K::CompleteList, K::NewFilesList, K::TopList}},
+        {"/HEADER with a configuration: the headers come first", true, false, "NEW.LST", "TOP.LST",
+         {K::AreaHeaders, K::CompleteList, K::NewFilesList, K::TopList}},
+        {"a top list without a new-files list", true, false, "", "TOP.LST", {K::AreaHeaders, K::CompleteList, K::TopList}},
+        {"/HEADER without a configuration", true, true, "", "", {K::AreaHeaders}},
+    };
+    for (const auto& c : kCases) {
+        auto state = std::make_unique<GeneratorState>();
+        state->HeaderMode = c.headerMode;
+        state->HeadersOnly = c.headersOnly;
+        Assign(state->Config.NewFilesList, c.newFilesList);
+        Assign(state->Config.TopList, c.topList);
+        state->Config.NewFilesDays = 14;
+        state->Config.TopEntries = 250;
+        EnableOutputs(*state);
+        EXPECT_EQ(std::vector<OutputKind>(state->Enabled, state->Enabled + state->EnabledCount), c.want) << c.what;
+    }
+    // Each output gets the settings it works with; the ranking is held to the table's 100.
+    auto state = std::make_unique<GeneratorState>();
+    state->HeaderMode = true;
+    Assign(state->EzyPath, "/srv/ezy/");
+    state->CreditUploader = true;
+    Assign(state->Config.NewFilesList, "NEW.LST");
+    state->Config.NewFilesDays = -3;
+    Assign(state->Config.TopList, "TOP.LST");
+    state->Config.TopEntries = 250;
+    EnableOutputs(*state);
+    EXPECT_EQ(state->Headers.EzyPath.View(), "/srv/ezy/");
+    EXPECT_TRUE(state->Headers.CreditUploader);
+    EXPECT_EQ(state->NewFiles.Days, -3);
+    EXPECT_EQ(state->Top.Name.View(), "TOP.LST");
+    EXPECT_EQ(state->Top.Entries, 100);
 }
 
 TEST(AreaScanInProcess, HeaderModeProcessesEveryNamedArea) {

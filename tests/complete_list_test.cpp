@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "complete_list.h"
+#include "generator_state.h"
 #include "expected_lines.h"
 #include "fixtures.h"
 #include "generator_run.h"
@@ -121,7 +122,7 @@ TEST(CompleteListInProcess, HeadingLineColumns) {
     state->Screen.Capture = &output;
     HostPath path;
     ResolveDosPath(dir / "HEADINGS.LST", path);
-    ASSERT_EQ(CreateFile(state->CompleteList, path), kDosOk);
+    CreateOutput(state->Complete.List, state->Screen, path, LinkRule::Follow);
     struct Case { std::string name; int number; std::uint16_t security; std::string want; };
     const Case kCases[] = {
         {"Utilities", 1, 10, "│File area 001: Utilities                                     Sec. level: 10   │"},
@@ -134,11 +135,11 @@ TEST(CompleteListInProcess, HeadingLineColumns) {
         AreaRecord area;
         Assign(area.AreaName, c.name);
         area.AreaSecurity = c.security;
-        WriteAreaHeading(*state, area, c.number);
-        EXPECT_EQ(state->AreaHeadingLine.View(), Cp437(c.want));
+        WriteAreaHeading(state->Complete, area, c.number);
+        EXPECT_EQ(state->Complete.AreaHeadingLine.View(), Cp437(c.want));
         expected.insert(expected.end(), {kTopRule, Cp437(c.want), kBottomRule});
     }
-    ASSERT_EQ(CloseFile(state->CompleteList), kDosOk);
+    CommitOutput(state->Complete.List);
     EXPECT_EQ(ReadWholeFile(dir / "HEADINGS.LST"), CrLfLines(expected));
 }
 
@@ -213,7 +214,8 @@ TEST(CompleteListEndToEnd, MissingBannerIsARunTimeError) {
     const ProgramResult result = RunVeldorin(dir, {"A"});
     EXPECT_EQ(result.ExitCode, 2);
     EXPECT_EQ(result.Output, kBanner + "Runtime error 002 at open NOBANNER.TXT.\n");
-    EXPECT_EQ(ReadWholeFile(dir / "ALLFILES.LST"), "");
+    // The list had been started; it is not left behind empty.
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"VELDORIN.CFA", "ezy"}));
 }
 
 TEST(CompleteListEndToEnd, EmptyOutputListGoesToStandardOutput) {
@@ -261,14 +263,19 @@ TEST(CompleteListInProcess, FailedWritesEndTheRun) {
         WriteWholeFile(dir / "BANNER.TXT", "Welcome to the board\r\n");
         ConfigFields config;
         config.BannerFile = "BANNER.TXT";
+        config.NewFilesList = "NEWFILES.LST";
         WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
+        WriteWholeFile(dir / "ALLFILES.LST", "last night's list\r\n");
         SetWriteFaultAfter(c.faultAfter);
         InProcessRun run = RunGeneratorInProcess(dir.Path(), dir / "ezy", {"A"}, DosDate{1993, 3, 15});
         SetWriteFaultAfter(-1);
         EXPECT_EQ(run.ExitCode, 101) << c.what;
         EXPECT_NE(run.Output.find("Runtime error 101 at write ALLFILES.LST.\n"), std::string::npos) << c.what;
-        run.State.reset();  // closes what is still open
-        EXPECT_EQ(ReadWholeFile(dir / "ALLFILES.LST").size(), static_cast<std::size_t>(c.faultAfter)) << c.what;
+        // Before the run state is gone, the run has removed its temporary
+        // files, the new-files list's too, and made no new-files list.
+        EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"ALLFILES.LST", "BANNER.TXT", "VELDORIN.CFA", "ezy"}))
+            << c.what;
+        EXPECT_EQ(ReadWholeFile(dir / "ALLFILES.LST"), "last night's list\r\n") << c.what;
     }
 }
 

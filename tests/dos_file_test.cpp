@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "dos_file.h"
@@ -36,8 +41,8 @@ TEST(DosFileErrors, OpenFailuresMapToDosCodes) {
         EXPECT_EQ(OpenRecordFile(*file, Host(c.path)), c.want) << c.path;
         EXPECT_EQ(OpenTextFile(*file, Host(c.path)), c.want) << c.path;
     }
-    EXPECT_EQ(CreateFile(*file, Host(dir / "nodir/new.lst")), kPathNotFound);
-    EXPECT_EQ(CreateFile(*file, Host(dir / "sub")), kAccessDenied);
+    EXPECT_EQ(CreateReplacement(*file, Host(dir / "nodir/new.lst")), kPathNotFound);
+    EXPECT_EQ(CreateReplacement(*file, Host(dir / "sub")), kAccessDenied);
 }
 
 TEST(DosFileErrors, ErrnoValuesMapToDosCodes) {
@@ -120,7 +125,7 @@ TEST(DosFileWrites, LinesEndInCrLfAndReplaceTheOldFile) {
     TempDir dir;
     WriteWholeFile(dir / "out.lst", "old content that is longer");
     auto file = std::make_unique<DosFile>();
-    ASSERT_EQ(CreateFile(*file, Host(dir / "out.lst")), kDosOk);
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "out.lst")), kDosOk);
     ASSERT_EQ(WriteTextLine(*file, "first"), kDosOk);
     ASSERT_EQ(WriteTextLine(*file, ""), kDosOk);
     ASSERT_EQ(WriteBytes(*file, "\xB3"), kDosOk);
@@ -130,27 +135,27 @@ TEST(DosFileWrites, LinesEndInCrLfAndReplaceTheOldFile) {
 
 TEST(DosFileWrites, FullDiskIsAnError) {
     auto file = std::make_unique<DosFile>();
-    ASSERT_EQ(CreateFile(*file, Host("/dev/full")), kDosOk);
+    ASSERT_EQ(CreateReplacement(*file, Host("/dev/full")), kDosOk);
     ASSERT_EQ(WriteTextLine(*file, "line"), kDosOk);  // buffered so far
     EXPECT_EQ(CloseFile(*file), kDiskWriteFailure);
 }
 
-TEST(DosFileWrites, InjectedShortWriteFailsAndKeepsWhatWasWritten) {
+TEST(DosFileWrites, InjectedShortWriteFailsAndLeavesNoFile) {
     TempDir dir;
     auto file = std::make_unique<DosFile>();
-    ASSERT_EQ(CreateFile(*file, Host(dir / "short.lst")), kDosOk);
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "short.lst")), kDosOk);
     SetWriteFaultAfter(10);
     ASSERT_EQ(WriteBytes(*file, std::string(100, 'z')), kDosOk);
     const int error = CloseFile(*file);
     SetWriteFaultAfter(-1);
     EXPECT_EQ(error, kDiskWriteFailure);
-    EXPECT_EQ(ReadWholeFile(dir / "short.lst"), std::string(10, 'z'));
+    EXPECT_TRUE(ListDirectory(dir.Path()).empty());
 }
 
 TEST(DosFileWrites, LargeWritesGoOutWholeThroughTheBuffer) {
     TempDir dir;
     auto file = std::make_unique<DosFile>();
-    ASSERT_EQ(CreateFile(*file, Host(dir / "big.lst")), kDosOk);
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "big.lst")), kDosOk);
     std::string expected;
     for (int i = 0; i < 5000; ++i) {
         const std::string line = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 70), '-');
@@ -217,6 +222,13 @@ TEST(DosFileReplacements, FailuresLeaveTheOriginalAsItWas) {
     EXPECT_EQ(closeError, kDiskWriteFailure);
     EXPECT_EQ(ReadWholeFile(dir / "conf"), kOriginal);
 
+    // A replacement still open when its file object is created anew is dropped, not published.
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "conf")), kDosOk);
+    ASSERT_EQ(WriteBytes(*file, "unfinished"), kDosOk);
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "other")), kDosOk);
+    AbandonFile(*file);
+    EXPECT_EQ(ReadWholeFile(dir / "conf"), kOriginal);
+
     // A replacement dropped unfinished (the run ended) is removed with its file object.
     {
         auto dropped = std::make_unique<DosFile>();
@@ -267,4 +279,134 @@ TEST(DosFileReplacements, DevicesAreWrittenInPlace) {
     ASSERT_EQ(stat("/dev/null", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
     EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"conf"}));
+}
+
+TEST(DosFileReplacements, PipesSocketsAndBlockDevices) {
+    TempDir dir;
+    auto file = std::make_unique<DosFile>();
+    // A pipe without a reader would block the run for good: refused instead.
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(CreateReplacement(*file, Host(dir / "pipe")), kAccessDenied);
+    // With a reader it is written in place.
+    const int reader = open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "pipe")), kDosOk);
+    ASSERT_EQ(WriteTextLine(*file, "through the pipe"), kDosOk);
+    ASSERT_EQ(CloseFile(*file), kDosOk);
+    char got[64] = {};
+    EXPECT_EQ(read(reader, got, sizeof got), 18);
+    EXPECT_STREQ(got, "through the pipe\r\n");
+    close(reader);
+
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir / "socket";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(CreateReplacement(*file, Host(socketPath)), kAccessDenied);
+    close(listening);
+
+    // Only root may make a device node, and not in every container.
+    if (mknod((dir / "disk").c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0) {
+        EXPECT_EQ(CreateReplacement(*file, Host(dir / "disk")), kAccessDenied);
+    }
+    std::vector<std::string> expected = {"pipe", "socket"};
+    if (FileExists(dir / "disk")) expected.insert(expected.begin(), "disk");
+    EXPECT_EQ(ListDirectory(dir.Path()), expected);
+}
+
+TEST(DosFileReplacements, LinksByTheRuleOfTheOutput) {
+    struct Case {
+        const char* what;
+        LinkRule rule;
+        bool symbolic;        // the name is a symbolic link to "target", else a hard link
+        bool targetUpdated;   // "target" shows the new contents
+        bool nameIsNewFile;   // the name is a regular file of its own afterwards
+    };
+    const Case kCases[] = {
+        {"a list's symbolic link is followed", LinkRule::Follow, true, true, false},
+        {"a header's symbolic link is replaced", LinkRule::Replace, true, false, true},
+        {"a list's other hard link shows the new list", LinkRule::Follow, false, true, false},
+        {"a header's hard link is cut: nothing is written into the other name", LinkRule::Replace, false, false, true},
+    };
+    for (const auto& c : kCases) {
+        TempDir dir;
+        WriteWholeFile(dir / "target", "old");
+        if (c.symbolic) {
+            ASSERT_EQ(symlink("target", (dir / "name").c_str()), 0);
+        } else {
+            ASSERT_EQ(link((dir / "target").c_str(), (dir / "name").c_str()), 0);
+        }
+        auto file = std::make_unique<DosFile>();
+        ASSERT_EQ(CreateReplacement(*file, Host(dir / "name"), c.rule), kDosOk) << c.what;
+        ASSERT_EQ(WriteBytes(*file, "new"), kDosOk);
+        ASSERT_EQ(CloseFile(*file), kDosOk) << c.what;
+        EXPECT_EQ(ReadWholeFile(dir / "target"), c.targetUpdated ? "new" : "old") << c.what;
+        EXPECT_EQ(ReadWholeFile(dir / "name"), "new") << c.what;
+        struct stat name, target;
+        ASSERT_EQ(lstat((dir / "name").c_str(), &name), 0);
+        ASSERT_EQ(stat((dir / "target").c_str(), &target), 0);
+        EXPECT_EQ(S_ISREG(name.st_mode) && name.st_ino != target.st_ino, c.nameIsNewFile) << c.what;
+        EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"name", "target"})) << c.what;
+    }
+}
+
+TEST(DosFileReplacements, ALinkToNothingMakesItsTarget) {
+    TempDir dir;
+    MakeDirectories(dir / "lists");
+    ASSERT_EQ(symlink("lists/second", (dir / "first").c_str()), 0);
+    ASSERT_EQ(symlink((dir / "lists/final").c_str(), (dir / "lists/second").c_str()), 0);
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "first")), kDosOk);
+    ASSERT_EQ(WriteBytes(*file, "new"), kDosOk);
+    ASSERT_EQ(CloseFile(*file), kDosOk);
+    EXPECT_EQ(ReadWholeFile(dir / "lists/final"), "new");
+    EXPECT_EQ(ListDirectory(dir / "lists"), (std::vector<std::string>{"final", "second"}));
+    // A header does not go where such a link points.
+    ASSERT_EQ(symlink("nowhere", (dir / "header").c_str()), 0);
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "header"), LinkRule::Replace), kDosOk);
+    ASSERT_EQ(CloseFile(*file), kDosOk);
+    EXPECT_FALSE(FileExists(dir / "nowhere"));
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"first", "header", "lists"}));
+}
+
+// The temporary file is hidden and carries the target's name and the process
+// id; one of a killed run that happens to have had the same id is left alone.
+TEST(DosFileReplacements, TemporaryFilesAreThisRunsOwn) {
+    TempDir dir;
+    const std::string pid = std::to_string(getpid());
+    const std::string stale = ".ALLFILES.LST." + pid + "-0.tmp";
+    WriteWholeFile(dir / stale, "a killed run's");
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "ALLFILES.LST")), kDosOk);
+    const std::string temporary = ".ALLFILES.LST." + pid + "-1.tmp";
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{stale, temporary}));
+    EXPECT_EQ(std::string(file->TempName), dir / temporary);
+    ASSERT_EQ(WriteBytes(*file, "new"), kDosOk);
+    ASSERT_EQ(CloseFile(*file), kDosOk);
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{stale, "ALLFILES.LST"}));
+    EXPECT_EQ(ReadWholeFile(dir / stale), "a killed run's");
+}
+
+// Names that differ only in letter case are one file, even when neither is
+// there yet: the one closed last wins.
+TEST(DosFileReplacements, NamesInTwoLetterCasesAreOneTarget) {
+    for (bool existing : {false, true}) {
+        TempDir dir;
+        if (existing) WriteWholeFile(dir / "All.Lst", "old");
+        auto first = std::make_unique<DosFile>();
+        auto second = std::make_unique<DosFile>();
+        ASSERT_EQ(CreateReplacement(*first, Host(dir.Path() + "\\ALL.LST")), kDosOk);
+        ASSERT_EQ(CreateReplacement(*second, Host(dir.Path() + "\\all.lst")), kDosOk);
+        ASSERT_EQ(WriteBytes(*first, "first"), kDosOk);
+        ASSERT_EQ(WriteBytes(*second, "second"), kDosOk);
+        ASSERT_EQ(CloseFile(*first), kDosOk);
+        ASSERT_EQ(CloseFile(*second), kDosOk);
+        const std::vector<std::string> names = ListDirectory(dir.Path());
+        ASSERT_EQ(names.size(), 1u) << existing;
+        EXPECT_EQ(names[0], existing ? "All.Lst" : "ALL.LST");
+        EXPECT_EQ(ReadWholeFile(dir / names[0]), "second") << existing;
+    }
 }

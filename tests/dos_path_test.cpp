@@ -1,6 +1,7 @@
 // DOS paths on Linux: separators, letter case, EzyPath.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "dos_file.h"
@@ -39,12 +40,17 @@ TEST(DosPaths, BackslashesAndLetterCaseFindTheFileOnDisk) {
     for (const auto& c : kCases) EXPECT_EQ(Resolve(c.dosPath), c.want) << c.dosPath;
 }
 
-TEST(DosPaths, ExactNameWinsOverAnotherCase) {
+TEST(DosPaths, ExactNameWinsOverAnotherCaseThenByteOrder) {
     TempDir dir;
     WriteWholeFile(dir / "VELDORIN.CFA", "upper");
     WriteWholeFile(dir / "Veldorin.Cfa", "mixed");
+    WriteWholeFile(dir / "veldorin.cfA", "lower");
     EXPECT_EQ(Resolve(dir.Path() + "/Veldorin.Cfa"), dir / "Veldorin.Cfa");
     EXPECT_EQ(Resolve(dir.Path() + "/VELDORIN.CFA"), dir / "VELDORIN.CFA");
+    // No exact name: of the other spellings the first in byte order, however the directory lists them.
+    EXPECT_EQ(Resolve(dir.Path() + "/veldorin.cfa"), dir / "VELDORIN.CFA");
+    std::remove((dir / "VELDORIN.CFA").c_str());
+    EXPECT_EQ(Resolve(dir.Path() + "/veldorin.cfa"), dir / "Veldorin.Cfa");
 }
 
 TEST(DosPaths, CreatingReplacesTheFileInAnotherLetterCase) {
@@ -53,7 +59,7 @@ TEST(DosPaths, CreatingReplacesTheFileInAnotherLetterCase) {
     HostPath host;
     ResolveDosPath(dir.Path() + "\\ALLFILES.LST", host);
     auto file = std::make_unique<DosFile>();
-    ASSERT_EQ(CreateFile(*file, host), kDosOk);
+    ASSERT_EQ(CreateReplacement(*file, host), kDosOk);
     ASSERT_EQ(WriteTextLine(*file, "new"), kDosOk);
     ASSERT_EQ(CloseFile(*file), kDosOk);
     EXPECT_EQ(ReadWholeFile(dir / "allfiles.lst"), "new\r\n");

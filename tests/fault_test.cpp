@@ -1,14 +1,19 @@
 // Faults through whole runs of the built generator: a failing file operation
-// gives its message and exit code, the outputs hold what was written until
-// then, nothing else is created, and every input file is left as it was.
+// or a signal gives its message and exit code (or ends the run by the
+// signal), every output that was not completed holds what it held before
+// the run, every output completed before the fault is whole and new, no
+// temporary file is left, and every input file is left as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,13 +30,96 @@ namespace fs = std::filesystem;
 // A line as the plain rendering of the 80-column screen prints it: a row
 // of 80 characters is followed by the next row.
 std::string ScreenLine(const std::string& line) {
+    if (line.empty()) return "\n";
     std::string rows;
     for (std::size_t at = 0; at < line.size(); at += 80) rows += line.substr(at, 80) + "\n";
     return rows;
 }
 
-const std::string kScreenBanner = "Quorvik's Zavrendo Generator v1.20 - Linux port by the Veldorin developers\n";
+// Every line of `text` as the screen prints it.
+std::string ScreenLines(const std::string& text) {
+    std::string rows;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        rows += ScreenLine(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return rows;
+}
+
 const std::string kProgress = "\n\n\n    Processing: Utilities\n    Processing: Games\n";
+
+// ---- Running the built generator -------------------------------------------
+
+struct Launch {
+    std::vector<std::string> Arguments = {"A", "/HEADER"};
+    EnvironmentChanges Environment;
+    long long FileSizeLimit = -1;  // bytes, as `ulimit -f` limits every file
+};
+
+// Starts the program in `directory`, stdin from /dev/null, stdout and
+// stderr on the given descriptors.
+pid_t Start(const Launch& launch, const std::string& directory, int out, int err) {
+    std::vector<std::string> command = {VELDORIN_EXE};
+    command.insert(command.end(), launch.Arguments.begin(), launch.Arguments.end());
+    const pid_t child = fork();
+    if (child != 0) return child;
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    for (int fd = 3; fd < 256; ++fd) close(fd);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    for (const auto& [name, value] : launch.Environment) {
+        if (value) setenv(name.c_str(), value->c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+    if (launch.FileSizeLimit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(launch.FileSizeLimit), static_cast<rlim_t>(launch.FileSizeLimit)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
+    std::vector<char*> argv;
+    for (auto& part : command) argv.push_back(part.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+struct Ended {
+    int ExitCode = -1;  // when it exited
+    int Signal = 0;     // when a signal ended it
+    std::string Output, Errors;
+};
+
+Ended Wait(pid_t child) {
+    Ended ended;
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    if (WIFEXITED(status)) ended.ExitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) ended.Signal = WTERMSIG(status);
+    return ended;
+}
+
+// Runs the program to its end; its standard output and error go to files
+// outside the run directory.
+Ended RunToEnd(const Launch& launch, const std::string& directory) {
+    TempDir capture;
+    const int out = open((capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err = open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t child = Start(launch, directory, out, err);
+    close(out);
+    close(err);
+    Ended ended = Wait(child);
+    ended.Output = ReadWholeFile(capture / "out");
+    ended.Errors = ReadWholeFile(capture / "err");
+    return ended;
+}
+
+Launch InBase(const TempDir& dir, const std::string& ezy = "ezy") {
+    Launch launch;
+    launch.Environment = {{"EZY", dir / ezy}};
+    return launch;
+}
 
 // ---- The file base -------------------------------------------------------
 //
@@ -39,15 +127,15 @@ const std::string kProgress = "\n\n\n    Processing: Utilities\n    Processing: 
 // areas' files lie in different directories; the 99 records between them
 // have no name. The files date from 1993, so the new-files list stays empty.
 
-void WriteFaultBase(const TempDir& dir, const ConfigFields& config) {
+void WriteFaultBase(const std::string& dir, const ConfigFields& config) {
     std::vector<AreaFields> areas(101, AreaFields{"", 0x10, 'A', 0});
     areas[0] = {"Utilities", 0x10, 'A', 10};
     areas[100] = {"Games", 0x10, 'A', 10};
-    WriteAreaDefinitions(dir / "ezy", areas);
-    WriteAreaFile(dir / "ezy", 1, {{"PKZ204G.EXE", "PKZip 2.04g archiver", 202574, 0x1A44, 0, "Phil", 12}});
-    WriteAreaFile(dir / "ezy", 101, {{"DOOM19S.ZIP", "Shareware episode", 2394914, 0x1A44, 0, "Pat", 987}});
-    WriteWholeFile(dir / "BANNER.TXT", "Welcome\r\n");
-    WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
+    WriteAreaDefinitions(dir + "/ezy", areas);
+    WriteAreaFile(dir + "/ezy", 1, {{"PKZ204G.EXE", "PKZip 2.04g archiver", 202574, 0x1A44, 0, "Phil", 12}});
+    WriteAreaFile(dir + "/ezy", 101, {{"DOOM19S.ZIP", "Shareware episode", 2394914, 0x1A44, 0, "Pat", 987}});
+    WriteWholeFile(dir + "/BANNER.TXT", "Welcome\r\n");
+    WriteWholeFile(dir + "/VELDORIN.CFA", ConfigBytes(config));
 }
 
 ConfigFields FaultConfig() {
@@ -63,6 +151,22 @@ ConfigFields FaultConfig() {
 
 const std::string kHeader1 = "ezy/FileBase/Area1/File001.ASC";
 const std::string kHeader101 = "ezy/FileBase/Area2/File101.ASC";
+const std::vector<std::string> kOutputs = {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST", kHeader1, kHeader101};
+
+// What each output held before the run: last night's files.
+std::string Previous(const std::string& name) { return "last night's " + name + "\r\n"; }
+
+void WritePreviousOutputs(const TempDir& dir, const std::vector<std::string>& names) {
+    for (const std::string& name : names) WriteWholeFile(dir / name, Previous(name));
+}
+
+using Contents = std::map<std::string, std::string>;
+
+Contents ReadOutputs(const TempDir& dir, const std::vector<std::string>& names) {
+    Contents contents;
+    for (const std::string& name : names) contents[name] = FileExists(dir / name) ? ReadWholeFile(dir / name) : "";
+    return contents;
+}
 
 // ---- The lists of a run without a fault, in pieces ---------------------------
 
@@ -121,10 +225,10 @@ const std::string kTopFilesList = Cp437(CrLfLines({
 // ---- Inputs before and after ------------------------------------------------
 
 // Every entry under the directory, relative to it; directories end in "/".
-std::set<std::string> Entries(const TempDir& dir) {
+std::set<std::string> Entries(const std::string& root) {
     std::set<std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
-        const std::string name = entry.path().lexically_relative(dir.Path()).string();
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().lexically_relative(root).string();
         entries.insert(entry.is_directory() && !entry.is_symlink() ? name + "/" : name);
     }
     return entries;
@@ -142,7 +246,7 @@ struct InputSnapshot {
 
 InputSnapshot TakeInputs(const TempDir& dir) {
     InputSnapshot snapshot;
-    snapshot.Entries = Entries(dir);
+    snapshot.Entries = Entries(dir.Path());
     for (const std::string& name : snapshot.Entries) {
         if (name.back() == '/') continue;
         const std::string path = dir / name;
@@ -164,20 +268,20 @@ void ExpectInputsUnchanged(const TempDir& dir, const InputSnapshot& before, cons
     }
 }
 
-// The entries a run leaves: the inputs and exactly the expected outputs.
-void ExpectEntries(const TempDir& dir, const InputSnapshot& before, const std::map<std::string, std::string>& outputs,
-                   const std::string& what) {
+// The entries a run leaves: the inputs and exactly the expected outputs, so
+// no temporary file either.
+void ExpectEntries(const TempDir& dir, const InputSnapshot& before, const Contents& outputs, const std::string& what) {
     std::set<std::string> expected = before.Entries;
     for (const auto& output : outputs) expected.insert(output.first);
-    EXPECT_EQ(Entries(dir), expected) << what;
+    EXPECT_EQ(Entries(dir.Path()), expected) << what;
     for (const auto& [name, content] : outputs) {
         if (!FileExists(dir / name)) continue;
         EXPECT_EQ(ReadWholeFile(dir / name), content) << what << ": " << name;
     }
 }
 
-// The header files of a run without a fault; their content is shown line by
-// line in the header tests, here a faulty run has to leave the same bytes.
+// The header files of the fault base's run without a fault; their content
+// is shown line by line in the header tests.
 struct CleanRun {
     std::string Header1;
     std::string Header101;
@@ -186,9 +290,9 @@ struct CleanRun {
 const CleanRun& CleanRunOutputs() {
     static const CleanRun clean = [] {
         TempDir dir;
-        WriteFaultBase(dir, FaultConfig());
+        WriteFaultBase(dir.Path(), FaultConfig());
         const InputSnapshot before = TakeInputs(dir);
-        const ProgramResult result = RunProgram(VELDORIN_EXE, {"A", "/HEADER"}, dir.Path(), {{"EZY", dir / "ezy"}});
+        const Ended result = RunToEnd(InBase(dir), dir.Path());
         EXPECT_EQ(result.ExitCode, 0) << result.Output;
         EXPECT_EQ(result.Output, kScreenBanner + kProgress);
         CleanRun run{ReadWholeFile(dir / kHeader1), ReadWholeFile(dir / kHeader101)};
@@ -207,94 +311,400 @@ const CleanRun& CleanRunOutputs() {
     return clean;
 }
 
+// ---- One failure, one case -----------------------------------------------------
+
 struct FaultCase {
     const char* what;
-    std::function<void(ConfigFields&)> configure;
-    std::function<void(const TempDir&)> damage;  // applied to the written file base
+    std::function<void(ConfigFields&)> configure;  // both runs
+    std::function<void(const TempDir&)> prepare;    // both runs, after the file base is written
+    std::function<void(const TempDir&)> fault;      // the failing run only
+    std::string ezy;                                // EZY, relative to the run directory
+    // The file size limit, from the sizes a run without the fault wrote; -1: none.
+    std::function<long long(const Contents& clean)> fileSizeLimit;
     int exitCode;
-    std::string output;  // standard output after the screen banner
-    std::map<std::string, std::string> outputs;  // every file the run leaves, with its content
+    std::string screen;             // after the banner; $DIR stands for the run directory
+    std::set<std::string> renewed;  // the outputs completed before the failure
+    std::string failing;            // with a file size limit: the output that meets it
 };
 
 void RunFaultCase(const FaultCase& c) {
-    TempDir dir;
     ConfigFields config = FaultConfig();
     if (c.configure) c.configure(config);
-    WriteFaultBase(dir, config);
-    if (c.damage) c.damage(dir);
+    const auto writeBase = [&](const TempDir& dir) {
+        WriteFaultBase(dir.Path(), config);
+        if (c.prepare) c.prepare(dir);
+    };
+
+    // The same run without the fault gives the new contents.
+    TempDir cleanDir;
+    writeBase(cleanDir);
+    WritePreviousOutputs(cleanDir, kOutputs);
+    const Ended clean = RunToEnd(InBase(cleanDir), cleanDir.Path());
+    ASSERT_EQ(clean.ExitCode, 0) << c.what << "\n" << clean.Output;
+    const Contents renewed = ReadOutputs(cleanDir, kOutputs);
+    for (const std::string& name : c.renewed) ASSERT_NE(renewed.at(name), Previous(name)) << c.what << ": " << name;
+
+    TempDir dir;
+    writeBase(dir);
+    if (c.fault) c.fault(dir);
     const InputSnapshot before = TakeInputs(dir);
-    const ProgramResult result = RunProgram(VELDORIN_EXE, {"A", "/HEADER"}, dir.Path(), {{"EZY", dir / "ezy"}});
-    EXPECT_EQ(result.ExitCode, c.exitCode) << c.what;
-    std::string output = c.output;
-    if (c.output.find("$DIR") != std::string::npos) {
-        // The report names the header file by its whole path, which wraps on the screen.
-        const std::size_t report = output.find("Runtime error");
-        std::string line = output.substr(report, output.size() - report - 1);
-        line.replace(line.find("$DIR"), 4, dir.Path());
-        output = output.substr(0, report) + ScreenLine(line);
+    WritePreviousOutputs(dir, kOutputs);
+    Launch launch = InBase(dir, c.ezy.empty() ? "ezy" : c.ezy);
+    if (c.fileSizeLimit) {
+        launch.FileSizeLimit = c.fileSizeLimit(renewed);
+        // The limit is where the case says: above every output completed
+        // before the failing one, below the failing one.
+        ASSERT_GT(renewed.at(c.failing).size(), static_cast<std::size_t>(launch.FileSizeLimit)) << c.what;
+        for (const std::string& name : c.renewed)
+            ASSERT_LE(renewed.at(name).size(), static_cast<std::size_t>(launch.FileSizeLimit)) << c.what << ": " << name;
     }
-    EXPECT_EQ(result.Output, kScreenBanner + output) << c.what;
+    const Ended result = RunToEnd(launch, dir.Path());
+    EXPECT_EQ(result.ExitCode, c.exitCode) << c.what;
+    // Messages that name a whole path wrap on the screen.
+    std::string screen = c.screen;
+    if (const std::size_t at = screen.find("$DIR"); at != std::string::npos) screen.replace(at, 4, dir.Path());
+    EXPECT_EQ(result.Output, kScreenBanner + ScreenLines(screen)) << c.what;
     EXPECT_EQ(result.Errors, "") << c.what;
-    ExpectEntries(dir, before, c.outputs, c.what);
+    Contents expected;
+    for (const std::string& name : kOutputs) expected[name] = c.renewed.count(name) ? renewed.at(name) : Previous(name);
+    ExpectEntries(dir, before, expected, c.what);
     ExpectInputsUnchanged(dir, before, c.what);
+}
+
+long long LargestOf(const Contents& contents, std::initializer_list<std::string> names) {
+    std::size_t largest = 0;
+    for (const std::string& name : names) largest = std::max(largest, contents.at(name).size());
+    return static_cast<long long>(largest);
+}
+
+// ---- A large file base, for signals in the middle of a run -------------------------
+
+constexpr int kLargeAreas = 400;
+
+std::string LargeHeader(int area) { return "ezy/" + AreaFileName(area, ".ASC"); }
+
+std::vector<std::string> LargeOutputs() {
+    std::vector<std::string> names = {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"};
+    for (int area = 1; area <= kLargeAreas; ++area) names.push_back(LargeHeader(area));
+    return names;
+}
+
+void WriteLargeBase(const TempDir& dir, int files) {
+    const ProgramResult made = RunProgram(MAKE_SAMPLE_EXE, {dir.Path(), "--areas", std::to_string(kLargeAreas),
+                                                            "--files", std::to_string(files)}, dir.Path());
+    ASSERT_EQ(made.ExitCode, 0) << made.Errors;
+}
+
+// The outputs of a whole run without a fault over the large base.
+const Contents& LargeCleanOutputs() {
+    static const Contents clean = [] {
+        TempDir dir;
+        WriteLargeBase(dir, 250);
+        const Ended result = RunToEnd(InBase(dir), dir.Path());
+        EXPECT_EQ(result.ExitCode, 0) << result.Output;
+        return ReadOutputs(dir, LargeOutputs());
+    }();
+    return clean;
+}
+
+// Runs veldorin A /HEADER over the large base with its screen going to a
+// pipe of one page, and sends `signal` once area `atArea` is on the screen.
+// The test stops reading the pipe while it sends the signal, so the run
+// cannot get further than one pipe's worth of progress rows past it.
+Ended RunAndSignal(const TempDir& dir, int signal, int atArea) {
+    int pipeFds[2];
+    EXPECT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+    EXPECT_GE(fcntl(pipeFds[1], F_SETPIPE_SZ, 4096), 0);
+    const pid_t child = Start(InBase(dir), dir.Path(), pipeFds[1], pipeFds[1]);
+    close(pipeFds[1]);
+    const std::string mark = "Processing: Generated area " + std::to_string(atArea) + "\n";
+    std::string output;
+    bool sent = false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = read(pipeFds[0], buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        output.append(buffer, static_cast<std::size_t>(count));
+        if (!sent && output.find(mark) != std::string::npos) {
+            EXPECT_EQ(kill(child, signal), 0);
+            sent = true;
+        }
+    }
+    close(pipeFds[0]);
+    Ended ended = Wait(child);
+    EXPECT_TRUE(sent) << output;
+    ended.Output = output;
+    return ended;
+}
+
+// The headers of the areas done before the run ended are new and whole, all
+// the others as they were: returns how many are new.
+int ExpectHeadersNewUpTo(const TempDir& dir, const Contents& clean, const std::string& what) {
+    int renewed = 0;
+    bool ended = false;
+    for (int area = 1; area <= kLargeAreas; ++area) {
+        const std::string name = LargeHeader(area);
+        const std::string now = ReadWholeFile(dir / name);
+        if (now == clean.at(name) && !ended) {
+            ++renewed;
+            continue;
+        }
+        ended = true;
+        EXPECT_EQ(now, Previous(name)) << what << ": " << name;
+    }
+    return renewed;
+}
+
+struct stat StatOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info;
 }
 
 }  // namespace
 
-TEST(FaultsEndToEnd, FailedFileOperationsEndTheRunAndLeaveTheInputs) {
-    const CleanRun& clean = CleanRunOutputs();
-    const std::string kLocked =
-        "\n"
-        "FILES.EZY seems to be locked (if you are running Multitask/Network)\n"
-        "Veldorin can not be runned while FILES.EZY is in use by some other program.\n";
-    const std::string kUnreadableArea =
-        "\n"
-        "         One or more of the fileareas could not be read, probably because they\n"
-        "were in use by another program.\n"
-        "\n"
-        "The filelist generated by this program, will most likely be uncomplete right\n"
-        "now. Please re-run Veldorin to generate a valid filelist.\n"
-        "\n";
+TEST(FaultsEndToEnd, FailedFileOperationsLeaveEveryUnfinishedOutputAsItWas) {
+    const std::set<std::string> kHeaders = {kHeader1, kHeader101};
     const FaultCase kCases[] = {
-        // The small list fits the write buffer, so the full disk shows when it is
-        // closed after the scan; the new-files list was complete by then.
-        {"complete list on a full disk", [](ConfigFields& c) { c.OutputList = "/dev/full"; }, nullptr, 101,
-         kProgress + "Runtime error 101 at write /dev/full.\n",
-         {{"NEWFILES.LST", kNewFilesList}, {kHeader1, clean.Header1}, {kHeader101, clean.Header101}}},
-        {"complete list in a missing directory", [](ConfigFields& c) { c.OutputList = "NODIR\\ALLFILES.LST"; },
-         nullptr, 3, "Runtime error 003 at create NODIR/ALLFILES.LST.\n", {}},
-        {"complete list named like a directory", [](ConfigFields& c) { c.OutputList = "LISTS"; },
-         [](const TempDir& dir) { MakeDirectories(dir / "LISTS"); }, 5, "Runtime error 005 at create LISTS.\n", {}},
-        {"missing banner file", [](ConfigFields& c) { c.BannerFile = "NOBANNER.TXT"; }, nullptr, 2,
-         "Runtime error 002 at open NOBANNER.TXT.\n", {{"ALLFILES.LST", ""}, {"NEWFILES.LST", ""}}},
-        {"new-files list in a missing directory", [](ConfigFields& c) { c.NewFilesList = "NODIR\\NEWFILES.LST"; },
-         nullptr, 3, "Runtime error 003 at create NODIR/NEWFILES.LST.\n", {{"ALLFILES.LST", ""}}},
-        // The last output: everything else is complete.
-        {"top list on a full disk", [](ConfigFields& c) { c.TopList = "/dev/full"; }, nullptr, 101,
-         kProgress + "Runtime error 101 at write /dev/full.\n",
-         {{"ALLFILES.LST", kCompleteList},
-          {"NEWFILES.LST", kNewFilesList},
-          {kHeader1, clean.Header1},
-          {kHeader101, clean.Header101}}},
-        // The header of area 1 is written after the area's file lines, before its totals.
-        {"header file on a full disk", nullptr,
-         [](const TempDir& dir) { fs::create_symlink("/dev/full", dir / kHeader1); }, 101,
-         "\n\n\n    Processing: Utilities\nRuntime error 101 at write $DIR/" + kHeader1 + ".\n",
-         {{"ALLFILES.LST", Lines({{"Welcome"}, kUtilitiesLines})}, {"NEWFILES.LST", Lines({kNewFilesHead})}}},
-        {"FILES.EZY is a directory",  nullptr,
+        {"EZY names a directory that does not exist", nullptr, nullptr, nullptr, "nowhere", nullptr, 1, kLockedMessage, {}, ""},
+        {"FILES.EZY is a directory", nullptr, nullptr,
          [](const TempDir& dir) {
              fs::remove(dir / "ezy/FILES.EZY");
              MakeDirectories(dir / "ezy/FILES.EZY");
          },
-         1, kLocked, {{"ALLFILES.LST", "Welcome\r\n"}, {"NEWFILES.LST", Lines({kNewFilesHead})}}},
-        // Nothing of the failing area is written, not even its heading.
-        {"missing area file", nullptr, [](const TempDir& dir) { fs::remove(dir / ("ezy/" + AreaFileName(101))); },
-         1, kProgress + kUnreadableArea,
-         {{"ALLFILES.LST", Lines({{"Welcome"}, kUtilitiesLines, kUtilitiesTotals})},
-          {"NEWFILES.LST", Lines({kNewFilesHead})},
-          {kHeader1, clean.Header1}}},
+         "", nullptr, 1, kLockedMessage, {}, ""},
+        {"FILES.EZY is missing", nullptr, nullptr, [](const TempDir& dir) { fs::remove(dir / "ezy/FILES.EZY"); }, "",
+         nullptr, 1,
+         "\nVeldorin can not locate your FILES.EZY file anywhere.\n"
+         "According to the information taken from your EZY environment variable, the\n"
+         "filename should be: $DIR/ezy/FILES.EZY, but it obviously isn't.\n\n",
+         {}, ""},
+        // Nothing of the failing area is written; the header of the area before it is complete.
+        {"an area file is missing", nullptr, nullptr,
+         [](const TempDir& dir) { fs::remove(dir / ("ezy/" + AreaFileName(101))); }, "", nullptr, 1,
+         kProgress + "\n" + kUnreadableAreaMessage, {kHeader1}, ""},
+        {"the banner is missing", nullptr, nullptr, [](const TempDir& dir) { fs::remove(dir / "BANNER.TXT"); }, "",
+         nullptr, 2, "Runtime error 002 at open BANNER.TXT.\n", {}, ""},
+        {"the complete list's directory is missing", nullptr, nullptr,
+         [](const TempDir& dir) {
+             ConfigFields config = FaultConfig();
+             config.OutputList = "NODIR\\ALLFILES.LST";
+             WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
+         },
+         "", nullptr, 3, "Runtime error 003 at create NODIR/ALLFILES.LST.\n", {}, ""},
+        // Full disks, as a file size limit makes them: the headers are complete
+        // before the lists are written out at the end of the run.
+        {"a full disk under the complete list", nullptr, nullptr, nullptr, "",
+         [](const Contents& clean) { return LargestOf(clean, {kHeader1, kHeader101}); }, 101,
+         kProgress + "Runtime error 101 at write ALLFILES.LST.\n", kHeaders, "ALLFILES.LST"},
+        // The complete list goes to a device, which has no size limit, and a long
+        // banner makes the new-files list the largest file.
+        {"a full disk under the new-files list", [](ConfigFields& config) { config.OutputList = "/dev/null"; },
+         [](const TempDir& dir) {
+             std::string banner;
+             for (int line = 0; line < 24; ++line) banner += std::string(60, 'B') + "\r\n";
+             WriteWholeFile(dir / "BANNER.TXT", banner);
+         },
+         nullptr, "", [](const Contents& clean) { return LargestOf(clean, {kHeader1, kHeader101}); }, 101,
+         kProgress + "Runtime error 101 at write NEWFILES.LST.\n", kHeaders, "NEWFILES.LST"},
+        // Thirty rows make the top list the largest file; it is the last, so
+        // everything else was completed before it.
+        {"a full disk under the top list", [](ConfigFields& config) { config.TopEntries = 30; }, nullptr, nullptr, "",
+         [](const Contents& clean) {
+             return LargestOf(clean, {"ALLFILES.LST", "NEWFILES.LST", kHeader1, kHeader101});
+         },
+         101, kProgress + "Runtime error 101 at write TOPFILES.LST.\n",
+         {"ALLFILES.LST", "NEWFILES.LST", kHeader1, kHeader101}, "TOPFILES.LST"},
+        // Without a download in area 1 its header has no most-popular block, so
+        // area 101's header is the larger one and the first to meet the limit.
+        {"a full disk under a header", nullptr,
+         [](const TempDir& dir) {
+             WriteAreaFile(dir / "ezy", 1, {{"PKZ204G.EXE", "PKZip 2.04g archiver", 202574, 0x1A44, 0, "Phil", 0}});
+         },
+         nullptr, "", [](const Contents& clean) { return LargestOf(clean, {kHeader1}); }, 101,
+         kProgress + "Runtime error 101 at write $DIR/" + kHeader101 + ".\n", {kHeader1}, kHeader101},
     };
     for (const auto& c : kCases) RunFaultCase(c);
+}
+
+TEST(FaultsEndToEnd, CtrlCAndEndSignalsInTheMiddleOfALargeRun) {
+    const Contents& clean = LargeCleanOutputs();
+    struct Case { const char* what; int signal; };
+    const Case kCases[] = {{"Ctrl-C", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+    for (const auto& c : kCases) {
+        TempDir dir;
+        WriteLargeBase(dir, 250);
+        const InputSnapshot before = TakeInputs(dir);
+        WritePreviousOutputs(dir, LargeOutputs());
+        const Ended ended = RunAndSignal(dir, c.signal, 20);
+        if (c.signal == SIGINT) {
+            // The break is seen at the next screen output, on the progress row,
+            // where "^C" ends the output, and the run ends with 255.
+            EXPECT_EQ(ended.ExitCode, 255) << c.what;
+            const std::string tail = ended.Output.substr(ended.Output.rfind('\n', ended.Output.size() - 2) + 1);
+            EXPECT_EQ(tail.substr(tail.size() - 3), "^C\n") << c.what;
+        } else {
+            // Nothing is written: the parent sees the signal itself.
+            EXPECT_EQ(ended.Signal, c.signal) << c.what;
+            EXPECT_EQ(ended.Output.find("Runtime error"), std::string::npos) << c.what;
+            EXPECT_EQ(ended.Output.back(), '\n') << c.what;
+        }
+        // The areas done until then have their new headers, the area being
+        // written and the rest keep theirs, and so do all the lists.
+        const int renewed = ExpectHeadersNewUpTo(dir, clean, c.what);
+        const std::string progress = "Processing: Generated area ";
+        const int shown = std::atoi(ended.Output.c_str() + ended.Output.rfind(progress) + progress.size());
+        EXPECT_GE(renewed, 19) << c.what;
+        EXPECT_LT(shown, kLargeAreas) << c.what;
+        // Ctrl-C is seen before the next area starts; a signal ends the area on the screen halfway or after its header.
+        if (c.signal == SIGINT) {
+            EXPECT_EQ(renewed, shown) << c.what;
+        } else {
+            EXPECT_TRUE(renewed == shown || renewed == shown - 1) << c.what << ": " << renewed << " of " << shown;
+        }
+        Contents expected = ReadOutputs(dir, LargeOutputs());
+        for (const char* list : {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"}) EXPECT_EQ(expected[list], Previous(list));
+        ExpectEntries(dir, before, expected, c.what);
+        ExpectInputsUnchanged(dir, before, c.what);
+    }
+}
+
+// Nothing can tidy up after SIGKILL, but no file is ever partial: each
+// output is either its old self or complete; at most a temporary file of the
+// run stays behind.
+TEST(FaultsEndToEnd, SigkillLeavesEveryFileOldOrWhole) {
+    const Contents& clean = LargeCleanOutputs();
+    TempDir dir;
+    WriteLargeBase(dir, 250);
+    const InputSnapshot before = TakeInputs(dir);
+    WritePreviousOutputs(dir, LargeOutputs());
+    const Ended ended = RunAndSignal(dir, SIGKILL, 20);
+    EXPECT_EQ(ended.Signal, SIGKILL);
+    const int renewed = ExpectHeadersNewUpTo(dir, clean, "SIGKILL");
+    EXPECT_GE(renewed, 19);
+    for (const char* list : {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"})
+        EXPECT_EQ(ReadWholeFile(dir / list), Previous(list));
+    std::set<std::string> expected = before.Entries;
+    for (const std::string& name : LargeOutputs()) expected.insert(name);
+    const std::regex temporary(R"((.*/)?\.(File\d{3}\.ASC|[A-Z]+\.LST)\.\d+-\d+\.tmp)");
+    for (const std::string& entry : Entries(dir.Path()))
+        if (!expected.count(entry)) {
+            EXPECT_TRUE(std::regex_match(entry, temporary)) << entry;
+        }
+    ExpectInputsUnchanged(dir, before, "SIGKILL");
+}
+
+// A header never writes through a symbolic link, wherever it leads: the link
+// gives way to the header. The lists are the operator's: a list's link is
+// followed, and a list keeps its permissions.
+TEST(FaultsEndToEnd, LinksAndPermissionsOfTheOutputs) {
+    const CleanRun& clean = CleanRunOutputs();
+    TempDir dir;
+    WriteFaultBase(dir.Path(), FaultConfig());
+    WriteWholeFile(dir / "outside.txt", "not the BBS's\r\n");
+    fs::create_symlink("../../../outside.txt", dir / kHeader1);
+    fs::create_symlink("../../FILES.EZY", dir / kHeader101);
+    MakeDirectories(dir / "lists");
+    WriteWholeFile(dir / "lists/all.lst", Previous("ALLFILES.LST"));
+    fs::create_symlink("lists/all.lst", dir / "ALLFILES.LST");
+    fs::create_symlink("lists/top.lst", dir / "TOPFILES.LST");  // leads to nothing yet
+    WriteWholeFile(dir / "NEWFILES.LST", Previous("NEWFILES.LST"));
+    ASSERT_EQ(chmod((dir / "NEWFILES.LST").c_str(), 0640), 0);
+    InputSnapshot before = TakeInputs(dir);
+    for (const std::string& output : {kHeader1, kHeader101, std::string("lists/all.lst"), std::string("NEWFILES.LST")}) {
+        before.Contents.erase(output);
+        before.Entries.erase(output);
+    }
+
+    const Ended result = RunToEnd(InBase(dir), dir.Path());
+    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    ExpectEntries(dir, before,
+                  {{kHeader1, clean.Header1},
+                   {kHeader101, clean.Header101},
+                   {"lists/all.lst", kCompleteList},
+                   {"lists/top.lst", kTopFilesList},
+                   {"NEWFILES.LST", kNewFilesList}},
+                  "links");
+    // outside.txt and FILES.EZY among them, and the lists' links.
+    ExpectInputsUnchanged(dir, before, "links");
+    EXPECT_TRUE(S_ISREG(StatOf(dir / kHeader1).st_mode));
+    EXPECT_TRUE(S_ISREG(StatOf(dir / kHeader101).st_mode));
+    EXPECT_EQ(StatOf(dir / "NEWFILES.LST").st_mode & 0777, 0640u);
+}
+
+// Permissions apply to a user without root's privileges only: these runs
+// go as one.
+TEST(FaultsEndToEnd, ListsOfAnUnprivilegedUser) {
+    UnprivilegedDir work;
+    if (!work.SkipReason().empty()) GTEST_SKIP() << work.SkipReason();
+    const std::string program = work.ReachableProgram(VELDORIN_EXE);
+    ConfigFields config;
+    config.BannerFile = "BANNER.TXT";
+    config.OutputList = "ALLFILES.LST";
+    const auto writeBase = [&](const std::string& at) {
+        MakeDirectories(at);
+        WriteFaultBase(at, config);
+        WriteWholeFile(at + "/ALLFILES.LST", Previous("ALLFILES.LST"));
+    };
+    TempDir cleanDir;
+    writeBase(cleanDir.Path());
+    Launch cleanLaunch = InBase(cleanDir);
+    cleanLaunch.Arguments = {"A"};
+    ASSERT_EQ(RunToEnd(cleanLaunch, cleanDir.Path()).ExitCode, 0);
+    const std::string newList = ReadWholeFile(cleanDir / "ALLFILES.LST");
+
+    struct Case {
+        const char* what;
+        bool othersList;       // the list belongs to root, not to the user
+        bool directoryLocked;  // the list's directory takes no new file
+        mode_t mode;
+        int exitCode;
+        bool updated;
+        bool sameInode;  // written into the old file, not renamed over it
+    };
+    const Case kCases[] = {
+        {"a write-protected list is refused and kept", false, false, 0444, 5, false, true},
+        {"a list of its own keeps its permissions", false, false, 0640, 0, true, false},
+        {"another user's list that may be written keeps its owner", true, false, 0666, 0, true, true},
+        {"a list in a directory that takes no new file is updated in place", false, true, 0666, 0, true, true},
+    };
+    const std::string temporary = work.Dir() / "tmp";
+    MakeDirectories(temporary);
+    ASSERT_EQ(chmod(temporary.c_str(), 01777), 0);
+    int number = 0;
+    for (const auto& c : kCases) {
+        // Only root can give a file to another user.
+        if (c.othersList && geteuid() != 0) continue;
+        const std::string run = work.Dir() / ("case" + std::to_string(++number));
+        writeBase(run);
+        work.GiveToUser();
+        if (c.othersList) {
+            ASSERT_EQ(chown((run + "/ALLFILES.LST").c_str(), 0, 0), 0);
+        }
+        ASSERT_EQ(chmod((run + "/ALLFILES.LST").c_str(), c.mode), 0);
+        // No file can be made in the directory; the files in it stay writable.
+        if (c.directoryLocked) {
+            ASSERT_EQ(chmod(run.c_str(), 0555), 0);
+        }
+        const struct stat old = StatOf(run + "/ALLFILES.LST");
+        const ProgramResult result =
+            work.RunProgram(program, {"A"}, run, {{"EZY", run + "/ezy"}, {"TMPDIR", temporary}});
+        EXPECT_EQ(result.ExitCode, c.exitCode) << c.what << "\n" << result.Output << result.Errors;
+        if (c.exitCode != 0) {
+            EXPECT_EQ(result.Output, kScreenBanner + "Runtime error 005 at create ALLFILES.LST.\n") << c.what;
+        }
+        EXPECT_EQ(ReadWholeFile(run + "/ALLFILES.LST"), c.updated ? newList : Previous("ALLFILES.LST")) << c.what;
+        const struct stat now = StatOf(run + "/ALLFILES.LST");
+        EXPECT_EQ(now.st_mode & 0777, c.mode) << c.what;
+        EXPECT_EQ(now.st_uid, old.st_uid) << c.what;
+        EXPECT_EQ(now.st_gid, old.st_gid) << c.what;
+        EXPECT_EQ(now.st_ino == old.st_ino, c.sameInode) << c.what;
+        EXPECT_EQ(ListDirectory(run), (std::vector<std::string>{"ALLFILES.LST", "BANNER.TXT", "VELDORIN.CFA", "ezy"}))
+            << c.what;
+        EXPECT_TRUE(ListDirectory(temporary).empty()) << c.what;
+        ASSERT_EQ(chmod(run.c_str(), 0755), 0);
+    }
 }
 
 // Root may write anywhere, so the run goes as a user without its privileges.
@@ -303,7 +713,7 @@ TEST(FaultsEndToEnd, HeaderInAnAreaDirectoryThatIsNotWritable) {
     UnprivilegedDir work;
     if (!work.SkipReason().empty()) GTEST_SKIP() << work.SkipReason();
     const TempDir& dir = work.Dir();
-    WriteFaultBase(dir, FaultConfig());
+    WriteFaultBase(dir.Path(), FaultConfig());
     work.GiveToUser();
     const std::string program = work.ReachableProgram(VELDORIN_EXE);
     // Area 101's directory: readable and searchable, but no file can be made in it.
@@ -316,89 +726,111 @@ TEST(FaultsEndToEnd, HeaderInAnAreaDirectoryThatIsNotWritable) {
     EXPECT_EQ(result.ExitCode, 5) << result.Output << result.Errors;
     EXPECT_EQ(result.Output, kScreenBanner + kProgress + ScreenLine("Runtime error 005 at create " + dir / kHeader101 + "."));
     EXPECT_EQ(result.Errors, "");
-    // Area 101's file lines were written before its header, its totals were not.
-    ExpectEntries(dir, before,
-                  {{"ALLFILES.LST", Lines({{"Welcome"}, kUtilitiesLines, kUtilitiesTotals, kGamesLines})},
-                   {"NEWFILES.LST", Lines({kNewFilesHead})},
-                   {kHeader1, clean.Header1}},
-                  "area directory not writable");
+    // Area 1's header was complete before; the lists are not written.
+    ExpectEntries(dir, before, {{kHeader1, clean.Header1}}, "area directory not writable");
     ExpectInputsUnchanged(dir, before, "area directory not writable");
 }
 
-TEST(FaultsEndToEnd, CtrlCDuringALargeRun) {
-    TempDir dir;
-    const ProgramResult made = RunProgram(MAKE_SAMPLE_EXE, {dir.Path(), "--areas", "400", "--files", "250"}, dir.Path());
-    ASSERT_EQ(made.ExitCode, 0) << made.Errors;
-    const InputSnapshot before = TakeInputs(dir);
-
-    // Standard output goes to a pipe of one page that the test stops reading
-    // while it interrupts: the run cannot get further than one pipe's worth
-    // of progress rows past what was read, so it is still running when the
-    // signal comes, however fast the machine is.
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    ASSERT_GE(fcntl(pipeFds[1], F_SETPIPE_SZ, 4096), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int null = open("/dev/null", O_RDONLY);
-        dup2(null, STDIN_FILENO);
-        dup2(pipeFds[1], STDOUT_FILENO);
-        dup2(pipeFds[1], STDERR_FILENO);
-        close(pipeFds[0]);
-        if (chdir(dir.Path().c_str()) != 0) _exit(126);
-        setenv("EZY", (dir / "ezy").c_str(), 1);
-        execl(VELDORIN_EXE, VELDORIN_EXE, "A", "/HEADER", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string output;
-    bool interrupted = false;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = read(pipeFds[0], buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        output.append(buffer, static_cast<std::size_t>(count));
-        if (!interrupted && output.find("Processing:") != std::string::npos) {
-            ASSERT_EQ(kill(child, SIGINT), 0);
-            interrupted = true;
+// Two runs of different configurations writing the same list at once: the
+// list is one of theirs, whole.
+TEST(FaultsEndToEnd, TwoRunsWritingTheSameList) {
+    const auto writeBase = [](const TempDir& dir) {
+        WriteLargeBase(dir, 100);
+        for (const char* name : {"A", "B"}) {
+            WriteWholeFile(dir / (std::string("BANNER.") + name), std::string("Banner of configuration ") + name + "\r\n");
+            ConfigFields config;
+            config.BannerFile = std::string("BANNER.") + name;
+            config.OutputList = "SHARED.LST";
+            WriteWholeFile(dir / (std::string("VELDORIN.CF") + name), ConfigBytes(config));
         }
+    };
+    std::map<std::string, std::string> alone;
+    for (const char* name : {"A", "B"}) {
+        TempDir dir;
+        writeBase(dir);
+        Launch launch = InBase(dir);
+        launch.Arguments = {name};
+        ASSERT_EQ(RunToEnd(launch, dir.Path()).ExitCode, 0) << name;
+        alone[name] = ReadWholeFile(dir / "SHARED.LST");
     }
-    close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(interrupted) << output;
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 255) << output;
+    ASSERT_NE(alone["A"], alone["B"]);
+    for (int round = 0; round < 3; ++round) {
+        TempDir dir;
+        writeBase(dir);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        Launch a = InBase(dir), b = InBase(dir);
+        a.Arguments = {"A"};
+        b.Arguments = {"B"};
+        const pid_t first = Start(a, dir.Path(), null, null);
+        const pid_t second = Start(b, dir.Path(), null, null);
+        close(null);
+        EXPECT_EQ(Wait(first).ExitCode, 0);
+        EXPECT_EQ(Wait(second).ExitCode, 0);
+        const std::string shared = ReadWholeFile(dir / "SHARED.LST");
+        EXPECT_TRUE(shared == alone["A"] || shared == alone["B"]) << "round " << round << ": " << shared.size() << " bytes";
+        for (const std::string& entry : ListDirectory(dir.Path())) EXPECT_NE(entry.front(), '.') << entry;
+    }
+}
 
-    // The break is seen at the next screen output, on the progress row, where
-    // "^C" ends the output; the areas done until then are in the files whole.
-    ASSERT_GE(output.size(), 2u);
-    EXPECT_EQ(output.back(), '\n');
-    const std::string lastLine = output.substr(output.rfind('\n', output.size() - 2) + 1);
-    EXPECT_NE(lastLine.find("^C"), std::string::npos) << lastLine;
-    int headers = 0;
-    for (int area = 1; area <= 400; ++area) headers += FileExists(dir / ("ezy/" + AreaFileName(area, ".ASC")));
-    ASSERT_GT(headers, 0);
-    ASSERT_LT(headers, 400);
-    for (int area = 1; area <= headers; ++area)
-        EXPECT_TRUE(FileExists(dir / ("ezy/" + AreaFileName(area, ".ASC")))) << area;
-    EXPECT_NE(output.find("    Processing: Generated area " + std::to_string(headers)), std::string::npos);
-    EXPECT_EQ(output.find("Runtime error"), std::string::npos);
+// A reader that goes away: the screen lines stop and the run finishes its
+// files; when the complete list itself goes to standard output, the run
+// fails as a write does, and nothing else is replaced.
+TEST(FaultsEndToEnd, ReaderOfStandardOutputGoesAway) {
+    struct Case { const char* what; bool listOnStandardOutput; };
+    const Case kCases[] = {{"the screen lines", false}, {"the complete list", true}};
+    for (const auto& c : kCases) {
+        const auto writeBase = [&](const TempDir& dir) {
+            WriteLargeBase(dir, 100);
+            ConfigFields config;
+            config.BannerFile = "BANNER.TXT";
+            config.OutputList = c.listOnStandardOutput ? "" : "ALLFILES.LST";
+            config.NewFilesList = "NEWFILES.LST";
+            config.NewFilesDays = 30;
+            config.TopList = "TOPFILES.LST";
+            config.TopEntries = 10;
+            WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
+            WritePreviousOutputs(dir, {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"});
+        };
+        const std::vector<std::string> outputs = {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"};
+        TempDir cleanDir;
+        writeBase(cleanDir);
+        Launch launch = InBase(cleanDir);
+        launch.Arguments = {"A"};
+        ASSERT_EQ(RunToEnd(launch, cleanDir.Path()).ExitCode, 0) << c.what;
+        const Contents clean = ReadOutputs(cleanDir, outputs);
 
-    const std::string list = ReadWholeFile(dir / "ALLFILES.LST");
-    std::size_t headings = 0;
-    for (std::size_t at = 0; (at = list.find("File area ", at)) != std::string::npos; ++at) ++headings;
-    EXPECT_EQ(headings, static_cast<std::size_t>(headers));
-    char lastHeading[64];
-    std::snprintf(lastHeading, sizeof lastHeading, "File area %03d: Generated area %d ", headers, headers);
-    EXPECT_NE(list.find(lastHeading), std::string::npos);
-    const std::string totals = "Total number of files in area: ";
-    const std::size_t listEnd = list.rfind("\r\n", list.size() - 3);
-    ASSERT_NE(listEnd, std::string::npos);
-    EXPECT_EQ(list.compare(listEnd + 2, totals.size(), totals), 0) << list.substr(listEnd);
-    EXPECT_EQ(list.substr(list.size() - 2), "\r\n");
-    EXPECT_FALSE(FileExists(dir / "TOPFILES.LST"));
-    ExpectInputsUnchanged(dir, before, "Ctrl-C");
+        // As `veldorin A | head -n 2`: two lines are read, then the pipe is closed.
+        TempDir dir;
+        writeBase(dir);
+        TempDir capture;
+        const int err = open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int pipeFds[2];
+        ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+        ASSERT_GE(fcntl(pipeFds[1], F_SETPIPE_SZ, 4096), 0);
+        launch.Environment = {{"EZY", dir / "ezy"}};
+        const pid_t child = Start(launch, dir.Path(), pipeFds[1], c.listOnStandardOutput ? err : pipeFds[1]);
+        close(pipeFds[1]);
+        close(err);
+        std::string head;
+        char byte;
+        for (int lines = 0; lines < 2 && read(pipeFds[0], &byte, 1) == 1;) {
+            head.push_back(byte);
+            if (byte == '\n') ++lines;
+        }
+        close(pipeFds[0]);
+        const Ended ended = Wait(child);
+        const std::string errors = ReadWholeFile(capture / "err");
+        const Contents now = ReadOutputs(dir, outputs);
+        if (c.listOnStandardOutput) {
+            EXPECT_EQ(ended.ExitCode, 101) << c.what;
+            EXPECT_EQ(head, ReadWholeFile(dir / "BANNER.TXT").substr(0, head.size())) << c.what;
+            EXPECT_NE(errors.find("\nRuntime error 101 at write standard output.\n"), std::string::npos) << errors;
+            for (const std::string& name : outputs) EXPECT_EQ(now.at(name), Previous(name)) << c.what << ": " << name;
+        } else {
+            EXPECT_EQ(ended.ExitCode, 0) << c.what;
+            EXPECT_EQ(head, kScreenBanner + "\n") << c.what;
+            for (const std::string& name : outputs) EXPECT_EQ(now.at(name), clean.at(name)) << c.what << ": " << name;
+        }
+        for (const std::string& entry : ListDirectory(dir.Path())) EXPECT_NE(entry.front(), '.') << entry;
+    }
 }

@@ -31,19 +31,19 @@ TEST(NewFiles, AgeAgainstToday) {
         {{2080, 1, 1}, 20, 12, 2079, 16, true},
     };
     EXPECT_EQ(DayNumber(1993, 3, 15), 34050);
-    auto state = std::make_unique<GeneratorState>();
-    state->Config.NewFilesDays = 30;
+    auto list = std::make_unique<NewFilesList>();
+    list->Days = 30;
     for (const auto& c : kCases) {
-        state->Today = c.today;
+        list->Today = c.today;
         const FileDay date{c.day, c.month, c.year};
         EXPECT_EQ(FileAge(c.today, date), c.age) << c.day << "-" << c.month << "-" << c.year;
-        EXPECT_EQ(IsNewFile(*state, date), c.isNew) << c.day << "-" << c.month << "-" << c.year;
+        EXPECT_EQ(IsNewFile(*list, date), c.isNew) << c.day << "-" << c.month << "-" << c.year;
     }
     // A record without a date is never new; a negative day count admits nothing.
-    EXPECT_FALSE(IsNewFile(*state, std::nullopt));
-    state->Config.NewFilesDays = -5;
-    state->Today = {1993, 3, 15};
-    EXPECT_FALSE(IsNewFile(*state, FileDay{15, 3, 1993}));
+    EXPECT_FALSE(IsNewFile(*list, std::nullopt));
+    list->Days = -5;
+    list->Today = {1993, 3, 15};
+    EXPECT_FALSE(IsNewFile(*list, FileDay{15, 3, 1993}));
 }
 
 TEST(NewFilesInProcess, WholeListsWithTodayFixed) {

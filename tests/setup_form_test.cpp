@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "driver.h"
 #include "expected_lines.h"
 #include "form.h"
 #include "program_end.h"
@@ -20,7 +21,7 @@ namespace {
 using Keys = std::vector<int>;
 const Keys kDown = {0, 80}, kUp = {0, 72}, kF1 = {0, 59}, kCtrlEnd = {0, 117};
 constexpr int kEnter = 13, kEsc = 27, kBackspace = 8;
-constexpr int kFormReturned = 1000;
+constexpr int kFormSaved = 1000, kFormLeft = 1001;
 
 Keys operator+(Keys a, const Keys& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -55,8 +56,7 @@ struct Form {
         state->Keys.ScriptCodes = keys.data();
         state->Keys.ScriptCodeCount = keys.size();
         try {
-            RunForm(*state);
-            return kFormReturned;
+            return RunForm(*state) == FormExit::Save ? kFormSaved : kFormLeft;
         } catch (const ProgramEnd& end) {
             return end.Code;
         }
@@ -243,14 +243,23 @@ TEST(FormBoxes, QuitBoxAnswers) {
 
     // Enter: the form returns, white on black, with the box still showing.
     Form save;
-    ASSERT_EQ(save.Run(kOpen + Keys{kEnter}), kFormReturned);
+    ASSERT_EQ(save.Run(kOpen + Keys{kEnter}), kFormSaved);
     EXPECT_EQ(save.state->Screen.Attr, 0x0F);
     EXPECT_EQ(save.Row(20), box.Row(20));
     EXPECT_EQ(save.Text(1), "ab");
 
-    // Esc: the screen cleared in light red, the closing lines, exit code 0.
+    // Esc: the form is left on a screen cleared in light red, where the
+    // driver writes the closing lines and ends with exit code 0.
     Form leave;
-    ASSERT_EQ(leave.Run(kOpen + Keys{kEsc}), 0);
+    ASSERT_EQ(leave.Run(kOpen + Keys{kEsc}), kFormLeft);
+    EXPECT_EQ(leave.Row(1), std::string(80, ' '));
+    EXPECT_EQ(leave.Colours(1), std::string(80, 'C'));
+    try {
+        ShowClosingLines(*leave.state);
+        FAIL() << "the closing lines returned";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.Code, 0);
+    }
     EXPECT_EQ(leave.Row(1), "■ Linux port (c) 2026, Veldorin developers." + std::string(37, ' '));
     EXPECT_EQ(leave.Row(2), "■ Quorvik's Zavrendo Generator v1.00" + std::string(44, ' '));
     EXPECT_EQ(leave.Row(3), std::string(80, ' '));

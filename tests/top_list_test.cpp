@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "expected_lines.h"
+#include "area_scan.h"
 #include "generator_state.h"
 #include "program_end.h"
 #include "test_support.h"
@@ -62,17 +63,18 @@ struct TopListRun {
         State->Screen.Capture = &Screen;
         Assign(State->Config.TopList, topList);
         State->Config.TopEntries = entries;
+        EnableOutputs(*State);
     }
     ~TopListRun() { std::filesystem::current_path(Previous); }
 
     void Offer(const std::vector<Offered>& files) {
-        for (const auto& offered : files) RankFile(*State, MakeFile(offered));
+        for (const auto& offered : files) RankFile(State->Top, MakeFile(offered));
     }
 
     // The exit code the list's writing ended the run with, or -1 when it returned.
     int Write() {
         try {
-            WriteTopList(*State);
+            WriteTopList(State->Top, State->Screen);
         } catch (const ProgramEnd& end) {
             FlushConsole(State->Screen);
             return end.Code;
@@ -152,18 +154,9 @@ TEST(TopList, EntriesAboveTheTableAreLimitedTo100) {
         EXPECT_EQ(run.Write(), -1) << entries;
         EXPECT_EQ(ReadWholeFile(run.Dir / "TOP.LST"), ExpectedList(rows)) << entries;
         // What fell off the end sits in the overflow slot, and nothing lies beyond it.
-        EXPECT_EQ(run.State->Top.Count[101], 20) << entries;
-        EXPECT_EQ(run.State->Top.FileName[101].View(), "F20.ZIP") << entries;
+        EXPECT_EQ(run.State->Top.Table.Count[101], 20) << entries;
+        EXPECT_EQ(run.State->Top.Table.FileName[101].View(), "F20.ZIP") << entries;
     }
-}
-
-TEST(TopList, WithoutANameNothingIsRankedOrWritten) {
-    TopListRun run("", 10);
-    run.Offer({{"NINE1.ZIP", "Nine", 9}});
-    EXPECT_EQ(run.State->Top.Count[1], 0);
-    EXPECT_TRUE(run.State->Top.FileName[1].Empty());
-    EXPECT_EQ(run.Write(), -1);
-    EXPECT_TRUE(std::filesystem::is_empty(run.Dir.Path()));
 }
 
 TEST(TopList, ReplacesAFileOfTheSameNameInAnyLetterCase) {
@@ -196,7 +189,7 @@ TEST(TopList, CreateAndWriteFailuresEndTheRun) {
         SetWriteFaultAfter(-1);
         EXPECT_EQ(code, 101);
         EXPECT_EQ(run.Screen, "Runtime error 101 at write TOP.LST.\n");
-        // Left as far as it was written.
-        EXPECT_EQ(ReadWholeFile(run.Dir / "TOP.LST"), ExpectedList({kEmptyRow, kEmptyRow, kEmptyRow}).substr(0, 100));
+        // Not there before, not there after: no part of the list, no temporary file.
+        EXPECT_TRUE(std::filesystem::is_empty(run.Dir.Path()));
     }
 }

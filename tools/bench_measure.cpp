@@ -6,12 +6,11 @@
 //       child's peak resident memory.
 //   bench_measure floor OUTPUTS INPUT...
 //       reads every INPUT from start to end in 64 KiB reads, then for each
-//       line "BYTES PATH" of the file OUTPUTS creates (or empties) PATH and
-//       writes BYTES bytes to it in 64 KiB writes, and prints "SECONDS": the
-//       least a run can take that reads those inputs and writes files of
-//       those sizes, with the generator's own buffer size. Replacing a file
-//       costs more than writing a new one on some file systems, so the floor
-//       writes as many files as the run, and replaces them as the run does.
+//       line "BYTES PATH" of the file OUTPUTS writes BYTES bytes in 64 KiB
+//       writes to a new file beside PATH, flushes it to the disk (fdatasync)
+//       and renames it over PATH, and prints "SECONDS": the least a run can
+//       take that reads those inputs and replaces files of those sizes the
+//       way the generator replaces its outputs, with its own buffer size.
 //
 // A benchmark tool, not part of the programs: it calls the system directly.
 #include <cerrno>
@@ -61,17 +60,23 @@ int Run(const char* directory, char** argv) {
     return 0;
 }
 
-void WriteFile(const char* path, long long bytes) {
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) Fail("create", path);
+// Replaces the file as the generator replaces an output: a new file beside
+// it, written whole, flushed to the disk, closed, and renamed over it.
+void ReplaceFile(const char* path, long long bytes) {
+    char temporary[4200];
+    std::snprintf(temporary, sizeof temporary, "%s.%ld.tmp", path, static_cast<long>(getpid()));
+    const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) Fail("create", temporary);
     while (bytes > 0) {
         const std::size_t part = bytes < static_cast<long long>(sizeof g_Buffer) ? static_cast<std::size_t>(bytes)
                                                                               : sizeof g_Buffer;
         const ssize_t written = write(fd, g_Buffer, part);
-        if (written <= 0) Fail("write", path);
+        if (written <= 0) Fail("write", temporary);
         bytes -= written;
     }
-    if (close(fd) != 0) Fail("close", path);
+    if (fdatasync(fd) != 0) Fail("flush", temporary);
+    if (close(fd) != 0) Fail("close", temporary);
+    if (rename(temporary, path) != 0) Fail("rename", temporary);
 }
 
 int Floor(const char* outputs, int inputCount, char** inputs) {
@@ -100,7 +105,7 @@ int Floor(const char* outputs, int inputCount, char** inputs) {
         close(fd);
     }
     std::memset(g_Buffer, 'x', sizeof g_Buffer);
-    for (int i = 0; i < fileCount; ++i) WriteFile(files[i].Path, files[i].Bytes);
+    for (int i = 0; i < fileCount; ++i) ReplaceFile(files[i].Path, files[i].Bytes);
     std::printf("%.6f\n", Now() - start);
     return 0;
 }

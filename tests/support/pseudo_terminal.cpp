@@ -100,7 +100,11 @@ namespace {
 int Cp437Of(char32_t codePoint) {
     static const std::map<char32_t, std::uint8_t> kTable = [] {
         std::map<char32_t, std::uint8_t> table;
-        for (int byte = 1; byte < 256; ++byte) table.emplace(Cp437ToUnicode(static_cast<std::uint8_t>(byte)), byte);
+        for (int byte = 1; byte < 256; ++byte) {
+            std::uint8_t utf8[4];
+            const std::size_t length = Cp437ToUtf8(static_cast<std::uint8_t>(byte), reinterpret_cast<char*>(utf8));
+            table.emplace(static_cast<char32_t>(DecodeUtf8(utf8, static_cast<int>(length))), byte);
+        }
         return table;
     }();
     const auto found = kTable.find(codePoint);

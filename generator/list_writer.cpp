@@ -1,0 +1,70 @@
+// Creating, writing, committing and abandoning the generator's outputs.
+#include "list_writer.h"
+
+#include "credits.h"
+#include "program_end.h"
+
+namespace {
+
+// The failed output goes first, so that its temporary file is gone before
+// the report is on the screen.
+[[noreturn]] void EndWithOutputError(OutputFile& output, int error, std::string_view operation) {
+    AbandonFile(output.File);
+    EndWithRunTimeError(*output.Screen, error, operation, output.File.Name);
+}
+
+}  // namespace
+
+void CreateOutput(OutputFile& output, Console& screen, const HostPath& path, LinkRule links) {
+    output.Screen = &screen;
+    const int error = CreateReplacement(output.File, path, links);
+    if (error != kDosOk) EndWithOutputError(output, error, "create");
+}
+
+void CreateListOutput(OutputFile& output, Console& screen, const Text<50>& name) {
+    HostPath path;
+    ResolveDosPath(name.View(), path);
+    CreateOutput(output, screen, path, LinkRule::Follow);
+}
+
+void CreateStandardOutput(OutputFile& output, Console& screen) {
+    output.Screen = &screen;
+    const int error = AttachStandardOutput(output.File, screen);
+    if (error != kDosOk) EndWithOutputError(output, error, "open");
+}
+
+void WriteOutputLine(OutputFile& output, std::string_view line) {
+    const int error = WriteTextLine(output.File, line);
+    if (error != kDosOk) EndWithOutputError(output, error, "write");
+}
+
+void WriteFooter(OutputFile& output, std::string_view generatedBy) {
+    Text<100> version;
+    Assign(version, generatedBy);
+    Append(version, kVersionText);
+    WriteOutputLine(output, version.View());
+    WriteOutputLine(output, kFooterCredit);
+    Text<kListWidth> rule;
+    AppendEdge(rule, 0, {kListWidth}, 0, 0);
+    WriteOutputLine(output, rule.View());
+}
+
+void CommitOutput(OutputFile& output) {
+    // What is still buffered is written here: a full disk may show only now.
+    const int error = CloseFile(output.File);
+    if (error != kDosOk) EndWithOutputError(output, error, "write");
+}
+
+void AbandonOutput(OutputFile& output) { AbandonFile(output.File); }
+
+void WriteTopRule(OutputFile& output) {
+    Text<kListWidth> rule;
+    AppendEdge(rule, kTopLeft, {kListWidth - 2}, 0, kTopRight);
+    WriteOutputLine(output, rule.View());
+}
+
+void WriteBottomRule(OutputFile& output) {
+    Text<kListWidth> rule;
+    AppendEdge(rule, kBottomLeft, {kListWidth - 2}, 0, kBottomRight);
+    WriteOutputLine(output, rule.View());
+}

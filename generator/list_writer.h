@@ -1,0 +1,66 @@
+// The one way every output of the generator is written: an output file is
+// created as a replacement of its target, written line by line, and then
+// committed (it takes the target's place whole) or abandoned (the target
+// stays as it was). Also the rules, boxes and footer the outputs share.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+
+#include "console.h"
+#include "cp437.h"
+#include "dos_file.h"
+#include "text.h"
+
+// The file of one output and the screen its failures are reported on.
+struct OutputFile {
+    DosFile File;
+    Console* Screen = nullptr;
+};
+
+// The width of the complete and the new-files list's rules and heading box.
+constexpr int kListWidth = 80;
+
+// Creates the output `path` names, to be written whole or not at all; a
+// failure ends the run with the run-time error report.
+void CreateOutput(OutputFile& output, Console& screen, const HostPath& path, LinkRule links);
+
+// A list named in the configuration: a DOS path, through symbolic links,
+// since the list directory is the operator's.
+void CreateListOutput(OutputFile& output, Console& screen, const Text<50>& name);
+
+// The complete list without a file name: standard output.
+void CreateStandardOutput(OutputFile& output, Console& screen);
+
+// Writes one line ended by CR LF; a failure ends the run with the run-time error report.
+void WriteOutputLine(OutputFile& output, std::string_view line);
+
+// The footer every list ends with: `generatedBy` and the version, the credit
+// line and a rule of 80 "─".
+void WriteFooter(OutputFile& output, std::string_view generatedBy);
+
+// Closes the output: complete now, it takes its target's place. A failure
+// ends the run with the run-time error report, the target as it was.
+void CommitOutput(OutputFile& output);
+
+// Drops an output that is not complete; its target stays as it was.
+void AbandonOutput(OutputFile& output);
+
+// Appends a box edge: `left`, then runs of `widths` "─" with `tee` between
+// them, then `right`; a corner given as 0 is left out.
+template <std::size_t N>
+void AppendEdge(Text<N>& line, char left, std::initializer_list<int> widths, char tee, char right) {
+    if (left != 0) Append(line, left);
+    bool first = true;
+    for (int width : widths) {
+        if (!first) Append(line, tee);
+        first = false;
+        for (int i = 0; i < width; ++i) Append(line, kHorizontal);
+    }
+    if (right != 0) Append(line, right);
+}
+
+// The complete and the new-files list's rules: "┌", 78 × "─", "┐" and "└", 78 × "─", "┘".
+void WriteTopRule(OutputFile& output);
+void WriteBottomRule(OutputFile& output);
