@@ -83,15 +83,18 @@ void LoadConfig(SetupState& state) {
     std::uint8_t record[kListConfigSize];
     EncodeListConfig(state.Config, record);
     std::size_t got = 0;
-    int error = OpenRecordFile(state.ConfigFile, path);
+    // Opened for reading only: a read-only file shows what it holds (saving
+    // over it is refused all the same), and a named pipe or a device is no
+    // configuration.
+    int error = OpenRegularFile(state.ConfigFile, path);
     if (error == kDosOk) error = ReadRecord(state.ConfigFile, record, sizeof record, got);
     DecodeListConfig(record, state.Config);
     if (error == kDosOk && got == sizeof record) {
         const int closeError = CloseFile(state.ConfigFile);
-        if (closeError != kDosOk) EndWithRunTimeError(state.Screen, closeError, "close", path.View());
+        if (closeError != kDosOk) EndWithFileError(state.Screen, closeError, "close", state.ConfigFile);
         return;
     }
-    // Missing, unopenable for writing, or short: the defaults, without a word.
+    // Missing, not readable, not a regular file, or short: the defaults, without a word.
     if (IsOpen(state.ConfigFile)) CloseFile(state.ConfigFile);
     ApplyDefaults(state.Config);
 }
@@ -139,16 +142,17 @@ void SaveConfig(SetupState& state) {
     ResolveDosPath(state.ConfigFileName.View(), path);
     // The record goes to a new file that replaces the old one only when it is
     // complete: a failed save leaves the existing configuration as it was.
-    int error = CreateReplacement(state.ConfigFile, path);
-    if (error != kDosOk) EndWithRunTimeError(screen, error, "create", path.View());
+    // Only a regular file is a configuration: a pipe or a device is refused.
+    int error = CreateReplacement(state.ConfigFile, path, LinkRule::Follow, DeviceRule::Refuse);
+    if (error != kDosOk) EndWithFileError(screen, error, "create", state.ConfigFile);
     error = WriteBytes(state.ConfigFile, std::string_view(reinterpret_cast<const char*>(record), sizeof record));
     if (error == kDosOk) error = FlushFile(state.ConfigFile);
     if (error != kDosOk) {
         AbandonFile(state.ConfigFile);
-        EndWithRunTimeError(screen, error, "write", path.View());
+        EndWithFileError(screen, error, "write", state.ConfigFile);
     }
     error = CloseFile(state.ConfigFile);
-    if (error != kDosOk) EndWithRunTimeError(screen, error, "close", path.View());
+    if (error != kDosOk) EndWithFileError(screen, error, "close", state.ConfigFile);
     ShowClosingLines(state);
 }
 

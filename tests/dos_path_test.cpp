@@ -71,7 +71,7 @@ TEST(DosPaths, OverlongPathIsNotFound) {
     ResolveDosPath("/" + std::string(5000, 'a'), host);
     EXPECT_FALSE(host.Valid);
     auto file = std::make_unique<DosFile>();
-    EXPECT_EQ(OpenRecordFile(*file, host), kPathNotFound);
+    EXPECT_EQ(OpenRegularFile(*file, host), kPathNotFound);
 }
 
 TEST(EzyPath, EnsuresASeparatorInTheValuesOwnNotation) {

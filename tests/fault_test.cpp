@@ -325,7 +325,14 @@ struct FaultCase {
     std::string screen;             // after the banner; $DIR stands for the run directory
     std::set<std::string> renewed;  // the outputs completed before the failure
     std::string failing;            // with a file size limit: the output that meets it
+    std::string whole = {};         // after the screen: lines printed whole, however long
 };
+
+// $DIR in `text` as the run directory.
+std::string InRunDirectory(std::string text, const TempDir& dir) {
+    for (std::size_t at; (at = text.find("$DIR")) != std::string::npos;) text.replace(at, 4, dir.Path());
+    return text;
+}
 
 void RunFaultCase(const FaultCase& c) {
     ConfigFields config = FaultConfig();
@@ -360,10 +367,9 @@ void RunFaultCase(const FaultCase& c) {
     }
     const Ended result = RunToEnd(launch, dir.Path());
     EXPECT_EQ(result.ExitCode, c.exitCode) << c.what;
-    // Messages that name a whole path wrap on the screen.
-    std::string screen = c.screen;
-    if (const std::size_t at = screen.find("$DIR"); at != std::string::npos) screen.replace(at, 4, dir.Path());
-    EXPECT_EQ(result.Output, kScreenBanner + ScreenLines(screen)) << c.what;
+    // Messages that name a whole path wrap on the screen; the report and the cause line never do.
+    EXPECT_EQ(result.Output, kScreenBanner + ScreenLines(InRunDirectory(c.screen, dir)) + InRunDirectory(c.whole, dir))
+        << c.what;
     EXPECT_EQ(result.Errors, "") << c.what;
     Contents expected;
     for (const std::string& name : kOutputs) expected[name] = c.renewed.count(name) ? renewed.at(name) : Previous(name);
@@ -467,13 +473,14 @@ struct stat StatOf(const std::string& path) {
 TEST(FaultsEndToEnd, FailedFileOperationsLeaveEveryUnfinishedOutputAsItWas) {
     const std::set<std::string> kHeaders = {kHeader1, kHeader101};
     const FaultCase kCases[] = {
-        {"EZY names a directory that does not exist", nullptr, nullptr, nullptr, "nowhere", nullptr, 1, kLockedMessage, {}, ""},
+        {"EZY names a directory that does not exist", nullptr, nullptr, nullptr, "nowhere", nullptr, 1, kLockedMessage, {}, "",
+         CauseLine("$DIR/nowhere/FILES.EZY", "No such file or directory")},
         {"FILES.EZY is a directory", nullptr, nullptr,
          [](const TempDir& dir) {
              fs::remove(dir / "ezy/FILES.EZY");
              MakeDirectories(dir / "ezy/FILES.EZY");
          },
-         "", nullptr, 1, kLockedMessage, {}, ""},
+         "", nullptr, 1, kLockedMessage, {}, "", CauseLine("$DIR/ezy/FILES.EZY", "Is a directory")},
         {"FILES.EZY is missing", nullptr, nullptr, [](const TempDir& dir) { fs::remove(dir / "ezy/FILES.EZY"); }, "",
          nullptr, 1,
          "\nVeldorin can not locate your FILES.EZY file anywhere.\n"
@@ -483,21 +490,22 @@ TEST(FaultsEndToEnd, FailedFileOperationsLeaveEveryUnfinishedOutputAsItWas) {
         // Nothing of the failing area is written; the header of the area before it is complete.
         {"an area file is missing", nullptr, nullptr,
          [](const TempDir& dir) { fs::remove(dir / ("ezy/" + AreaFileName(101))); }, "", nullptr, 1,
-         kProgress + "\n" + kUnreadableAreaMessage, {kHeader1}, ""},
+         kProgress + "\n" + kUnreadableAreaMessage, {kHeader1}, "",
+         CauseLine("$DIR/ezy/" + AreaFileName(101), "No such file or directory")},
         {"the banner is missing", nullptr, nullptr, [](const TempDir& dir) { fs::remove(dir / "BANNER.TXT"); }, "",
-         nullptr, 2, "Runtime error 002 at open BANNER.TXT.\n", {}, ""},
+         nullptr, 2, "", {}, "", "Runtime error 002 at open BANNER.TXT: No such file or directory.\n"},
         {"the complete list's directory is missing", nullptr, nullptr,
          [](const TempDir& dir) {
              ConfigFields config = FaultConfig();
              config.OutputList = "NODIR\\ALLFILES.LST";
              WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
          },
-         "", nullptr, 3, "Runtime error 003 at create NODIR/ALLFILES.LST.\n", {}, ""},
+         "", nullptr, 3, "", {}, "", "Runtime error 003 at create NODIR/ALLFILES.LST: No such file or directory.\n"},
         // Full disks, as a file size limit makes them: the headers are complete
         // before the lists are written out at the end of the run.
         {"a full disk under the complete list", nullptr, nullptr, nullptr, "",
          [](const Contents& clean) { return LargestOf(clean, {kHeader1, kHeader101}); }, 101,
-         kProgress + "Runtime error 101 at write ALLFILES.LST.\n", kHeaders, "ALLFILES.LST"},
+         kProgress, kHeaders, "ALLFILES.LST", "Runtime error 101 at write ALLFILES.LST: File too large.\n"},
         // The complete list goes to a device, which has no size limit, and a long
         // banner makes the new-files list the largest file.
         {"a full disk under the new-files list", [](ConfigFields& config) { config.OutputList = "/dev/null"; },
@@ -507,15 +515,15 @@ TEST(FaultsEndToEnd, FailedFileOperationsLeaveEveryUnfinishedOutputAsItWas) {
              WriteWholeFile(dir / "BANNER.TXT", banner);
          },
          nullptr, "", [](const Contents& clean) { return LargestOf(clean, {kHeader1, kHeader101}); }, 101,
-         kProgress + "Runtime error 101 at write NEWFILES.LST.\n", kHeaders, "NEWFILES.LST"},
+         kProgress, kHeaders, "NEWFILES.LST", "Runtime error 101 at write NEWFILES.LST: File too large.\n"},
         // Thirty rows make the top list the largest file; it is the last, so
         // everything else was completed before it.
         {"a full disk under the top list", [](ConfigFields& config) { config.TopEntries = 30; }, nullptr, nullptr, "",
          [](const Contents& clean) {
              return LargestOf(clean, {"ALLFILES.LST", "NEWFILES.LST", kHeader1, kHeader101});
          },
-         101, kProgress + "Runtime error 101 at write TOPFILES.LST.\n",
-         {"ALLFILES.LST", "NEWFILES.LST", kHeader1, kHeader101}, "TOPFILES.LST"},
+         101, kProgress, {"ALLFILES.LST", "NEWFILES.LST", kHeader1, kHeader101}, "TOPFILES.LST",
+         "Runtime error 101 at write TOPFILES.LST: File too large.\n"},
         // Without a download in area 1 its header has no most-popular block, so
         // area 101's header is the larger one and the first to meet the limit.
         {"a full disk under a header", nullptr,
@@ -523,7 +531,7 @@ TEST(FaultsEndToEnd, FailedFileOperationsLeaveEveryUnfinishedOutputAsItWas) {
              WriteAreaFile(dir / "ezy", 1, {{"PKZ204G.EXE", "PKZip 2.04g archiver", 202574, 0x1A44, 0, "Phil", 0}});
          },
          nullptr, "", [](const Contents& clean) { return LargestOf(clean, {kHeader1}); }, 101,
-         kProgress + "Runtime error 101 at write $DIR/" + kHeader101 + ".\n", {kHeader1}, kHeader101},
+         kProgress, {kHeader1}, kHeader101, "Runtime error 101 at write $DIR/" + kHeader101 + ": File too large.\n"},
     };
     for (const auto& c : kCases) RunFaultCase(c);
 }
@@ -692,7 +700,8 @@ TEST(FaultsEndToEnd, ListsOfAnUnprivilegedUser) {
             work.RunProgram(program, {"A"}, run, {{"EZY", run + "/ezy"}, {"TMPDIR", temporary}});
         EXPECT_EQ(result.ExitCode, c.exitCode) << c.what << "\n" << result.Output << result.Errors;
         if (c.exitCode != 0) {
-            EXPECT_EQ(result.Output, kScreenBanner + "Runtime error 005 at create ALLFILES.LST.\n") << c.what;
+            EXPECT_EQ(result.Output, kScreenBanner + "Runtime error 005 at create ALLFILES.LST: Permission denied.\n")
+                << c.what;
         }
         EXPECT_EQ(ReadWholeFile(run + "/ALLFILES.LST"), c.updated ? newList : Previous("ALLFILES.LST")) << c.what;
         const struct stat now = StatOf(run + "/ALLFILES.LST");
@@ -724,7 +733,8 @@ TEST(FaultsEndToEnd, HeaderInAnAreaDirectoryThatIsNotWritable) {
 
     const ProgramResult result = work.RunProgram(program, {"A", "/HEADER"}, dir.Path(), {{"EZY", dir / "ezy"}});
     EXPECT_EQ(result.ExitCode, 5) << result.Output << result.Errors;
-    EXPECT_EQ(result.Output, kScreenBanner + kProgress + ScreenLine("Runtime error 005 at create " + dir / kHeader101 + "."));
+    EXPECT_EQ(result.Output,
+              kScreenBanner + kProgress + "Runtime error 005 at create " + dir / kHeader101 + ": Permission denied.\n");
     EXPECT_EQ(result.Errors, "");
     // Area 1's header was complete before; the lists are not written.
     ExpectEntries(dir, before, {{kHeader1, clean.Header1}}, "area directory not writable");
@@ -824,7 +834,8 @@ TEST(FaultsEndToEnd, ReaderOfStandardOutputGoesAway) {
         if (c.listOnStandardOutput) {
             EXPECT_EQ(ended.ExitCode, 101) << c.what;
             EXPECT_EQ(head, ReadWholeFile(dir / "BANNER.TXT").substr(0, head.size())) << c.what;
-            EXPECT_NE(errors.find("\nRuntime error 101 at write standard output.\n"), std::string::npos) << errors;
+            EXPECT_NE(errors.find("\nRuntime error 101 at write standard output: Broken pipe.\n"), std::string::npos)
+                << errors;
             for (const std::string& name : outputs) EXPECT_EQ(now.at(name), Previous(name)) << c.what << ": " << name;
         } else {
             EXPECT_EQ(ended.ExitCode, 0) << c.what;

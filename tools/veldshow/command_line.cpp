@@ -184,7 +184,6 @@ ShowStyle StyleOf(const ShowOptions& options, const ShowOutput& output) {
 // when it could not be opened or read; what was shown of it stays shown.
 bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name) {
     auto file = std::make_unique<DosFile>();
-    FileKind kind = FileKind::Regular;
     int error = kDosOk;
     if (name == "-") {
         error = OpenStandardInput(*file);
@@ -192,8 +191,9 @@ bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name) {
         // The name may be a DOS path as the BBS's files use it, found in any letter case.
         HostPath path;
         ResolveDosPath(name, path);
-        error = OpenRegularFile(*file, path, kind);
+        error = OpenRegularFile(*file, path);
     }
+    const FileKind kind = file->Kind;
     if (error != kDosOk) {
         // What the files before it showed comes first, then the message.
         FlushOutput(output);
