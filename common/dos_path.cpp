@@ -125,14 +125,16 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out) {
     out.Valid = true;
 }
 
-Text<255> MakeEzyPath(std::string_view value) {
-    Text<255> path;
+bool MakeEzyPath(std::string_view value, Text<kEzyPathCapacity>& path) {
+    path.Length = 0;
+    if (value.empty()) return true;
+    const char last = value.back();
+    const bool ended = last == '/' || last == '\\';
+    // Never cut: a shorter prefix would name another directory.
+    if (value.size() + (ended ? 0 : 1) > kEzyPathCapacity) return false;
     Assign(path, value);
-    if (path.Empty()) return path;
-    const char last = path.Chars[path.Length - 1];
-    if (last == '/' || last == '\\') return path;
-    const bool dosNotation = value.find('\\') != std::string_view::npos ||
-                             (value.size() >= 2 && value[1] == ':');
+    if (ended) return true;
+    const bool dosNotation = value.find('\\') != std::string_view::npos || (value.size() >= 2 && value[1] == ':');
     Append(path, dosNotation ? '\\' : '/');
-    return path;
+    return true;
 }

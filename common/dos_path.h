@@ -35,7 +35,11 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out);
 // when there is none. Callers look for the exact name first.
 bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity);
 
+// The most characters of EzyPath, its separator at the end included.
+constexpr std::size_t kEzyPathCapacity = 255;
+
 // The value of EZY with a separator ensured at its end: unchanged if it ends
 // in "/" or "\", "\" appended when it is in DOS notation (holds a "\" or a
-// drive colon), "/" appended otherwise.
-Text<255> MakeEzyPath(std::string_view value);
+// drive colon), "/" appended otherwise. False, with `path` empty, when that
+// does not fit kEzyPathCapacity.
+bool MakeEzyPath(std::string_view value, Text<kEzyPathCapacity>& path);
