@@ -497,6 +497,9 @@ int AttachStandardOutput(DosFile& file, Console& console) {
     ResetState(file);
     ForgetFailure(file);
     std::strcpy(file.Name, "standard output");
+    // Standard output was closed when the program started: /dev/null stands
+    // in for it, and a list sent there would vanish without a word.
+    if (StandardOutputWasClosed()) return Failed(file, kFileNotOpen, EBADF);
     file.Writing = true;
     if (console.Mode == ConsoleMode::Terminal) {
         file.StandardOutput = &console;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -18,8 +19,13 @@ namespace {
 
 volatile std::sig_atomic_t g_BreakRequested = 0;
 
+bool g_StandardOutputWasClosed = false;
+
 // The signals that end a run at once, with the cleanup below.
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+// Under SignalTable::Filter, SIGINT and SIGPIPE are among them.
+constexpr int kFilterEndSignals[] = {SIGINT, SIGPIPE};
+bool g_FilterTable = false;
 
 // An entry is filled before it is marked in use and marked free before it is
 // reused, so the handler only ever sees whole names.
@@ -50,9 +56,29 @@ void OnEndSignal(int signal) {
 void EndSignalSet(sigset_t& set) {
     sigemptyset(&set);
     for (int signal : kEndSignals) sigaddset(&set, signal);
+    if (g_FilterTable)
+        for (int signal : kFilterEndSignals) sigaddset(&set, signal);
 }
 
 }  // namespace
+
+bool OpenStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lower descriptors are open, so the lowest free one is this one.
+        const int opened = open("/dev/null", O_RDWR | O_NOCTTY);
+        if (opened < 0) return false;
+        if (opened != fd) {
+            const bool moved = dup2(opened, fd) == fd;
+            close(opened);
+            if (!moved) return false;
+        }
+        if (fd == STDOUT_FILENO) g_StandardOutputWasClosed = true;
+    }
+    return true;
+}
+
+bool StandardOutputWasClosed() { return g_StandardOutputWasClosed; }
 
 const char* ReadEnvironment(const char* name) { return std::getenv(name); }
 
@@ -63,18 +89,21 @@ DosDate ReadSystemDate() {
     return DosDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-void InstallSignalHandlers() {
-    struct sigaction interrupt {};
-    interrupt.sa_handler = OnInterrupt;
-    sigemptyset(&interrupt.sa_mask);
-    // No SA_RESTART: a blocking read returns so the break is seen at once.
-    interrupt.sa_flags = 0;
-    sigaction(SIGINT, &interrupt, nullptr);
+void InstallSignalHandlers(SignalTable table) {
+    g_FilterTable = table == SignalTable::Filter;
+    if (!g_FilterTable) {
+        struct sigaction interrupt {};
+        interrupt.sa_handler = OnInterrupt;
+        sigemptyset(&interrupt.sa_mask);
+        // No SA_RESTART: a blocking read returns so the break is seen at once.
+        interrupt.sa_flags = 0;
+        sigaction(SIGINT, &interrupt, nullptr);
+    }
 
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, nullptr);
+    if (!g_FilterTable) sigaction(SIGPIPE, &ignore, nullptr);
     sigaction(SIGXFSZ, &ignore, nullptr);
 
     struct sigaction end {};
@@ -83,6 +112,8 @@ void InstallSignalHandlers() {
     EndSignalSet(end.sa_mask);
     end.sa_flags = SA_RESETHAND;
     for (int signal : kEndSignals) sigaction(signal, &end, nullptr);
+    if (g_FilterTable)
+        for (int signal : kFilterEndSignals) sigaction(signal, &end, nullptr);
 }
 
 bool TakeBreakRequest() {

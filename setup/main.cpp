@@ -5,6 +5,11 @@
 #include "system.h"
 
 int main(int argc, char** argv) {
+    // Before anything is opened, so that no file becomes standard output.
+    if (!OpenStandardDescriptors()) {
+        WriteErrorLine("veldconf: /dev/null cannot be opened for a closed standard input, output or error");
+        return kFileNotOpen;
+    }
     // The run state holds the file buffer; it lives on the heap, once per run.
     auto state = std::make_unique<SetupState>();
     InitConsole(state->Screen, DetectConsoleMode());
