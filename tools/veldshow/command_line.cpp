@@ -222,6 +222,29 @@ bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name) {
     return true;
 }
 
+// True when `output` names an existing regular file that is also one of
+// the inputs (the same file under any name), which the page would replace.
+bool OutputIsAnInput(const HostPath& output, const ShowOptions& options, const char*& input) {
+    FileIdentity target;
+    if (!ReadRegularFileIdentity(output, target)) return false;
+    for (const char* name : options.Names) {
+        FileIdentity identity;
+        bool known = false;
+        if (std::string_view(name) == "-") {
+            known = ReadStandardInputIdentity(identity);
+        } else {
+            HostPath path;
+            ResolveDosPath(name, path);
+            known = ReadRegularFileIdentity(path, identity);
+        }
+        if (known && identity.Device == target.Device && identity.Inode == target.Inode) {
+            input = name;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& output) {
@@ -238,6 +261,13 @@ int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& out
     if (options.OutputName != nullptr) {
         HostPath path;
         ResolveDosPath(options.OutputName, path);
+        // A typo such as "-o ALL.LST ALL.LST" would replace an input with the page.
+        const char* input = nullptr;
+        if (OutputIsAnInput(path, options, input)) {
+            ReportWrongCommandLine(output, "the output " + std::string(options.OutputName) + " is also the input " +
+                                               std::string(ShownName(input)));
+            return 2;
+        }
         target = std::make_unique<DosFile>();
         const int error = CreateReplacement(*target, path);
         if (error != kDosOk) {
