@@ -15,6 +15,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -647,6 +648,62 @@ TEST(FaultsEndToEnd, CtrlCAndEndSignalsInTheMiddleOfALargeRun) {
         } else {
             EXPECT_TRUE(renewed == shown || renewed == shown - 1) << c.what << ": " << renewed << " of " << shown;
         }
+        Contents expected = ReadOutputs(dir, LargeOutputs());
+        for (const char* list : {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"}) EXPECT_EQ(expected[list], Previous(list));
+        ExpectEntries(dir, before, expected, c.what);
+        ExpectInputsUnchanged(dir, before, c.what);
+    }
+}
+
+// A write that waits for a reader who never reads (the screen or the
+// complete list on a full pipe) does not keep Ctrl-C, SIGTERM or SIGHUP from
+// ending the run at once.
+TEST(FaultsEndToEnd, SignalsEndARunWaitingOnAFullPipe) {
+    const Contents& clean = LargeCleanOutputs();
+    struct Case { const char* what; bool listInPipe; int signal; };
+    const Case kCases[] = {
+        {"screen, Ctrl-C", false, SIGINT}, {"screen, SIGTERM", false, SIGTERM}, {"screen, SIGHUP", false, SIGHUP},
+        {"list, Ctrl-C", true, SIGINT},    {"list, SIGTERM", true, SIGTERM},    {"list, SIGHUP", true, SIGHUP},
+    };
+    for (const auto& c : kCases) {
+        TempDir dir, capture;
+        WriteLargeBase(dir, 250);
+        int pipeFds[2] = {-1, -1};
+        if (c.listInPipe) {
+            std::string config = ReadWholeFile(dir / "VELDORIN.CFA");
+            PutPascalText(config, 51, "LIST.PIPE");  // OutputList
+            WriteWholeFile(dir / "VELDORIN.CFA", config);
+            ASSERT_EQ(mkfifo((dir / "LIST.PIPE").c_str(), 0644), 0);
+            pipeFds[0] = open((dir / "LIST.PIPE").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(pipeFds[0], 0);
+        } else {
+            ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+        }
+        ASSERT_GE(fcntl(pipeFds[0], F_SETPIPE_SZ, 4096), 0);
+        InputSnapshot before = TakeInputs(dir);
+        before.Contents.erase("LIST.PIPE");  // an output: writing it changes its time
+        WritePreviousOutputs(dir, LargeOutputs());
+        const int screen =
+            c.listInPipe ? open((capture / "screen").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644) : pipeFds[1];
+        const pid_t child = Start(InBase(dir), dir.Path(), screen, screen);
+        close(screen);
+        // The run waits in a write once what the pipe holds stops growing.
+        int queued = -1;
+        EXPECT_TRUE(WaitFor([&] {
+            const int last = queued;
+            usleep(100 * 1000);
+            return ioctl(pipeFds[0], FIONREAD, &queued) == 0 && queued > 0 && queued == last;
+        })) << c.what;
+        ASSERT_EQ(kill(child, c.signal), 0) << c.what;
+        const Ended ended = WaitAtMostFiveSeconds(child);
+        close(pipeFds[0]);
+        if (c.signal == SIGINT) {
+            EXPECT_EQ(ended.ExitCode, 255) << c.what;
+        } else {
+            EXPECT_EQ(ended.Signal, c.signal) << c.what;
+        }
+        // The headers done until then are new, the rest and the lists as they were.
+        ExpectHeadersNewUpTo(dir, clean, c.what);
         Contents expected = ReadOutputs(dir, LargeOutputs());
         for (const char* list : {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"}) EXPECT_EQ(expected[list], Previous(list));
         ExpectEntries(dir, before, expected, c.what);

@@ -165,6 +165,11 @@ TEST(SetupInTmux, CtrlCAndEndSignalsLeaveAUsableTerminal) {
         {"SIGQUIT", SIGQUIT, 128 + SIGQUIT},
         {"SIGUSR1", SIGUSR1, 128 + SIGUSR1},
         {"SIGALRM", SIGALRM, 128 + SIGALRM},
+        {"SIGUSR2", SIGUSR2, 128 + SIGUSR2},
+        {"SIGPIPE", SIGPIPE, 128 + SIGPIPE},
+        {"SIGXCPU", SIGXCPU, 128 + SIGXCPU},
+        {"SIGVTALRM", SIGVTALRM, 128 + SIGVTALRM},
+        {"SIGPROF", SIGPROF, 128 + SIGPROF},
     };
     for (const auto& c : kCases) {
         TempDir dir;
