@@ -365,6 +365,7 @@ struct FaultCase {
     std::optional<std::string> output = {};
     std::string errors = {};    // standard error; $DIR stands for the run directory
     bool unprivileged = false;  // as a user without root's privileges, the inputs read-only (and root's)
+    std::string unreadable = {};  // with `unprivileged`: an input this user may not even read
 };
 
 // $DIR in `text` as the run directory.
@@ -417,6 +418,9 @@ void RunFaultCase(const FaultCase& c) {
                 ASSERT_EQ(lchown((dir / input.first).c_str(), 0, 0), 0) << input.first;
             }
             ASSERT_EQ(chmod((dir / input.first).c_str(), 0444), 0) << input.first;
+        }
+        if (!c.unreadable.empty()) {
+            ASSERT_EQ(chmod((dir / c.unreadable).c_str(), 0), 0) << c.unreadable;
         }
         launch.User = &*work;
         launch.Program = work->ReachableProgram(VELDORIN_EXE);
@@ -758,6 +762,19 @@ TEST(FaultsEndToEnd, InputsThatCannotHurt) {
         // A base that may be read but not written is listed, the lists and headers written.
         {.what = "a read-only file base and configuration", .exitCode = 0, .screen = kProgress, .renewed = kAll,
          .unprivileged = true},
+        // Files that really cannot be read keep their own messages, with the reason.
+        {.what = "FILES.EZY unreadable", .exitCode = 1, .screen = kLockedMessage,
+         .whole = CauseLine("$DIR/ezy/FILES.EZY", "Permission denied"), .unprivileged = true,
+         .unreadable = "ezy/FILES.EZY"},
+        {.what = "an area file unreadable", .exitCode = 1, .screen = kProgress + "\n" + kUnreadableAreaMessage,
+         .renewed = {kHeader1}, .whole = CauseLine("$DIR/ezy/" + AreaFileName(101), "Permission denied"),
+         .unprivileged = true, .unreadable = "ezy/" + AreaFileName(101)},
+        {.what = "the configuration unreadable", .exitCode = 103,
+         .whole = "Runtime error 103 at read VELDORIN.CFA: Permission denied.\n", .unprivileged = true,
+         .unreadable = "VELDORIN.CFA"},
+        {.what = "the banner unreadable", .exitCode = 5,
+         .whole = "Runtime error 005 at open BANNER.TXT: Permission denied.\n", .unprivileged = true,
+         .unreadable = "BANNER.TXT"},
         // Cut to 255 characters, this EZY would name the copy of the base beside it.
         {.what = "EZY of 300 characters",
          .fault = [&](const TempDir& dir) { fs::copy(dir / "ezy", cutOffPrefix(dir), fs::copy_options::recursive); },
