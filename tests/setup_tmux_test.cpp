@@ -61,6 +61,14 @@ public:
         if (!WaitFor([&] { return FileExists(dir_ + "/exit-code"); })) return -1;
         return std::atoi(ReadWholeFile(dir_ + "/exit-code").c_str());
     }
+    // Ctrl-End, then Enter in the quit box: the form is saved. False when
+    // the quit box did not show.
+    bool Save() {
+        Keys({"C-End"});
+        if (!Shows("*Enter* to quit & save configuration")) return false;
+        Keys({"Enter"});
+        return true;
+    }
     // `stty -a` before the program and after it; empty when either is missing.
     std::string SettingsBefore() const { return ReadOnceThere(dir_ + "/stty-before.txt"); }
     std::string SettingsAfter() const { return ReadOnceThere(dir_ + "/stty.txt"); }
@@ -111,9 +119,7 @@ TEST(SetupInTmux, TypesMovesShowsHelpAndSaves) {
     session.Keys({"Down"});  // closes the help box and is used up
     ASSERT_TRUE(WaitFor([&] { return session.Screen().find("Leave blank") == std::string::npos; }));
     session.Type("Yé");
-    session.Keys({"C-End"});
-    ASSERT_TRUE(session.Shows("*Enter* to quit & save configuration")) << session.Screen();
-    session.Keys({"Enter"});
+    ASSERT_TRUE(session.Save()) << session.Screen();
     EXPECT_EQ(session.ExitCode(), 0) << session.Screen();
     EXPECT_TRUE(session.Shows("Quorvik's Zavrendo Generator v1.00")) << session.Screen();
 
@@ -227,9 +233,7 @@ TEST(SetupInTmux, ConfigurationThatIsANamedPipe) {
     TmuxSession session(tmux, dir, "F");
     ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
     EXPECT_TRUE(session.Shows(":ALLFILES.LST")) << session.Screen();
-    session.Keys({"C-End"});
-    ASSERT_TRUE(session.Shows("*Enter* to quit & save configuration")) << session.Screen();
-    session.Keys({"Enter"});
+    ASSERT_TRUE(session.Save()) << session.Screen();
     EXPECT_EQ(session.ExitCode(), 5) << session.Screen();
     EXPECT_TRUE(session.Shows("Runtime error 005 at create Veldorin.CfF: A named pipe, not a regular file."))
         << session.Screen();
@@ -249,9 +253,7 @@ TEST(SetupInTmux, SaveUnderAFileSizeLimitKeepsTheOldFile) {
     TmuxSession session(tmux, dir, "L", 80, 25, "screen", "ulimit -f 0");
     ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
     session.Type("NEW.TXT");
-    session.Keys({"C-End"});
-    ASSERT_TRUE(session.Shows("*Enter* to quit & save configuration")) << session.Screen();
-    session.Keys({"Enter"});
+    ASSERT_TRUE(session.Save()) << session.Screen();
     EXPECT_EQ(session.ExitCode(), 101) << session.Screen();
     EXPECT_TRUE(session.Shows("Runtime error 101 at write Veldorin.CfL: File too large.")) << session.Screen();
     EXPECT_EQ(session.SettingsAfter(), session.SettingsBefore());
@@ -273,9 +275,7 @@ TEST(SetupInTmux, TwoSpellingsTheEditorAndTheGeneratorUseOneFile) {
     ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
     EXPECT_TRUE(session.Shows(":GENERATOR.LST")) << session.Screen();
     session.Type("BANNER.TXT");
-    session.Keys({"C-End"});
-    ASSERT_TRUE(session.Shows("*Enter* to quit & save configuration")) << session.Screen();
-    session.Keys({"Enter"});
+    ASSERT_TRUE(session.Save()) << session.Screen();
     EXPECT_EQ(session.ExitCode(), 0) << session.Screen();
     const std::string notice =
         "using VELDORIN.CFN and ignoring veldorin.cfn (the same configuration in another letter case)";
