@@ -1,6 +1,7 @@
 // The 80x25 screen model and its two renderings.
 #include "console.h"
 
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ void SendOut(Console& console) {
         console.Capture->append(console.Out, console.OutLength);
     } else if (!console.OutputFailed && !WriteAll(console.ScreenFd, console.Out, console.OutLength)) {
         console.OutputFailed = true;
+        console.OutputError = errno;
     }
     console.OutLength = 0;
 }
@@ -321,6 +323,28 @@ void LineBreak(Console& console) {
 void WriteLine(Console& console, std::string_view cp437) {
     WriteText(console, cp437);
     LineBreak(console);
+}
+
+void WriteWholeLine(Console& console, std::string_view cp437) {
+    CheckBreak(console);
+    if (console.Column != 1) LineBreak(console);
+    if (console.Mode != ConsoleMode::Plain) {
+        WriteLine(console, cp437);
+        return;
+    }
+    // Rows jumped over before it read as empty lines, as PrintRow gives them.
+    for (int skipped = console.LastPrintedRow + 1; skipped < console.Row; ++skipped) Emit(console, "\n");
+    for (char c : cp437) EmitCp437(console, static_cast<std::uint8_t>(c));
+    Emit(console, "\n");
+    // The screen model holds the line as the screen would, already printed.
+    for (char c : cp437) {
+        console.Cells[console.Row - 1][console.Column - 1] = Cell{static_cast<std::uint8_t>(c), console.Attr};
+        if (++console.Column > kScreenColumns) NextRow(console);
+    }
+    if (console.Column != 1 || cp437.empty()) NextRow(console);
+    console.LastPrintedRow = console.Row - 1;
+    console.RowPending = false;
+    SendOut(console);
 }
 
 void SetTextColor(Console& console, int color) {

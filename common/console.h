@@ -69,6 +69,7 @@ struct Console {
     std::size_t OutLength = 0;
     std::string* Capture = nullptr;
     bool OutputFailed = false;
+    int OutputError = 0;  // the system's error number of the failed write
     // Where the screen goes: stdout, or stderr once stdout carries a list.
     int ScreenFd = 1;
     // Plain output held back until the program knows whether stdout carries a list.
@@ -86,6 +87,12 @@ void GotoXY(Console& console, int column, int row);
 void WriteText(Console& console, std::string_view cp437);
 void LineBreak(Console& console);
 void WriteLine(Console& console, std::string_view cp437);
+
+// Writes a line that must stay one line, such as the run-time error report,
+// so that a log search finds it whole: on a line of its own, then a line
+// break. The plain rendering prints it as one line whatever its length; a
+// terminal wraps it as the screen does.
+void WriteWholeLine(Console& console, std::string_view cp437);
 void SetTextColor(Console& console, int color);
 void SetBackground(Console& console, int color);
 

@@ -24,6 +24,30 @@ void RememberName(DosFile& file, const HostPath& path) {
     file.Name[length] = 0;
 }
 
+// Records the system's reason beside the DOS code it became.
+int Failed(DosFile& file, int dosError, int systemError) {
+    file.SystemError = systemError;
+    return dosError;
+}
+
+int FailedOpen(DosFile& file, int systemError, const char* path) {
+    return Failed(file, DosErrorFromOpen(systemError, path), systemError);
+}
+
+int FailedWrite(DosFile& file, int systemError) { return Failed(file, DosErrorFromWrite(systemError), systemError); }
+
+// A name refused because it is not a regular file.
+int RefusedKind(DosFile& file, FileKind kind) {
+    file.Kind = kind;
+    return Failed(file, kAccessDenied, kind == FileKind::Directory ? EISDIR : 0);
+}
+
+// Every open starts without the reason of an earlier failure.
+void ForgetFailure(DosFile& file) {
+    file.SystemError = 0;
+    file.Kind = FileKind::Regular;
+}
+
 void ResetState(DosFile& file) {
     file.Writing = false;
     file.TextEnded = false;
@@ -121,23 +145,6 @@ bool FollowToNewName(const char* name, char* out) {
     return false;
 }
 
-// Opens with `flags`; a directory is refused as DOS refuses it.
-int OpenWithFlags(DosFile& file, const HostPath& path, int flags) {
-    if (IsOpen(file)) CloseFile(file);
-    ResetState(file);
-    RememberName(file, path);
-    if (!path.Valid) return kPathNotFound;
-    const int fd = open(path.CStr(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) return DosErrorFromOpen(errno, path.CStr());
-    struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
-        return kAccessDenied;
-    }
-    file.Fd = fd;
-    return kDosOk;
-}
-
 FileKind KindOfFile(mode_t mode) {
     if (S_ISREG(mode)) return FileKind::Regular;
     if (S_ISDIR(mode)) return FileKind::Directory;
@@ -153,30 +160,33 @@ int Refill(DosFile& file) {
     file.Start = file.End = 0;
     for (;;) {
         const ssize_t count = read(file.Fd, file.Buffer, sizeof file.Buffer);
+        if (count < 0 && CutShortByBreak(count, sizeof file.Buffer)) return Failed(file, kReadPastEnd, EINTR);
         if (count >= 0) {
             file.End = static_cast<std::size_t>(count);
             return kDosOk;
         }
         if (errno == EINTR) continue;
-        return errno == EISDIR ? kAccessDenied : kReadPastEnd;
+        return Failed(file, errno == EISDIR ? kAccessDenied : kReadPastEnd, errno);
     }
 }
 
-// Writes all `length` bytes to `fd`; the test hook's fault applies here.
-int WriteCounted(int fd, const std::uint8_t* bytes, std::size_t length) {
+// Writes all `length` bytes to `fd`, a descriptor of `file`; the test hook's
+// fault applies here, as a full disk.
+int WriteCounted(DosFile& file, int fd, const std::uint8_t* bytes, std::size_t length) {
     std::size_t done = 0;
     while (done < length) {
         std::size_t part = length - done;
         if (g_WriteFaultAfter >= 0) {
-            if (g_WriteFaultAfter == 0) return kDiskWriteFailure;
+            if (g_WriteFaultAfter == 0) return FailedWrite(file, ENOSPC);
             if (static_cast<long long>(part) > g_WriteFaultAfter) part = static_cast<std::size_t>(g_WriteFaultAfter);
         }
         const ssize_t written = write(fd, bytes + done, part);
+        if (CutShortByBreak(written, part)) return FailedWrite(file, EINTR);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return DosErrorFromWrite(errno);
+            return FailedWrite(file, errno);
         }
-        if (written == 0) return kDiskWriteFailure;
+        if (written == 0) return FailedWrite(file, ENOSPC);
         if (g_WriteFaultAfter >= 0) g_WriteFaultAfter -= written;
         done += static_cast<std::size_t>(written);
     }
@@ -184,7 +194,7 @@ int WriteCounted(int fd, const std::uint8_t* bytes, std::size_t length) {
 }
 
 int FlushWrites(DosFile& file) {
-    const int error = WriteCounted(file.Fd, file.Buffer, file.End);
+    const int error = WriteCounted(file, file.Fd, file.Buffer, file.End);
     file.End = 0;
     return error;
 }
@@ -193,7 +203,7 @@ int FlushWrites(DosFile& file) {
 // waiting for a reader (none: access denied), then written as usual.
 int OpenInPlace(DosFile& file, const char* name, bool pipe) {
     const int fd = open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | (pipe ? O_NONBLOCK : 0));
-    if (fd < 0) return errno == ENXIO ? kAccessDenied : DosErrorFromOpen(errno, name);
+    if (fd < 0) return errno == ENXIO ? Failed(file, kAccessDenied, ENXIO) : FailedOpen(file, errno, name);
     if (pipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file.Fd = fd;
     file.Writing = true;
@@ -224,7 +234,7 @@ int StartReplacement(DosFile& file, const struct stat* old) {
         }
     }
     ReleaseEndSignals(hold);
-    if (fd < 0) return fd == -EEXIST ? kAccessDenied : DosErrorFromOpen(-fd, file.TempName);
+    if (fd < 0) return fd == -EEXIST ? Failed(file, kAccessDenied, EEXIST) : FailedOpen(file, -fd, file.TempName);
 
     if (old != nullptr && commit == Commit::Rename) {
         // Renaming would change the file for others where the new file
@@ -273,21 +283,21 @@ void FindTargetSpelling(DosFile& file) {
 // inode: written over from its start, then cut to the new length.
 int CopyIntoTarget(DosFile& file) {
     const int target = open(file.TargetName, O_WRONLY | O_CLOEXEC | O_NOCTTY | (file.NoFollow ? O_NOFOLLOW : 0));
-    if (target < 0) return DosErrorFromOpen(errno, file.TargetName);
+    if (target < 0) return FailedOpen(file, errno, file.TargetName);
     int error = kDosOk;
     off_t at = 0;
     for (;;) {
         const ssize_t count = pread(file.Fd, file.Buffer, sizeof file.Buffer, at);
         if (count < 0 && errno == EINTR) continue;
-        if (count < 0) error = kDiskWriteFailure;
+        if (count < 0) error = Failed(file, kDiskWriteFailure, errno);
         if (count <= 0) break;
-        error = WriteCounted(target, file.Buffer, static_cast<std::size_t>(count));
+        error = WriteCounted(file, target, file.Buffer, static_cast<std::size_t>(count));
         if (error != kDosOk) break;
         at += count;
     }
-    if (error == kDosOk && ftruncate(target, at) != 0) error = DosErrorFromWrite(errno);
-    if (error == kDosOk && fdatasync(target) != 0) error = DosErrorFromWrite(errno);
-    if (close(target) != 0 && error == kDosOk) error = DosErrorFromWrite(errno);
+    if (error == kDosOk && ftruncate(target, at) != 0) error = FailedWrite(file, errno);
+    if (error == kDosOk && fdatasync(target) != 0) error = FailedWrite(file, errno);
+    if (close(target) != 0 && error == kDosOk) error = FailedWrite(file, errno);
     return error;
 }
 
@@ -303,13 +313,13 @@ int CommitReplacement(DosFile& file) {
         return error;
     }
     // The data must be on the disk before the name points at it.
-    if (error == kDosOk && fdatasync(file.Fd) != 0) error = DosErrorFromWrite(errno);
-    if (close(file.Fd) != 0 && error == kDosOk) error = DosErrorFromWrite(errno);
+    if (error == kDosOk && fdatasync(file.Fd) != 0) error = FailedWrite(file, errno);
+    if (close(file.Fd) != 0 && error == kDosOk) error = FailedWrite(file, errno);
     file.Fd = -1;
     if (error == kDosOk && file.TargetIsNew) FindTargetSpelling(file);
     EndSignalHold hold;
     HoldEndSignals(hold);
-    if (error == kDosOk && rename(file.TempName, file.TargetName) != 0) error = DosErrorFromRename(errno);
+    if (error == kDosOk && rename(file.TempName, file.TargetName) != 0) error = Failed(file, DosErrorFromRename(errno), errno);
     if (error != kDosOk) unlink(file.TempName);
     ForgetTemporaryFile(file.TemporaryEntry);
     ReleaseEndSignals(hold);
@@ -370,27 +380,23 @@ int DosErrorFromWrite(int error) {
 
 void SetWriteFaultAfter(long long bytes) { g_WriteFaultAfter = bytes; }
 
-int OpenRecordFile(DosFile& file, const HostPath& path) { return OpenWithFlags(file, path, O_RDWR); }
-
-int OpenTextFile(DosFile& file, const HostPath& path) { return OpenWithFlags(file, path, O_RDONLY); }
-
-int OpenRegularFile(DosFile& file, const HostPath& path, FileKind& kind) {
+int OpenRegularFile(DosFile& file, const HostPath& path) {
     if (IsOpen(file)) CloseFile(file);
     ResetState(file);
+    ForgetFailure(file);
     RememberName(file, path);
-    kind = FileKind::Regular;
-    if (!path.Valid) return kPathNotFound;
+    if (!path.Valid) return Failed(file, kPathNotFound, ENAMETOOLONG);
     // Told before opening, so that no device is opened and no pipe waited for.
     struct stat info;
-    if (stat(path.CStr(), &info) == 0) kind = KindOfFile(info.st_mode);
-    if (kind != FileKind::Regular) return kAccessDenied;
+    if (stat(path.CStr(), &info) == 0 && !S_ISREG(info.st_mode)) return RefusedKind(file, KindOfFile(info.st_mode));
     // The name may have changed in between: the descriptor is checked again,
     // and a pipe put there meanwhile does not block the open.
     const int fd = open(path.CStr(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return DosErrorFromOpen(errno, path.CStr());
-    if (fstat(fd, &info) != 0 || (kind = KindOfFile(info.st_mode)) != FileKind::Regular) {
+    if (fd < 0) return FailedOpen(file, errno, path.CStr());
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = errno;
         close(fd);
-        return kAccessDenied;
+        return S_ISREG(info.st_mode) ? Failed(file, kAccessDenied, error) : RefusedKind(file, KindOfFile(info.st_mode));
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file.Fd = fd;
@@ -400,53 +406,90 @@ int OpenRegularFile(DosFile& file, const HostPath& path, FileKind& kind) {
 int OpenStandardInput(DosFile& file) {
     if (IsOpen(file)) CloseFile(file);
     ResetState(file);
+    ForgetFailure(file);
     std::strcpy(file.Name, "standard input");
     // A descriptor of its own, so that closing the file leaves stdin open.
     file.Fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (file.Fd < 0) return errno == EMFILE ? kTooManyOpenFiles : kFileNotOpen;
+    if (file.Fd < 0) return Failed(file, errno == EMFILE ? kTooManyOpenFiles : kFileNotOpen, errno);
     return kDosOk;
 }
 
-int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links) {
+const char* FailureReason(const DosFile& file) {
+    switch (file.Kind) {
+        case FileKind::Regular:
+        case FileKind::Directory: break;
+        case FileKind::CharacterDevice: return "A character device, not a regular file";
+        case FileKind::BlockDevice: return "A block device, not a regular file";
+        case FileKind::NamedPipe: return "A named pipe, not a regular file";
+        case FileKind::Socket: return "A socket, not a regular file";
+        case FileKind::Other: return "Not a regular file";
+    }
+    return file.SystemError != 0 ? std::strerror(file.SystemError) : nullptr;
+}
+
+namespace {
+
+bool RegularFileIdentity(const struct stat& info, FileIdentity& identity) {
+    if (!S_ISREG(info.st_mode)) return false;
+    identity.Device = static_cast<unsigned long long>(info.st_dev);
+    identity.Inode = static_cast<unsigned long long>(info.st_ino);
+    return true;
+}
+
+}  // namespace
+
+bool ReadRegularFileIdentity(const HostPath& path, FileIdentity& identity) {
+    struct stat info;
+    return path.Valid && stat(path.CStr(), &info) == 0 && RegularFileIdentity(info, identity);
+}
+
+bool ReadStandardInputIdentity(FileIdentity& identity) {
+    struct stat info;
+    return fstat(STDIN_FILENO, &info) == 0 && RegularFileIdentity(info, identity);
+}
+
+int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, DeviceRule devices) {
     // An unfinished replacement still open is dropped, never published.
     if (file.Replacement != Commit::None) AbandonFile(file);
     if (IsOpen(file)) CloseFile(file);
     ResetState(file);
+    ForgetFailure(file);
     RememberName(file, path);
-    if (!path.Valid) return kPathNotFound;
+    if (!path.Valid) return Failed(file, kPathNotFound, ENAMETOOLONG);
     const char* name = path.CStr();
     file.NoFollow = links == LinkRule::Replace;
     // A name that ends in a separator names a directory, never a file.
-    if (path.View().back() == '/') return kAccessDenied;
+    if (path.View().back() == '/') return RefusedKind(file, FileKind::Directory);
 
     struct stat info;
     if ((file.NoFollow ? lstat(name, &info) : stat(name, &info)) != 0) {
-        if (errno != ENOENT) return DosErrorFromOpen(errno, name);
+        if (errno != ENOENT) return FailedOpen(file, errno, name);
         // Nothing there yet, or a link that leads to nothing: the new file
         // gets the name the link gives.
         if (file.NoFollow ? !CopyName(file.TargetName, name) : !FollowToNewName(name, file.TargetName))
-            return kPathNotFound;
+            return Failed(file, kPathNotFound, ELOOP);
         file.TargetIsNew = true;
         return StartReplacement(file, nullptr);
     }
     if (S_ISLNK(info.st_mode)) {
         // Only under LinkRule::Replace: the link itself is replaced.
-        if (!CopyName(file.TargetName, name)) return kPathNotFound;
+        if (!CopyName(file.TargetName, name)) return Failed(file, kPathNotFound, ENAMETOOLONG);
         return StartReplacement(file, nullptr);
     }
-    if (S_ISCHR(info.st_mode)) return OpenInPlace(file, name, false);
-    if (S_ISFIFO(info.st_mode)) return OpenInPlace(file, name, true);
-    if (!S_ISREG(info.st_mode)) return kAccessDenied;
+    const bool inPlace = devices == DeviceRule::WriteInPlace;
+    if (S_ISCHR(info.st_mode) && inPlace) return OpenInPlace(file, name, false);
+    if (S_ISFIFO(info.st_mode) && inPlace) return OpenInPlace(file, name, true);
+    if (!S_ISREG(info.st_mode)) return RefusedKind(file, KindOfFile(info.st_mode));
 
     // The original would have refused to be emptied; so does its replacement.
-    const int probe = open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | (file.NoFollow ? O_NOFOLLOW : 0));
-    if (probe < 0) return DosErrorFromOpen(errno, name);
+    const int probe = open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (file.NoFollow ? O_NOFOLLOW : 0));
+    if (probe < 0) return FailedOpen(file, errno, name);
     close(probe);
     if (file.NoFollow) {
-        if (!CopyName(file.TargetName, name)) return kPathNotFound;
+        if (!CopyName(file.TargetName, name)) return Failed(file, kPathNotFound, ENAMETOOLONG);
     } else if (realpath(name, file.TargetName) == nullptr) {
         // Through a symbolic link the file that is replaced is the link's target.
-        return DosErrorFromOpen(errno, name);
+        return FailedOpen(file, errno, name);
     }
     return StartReplacement(file, &info);
 }
@@ -454,7 +497,11 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links) {
 int AttachStandardOutput(DosFile& file, Console& console) {
     if (IsOpen(file)) CloseFile(file);
     ResetState(file);
+    ForgetFailure(file);
     std::strcpy(file.Name, "standard output");
+    // Standard output was closed when the program started: /dev/null stands
+    // in for it, and a list sent there would vanish without a word.
+    if (StandardOutputWasClosed()) return Failed(file, kFileNotOpen, EBADF);
     file.Writing = true;
     if (console.Mode == ConsoleMode::Terminal) {
         file.StandardOutput = &console;
@@ -464,7 +511,7 @@ int AttachStandardOutput(DosFile& file, Console& console) {
     file.Fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     if (file.Fd < 0) {
         file.Writing = false;
-        return errno == EMFILE ? kTooManyOpenFiles : kFileNotOpen;
+        return Failed(file, errno == EMFILE ? kTooManyOpenFiles : kFileNotOpen, errno);
     }
     return kDosOk;
 }
@@ -533,7 +580,8 @@ int WriteBytes(DosFile& file, std::string_view bytes) {
     if (!file.Writing) return kFileNotOpen;
     if (file.StandardOutput != nullptr) {
         WriteStandardOutput(*file.StandardOutput, bytes);
-        return file.StandardOutput->OutputFailed ? kDiskWriteFailure : kDosOk;
+        return file.StandardOutput->OutputFailed ? Failed(file, kDiskWriteFailure, file.StandardOutput->OutputError)
+                                                 : kDosOk;
     }
     while (!bytes.empty()) {
         if (file.End == sizeof file.Buffer) {
@@ -564,7 +612,9 @@ int WriteTextLine(DosFile& file, std::string_view line) {
 
 int FlushFile(DosFile& file) {
     if (!file.Writing) return kFileNotOpen;
-    if (file.StandardOutput != nullptr) return FlushConsole(*file.StandardOutput) ? kDosOk : kDiskWriteFailure;
+    if (file.StandardOutput != nullptr)
+        return FlushConsole(*file.StandardOutput) ? kDosOk
+                                                  : Failed(file, kDiskWriteFailure, file.StandardOutput->OutputError);
     return FlushWrites(file);
 }
 
@@ -576,13 +626,14 @@ int CloseFile(DosFile& file) {
         return error;
     }
     if (file.StandardOutput != nullptr) {
-        if (!FlushConsole(*file.StandardOutput)) error = kDiskWriteFailure;
+        if (!FlushConsole(*file.StandardOutput))
+            error = Failed(file, kDiskWriteFailure, file.StandardOutput->OutputError);
         ResetState(file);
         return error;
     }
     if (file.Fd < 0) return kFileNotOpen;
     if (file.Writing) error = FlushWrites(file);
-    if (close(file.Fd) != 0 && error == kDosOk) error = file.Writing ? DosErrorFromWrite(errno) : kDosOk;
+    if (close(file.Fd) != 0 && error == kDosOk) error = file.Writing ? FailedWrite(file, errno) : kDosOk;
     file.Fd = -1;
     ResetState(file);
     return error;

@@ -29,6 +29,9 @@ enum DosError : int {
 
 constexpr std::size_t kFileBufferSize = 64 * 1024;
 
+// What a name on disk is, for a reader that takes regular files only.
+enum class FileKind : std::uint8_t { Regular, Directory, CharacterDevice, BlockDevice, NamedPipe, Socket, Other };
+
 // How a file written as a replacement takes its target's place when closed.
 enum class Commit : std::uint8_t {
     None,         // written in place: a new file's name, a device or a pipe, standard output
@@ -52,6 +55,12 @@ struct DosFile {
     int TemporaryEntry = -1;      // its entry in the signal handler's table
     char TempName[kHostPathCapacity] = {};
     char TargetName[kHostPathCapacity] = {};
+    // Why the last failure happened, for the messages: the system's error
+    // number behind the DOS code (0: none), and what a name refused as not a
+    // regular file is. Kept until the next open, so a read that finds the
+    // file not open still tells why the open failed.
+    int SystemError = 0;
+    FileKind Kind = FileKind::Regular;
 
     DosFile() = default;
     DosFile(const DosFile&) = delete;
@@ -63,29 +72,46 @@ struct DosFile {
 
 bool IsOpen(const DosFile& file);
 
-// Opens an existing file for reading and writing, as record files are opened
-// even where they are only read; a file that refuses write access counts as
-// one that cannot be opened.
-int OpenRecordFile(DosFile& file, const HostPath& path);
-
-// Opens an existing text file for reading only.
-int OpenTextFile(DosFile& file, const HostPath& path);
-
-// What a name on disk is, for a reader that takes regular files only.
-enum class FileKind : std::uint8_t { Regular, Directory, CharacterDevice, BlockDevice, NamedPipe, Socket, Other };
-
-// Opens an existing regular file for reading only. A name that is anything
-// else is refused with error 5 and `kind` says what it is; the open never
-// waits for the writer of a named pipe nor reads from a device.
-int OpenRegularFile(DosFile& file, const HostPath& path, FileKind& kind);
+// Opens an existing regular file for reading only: every input of the
+// programs, so that no stray write can reach a file that is only read, and a
+// file this user may read but not write is read all the same. A name that is
+// anything else (a directory, a named pipe, a device, a socket) is refused
+// with error 5 and file.Kind says what it is; the open never waits for the
+// writer of a named pipe nor reads from a device, and never makes a terminal
+// the program's controlling terminal.
+int OpenRegularFile(DosFile& file, const HostPath& path);
 
 // Reads standard input as a file; closing it leaves standard input itself open.
 int OpenStandardInput(DosFile& file);
+
+// The system's reason for the file's last failure, as one text
+// ("Permission denied", "A named pipe, not a regular file"); nullptr when
+// the system gave none (a short record, for one).
+const char* FailureReason(const DosFile& file);
+
+// Which file a name is: its device and inode.
+struct FileIdentity {
+    unsigned long long Device = 0;
+    unsigned long long Inode = 0;
+};
+
+// The identity of the regular file `path` names (through symbolic links);
+// false when it names no regular file.
+bool ReadRegularFileIdentity(const HostPath& path, FileIdentity& identity);
+
+// The identity of what standard input reads, when that is a regular file.
+bool ReadStandardInputIdentity(FileIdentity& identity);
 
 // What a replacement does with a name that is a symbolic link.
 enum class LinkRule {
     Follow,   // the file the link leads to is replaced (the operator's own lists)
     Replace,  // the link itself gives way to the new file, nothing is written through it
+};
+
+// What a replacement does with a name that is a device or a named pipe.
+enum class DeviceRule {
+    WriteInPlace,  // written where it is (a list sent to /dev/null or a pipe)
+    Refuse,        // error 5: only a regular file may take the new contents
 };
 
 // Creates a file that replaces `path` only once it is complete, so that a
@@ -110,8 +136,10 @@ enum class LinkRule {
 // - A character device is written in place; a pipe too, once a reader is
 //   there (none: error 5). A block device, a socket or a directory is
 //   refused with error 5, and so is a file this user may not write, which
-//   stays as it is.
-int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links = LinkRule::Follow);
+//   stays as it is. Under DeviceRule::Refuse a device or a pipe is refused
+//   with error 5 as well.
+int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links = LinkRule::Follow,
+                      DeviceRule devices = DeviceRule::WriteInPlace);
 
 // Makes `file` the program's standard output. On a terminal it is shown
 // through `console` at the cursor, as DOS showed it; otherwise stdout carries
@@ -168,5 +196,5 @@ int DosErrorFromOpen(int error, const char* path);
 int DosErrorFromWrite(int error);
 
 // Test hook: after `bytes` more bytes have been written to files, every write
-// fails as a full disk would. A negative value turns the fault off.
+// fails as a full disk would (ENOSPC). A negative value turns the fault off.
 void SetWriteFaultAfter(long long bytes);

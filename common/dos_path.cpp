@@ -68,6 +68,64 @@ bool FindOtherSpelling(const char* directory, std::string_view name, char* found
     return matched;
 }
 
+namespace {
+
+// Where `entry` stands in a lookup's order: its place among the preferred
+// spellings, or after all of them.
+int PreferenceOf(const char* entry, const std::string_view* preferred, int preferredCount) {
+    for (int i = 0; i < preferredCount; ++i)
+        if (preferred[i] == entry) return i;
+    return preferredCount;
+}
+
+// Puts `entry` into the kept spellings by the lookup's order.
+void KeepSpelling(Spellings& out, const char* entry, const std::string_view* preferred, int preferredCount) {
+    const int rank = PreferenceOf(entry, preferred, preferredCount);
+    const int kept = out.Count < kSpellingsKept ? out.Count : kSpellingsKept;
+    int at = kept;
+    while (at > 0) {
+        const char* before = out.Names[at - 1];
+        const int beforeRank = PreferenceOf(before, preferred, preferredCount);
+        if (beforeRank < rank || (beforeRank == rank && std::strcmp(before, entry) < 0)) break;
+        --at;
+    }
+    ++out.Count;
+    if (at == kSpellingsKept) return;
+    const int last = kept < kSpellingsKept ? kept : kSpellingsKept - 1;
+    for (int i = last; i > at; --i) std::memcpy(out.Names[i], out.Names[i - 1], kEntryNameCapacity);
+    std::strcpy(out.Names[at], entry);
+}
+
+}  // namespace
+
+void FindSpellings(const char* directory, std::string_view name, const std::string_view* preferred,
+                   int preferredCount, Spellings& out) {
+    out.Count = 0;
+    DIR* dir = opendir(directory[0] == 0 ? "." : directory);
+    if (dir != nullptr) {
+        while (const dirent* entry = readdir(dir)) {
+            if (!SameIgnoringAsciiCase(name, entry->d_name) || std::strlen(entry->d_name) >= kEntryNameCapacity)
+                continue;
+            KeepSpelling(out, entry->d_name, preferred, preferredCount);
+        }
+        closedir(dir);
+        return;
+    }
+    // A directory that may be searched but not read still shows the names asked for.
+    for (int i = 0; i < preferredCount; ++i) {
+        HostPath path;
+        if (!AppendBytes(path, directory) || (directory[0] != 0 && !AppendBytes(path, "/")) ||
+            !AppendBytes(path, preferred[i]) || preferred[i].size() >= kEntryNameCapacity)
+            continue;
+        struct stat info;
+        if (lstat(path.Chars, &info) != 0) continue;
+        char entry[kEntryNameCapacity];
+        std::memcpy(entry, preferred[i].data(), preferred[i].size());
+        entry[preferred[i].size()] = 0;
+        KeepSpelling(out, entry, preferred, preferredCount);
+    }
+}
+
 void ResolveDosPath(std::string_view dosPath, HostPath& out) {
     // Usually every component exists under its exact name: then one lookup
     // of the whole path does, instead of one per component.
@@ -125,14 +183,16 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out) {
     out.Valid = true;
 }
 
-Text<255> MakeEzyPath(std::string_view value) {
-    Text<255> path;
+bool MakeEzyPath(std::string_view value, Text<kEzyPathCapacity>& path) {
+    path.Length = 0;
+    if (value.empty()) return true;
+    const char last = value.back();
+    const bool ended = last == '/' || last == '\\';
+    // Never cut: a shorter prefix would name another directory.
+    if (value.size() + (ended ? 0 : 1) > kEzyPathCapacity) return false;
     Assign(path, value);
-    if (path.Empty()) return path;
-    const char last = path.Chars[path.Length - 1];
-    if (last == '/' || last == '\\') return path;
-    const bool dosNotation = value.find('\\') != std::string_view::npos ||
-                             (value.size() >= 2 && value[1] == ':');
+    if (ended) return true;
+    const bool dosNotation = value.find('\\') != std::string_view::npos || (value.size() >= 2 && value[1] == ':');
     Append(path, dosNotation ? '\\' : '/');
-    return path;
+    return true;
 }

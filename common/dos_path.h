@@ -35,7 +35,27 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out);
 // when there is none. Callers look for the exact name first.
 bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity);
 
+// Every spelling of one name in a directory, in the order a lookup takes them.
+constexpr int kSpellingsKept = 5;
+constexpr std::size_t kEntryNameCapacity = 256;
+struct Spellings {
+    char Names[kSpellingsKept][kEntryNameCapacity] = {};  // the first ones, in order
+    int Count = 0;  // how many there are in all; only the first kSpellingsKept are named
+};
+
+// The entries of `directory` (empty: the current one) that are `name` in any
+// ASCII letter case: those in `preferred` first, in its order, then the
+// others in byte order, so that the choice never depends on the order the
+// directory lists them in. Where the directory cannot be listed, only the
+// preferred spellings are looked for.
+void FindSpellings(const char* directory, std::string_view name, const std::string_view* preferred,
+                   int preferredCount, Spellings& out);
+
+// The most characters of EzyPath, its separator at the end included.
+constexpr std::size_t kEzyPathCapacity = 255;
+
 // The value of EZY with a separator ensured at its end: unchanged if it ends
 // in "/" or "\", "\" appended when it is in DOS notation (holds a "\" or a
-// drive colon), "/" appended otherwise.
-Text<255> MakeEzyPath(std::string_view value);
+// drive colon), "/" appended otherwise. False, with `path` empty, when that
+// does not fit kEzyPathCapacity.
+bool MakeEzyPath(std::string_view value, Text<kEzyPathCapacity>& path);

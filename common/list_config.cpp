@@ -1,6 +1,8 @@
 // Decoding and encoding of the configuration record at its fixed offsets.
 #include "list_config.h"
 
+#include <cstring>
+
 #include "record.h"
 
 void DecodeListConfig(const std::uint8_t* bytes, ListConfig& config) {
@@ -25,4 +27,48 @@ void EncodeListConfig(const ListConfig& config, std::uint8_t* bytes) {
     PutI16(bytes, 208, config.MinSecurity);
     PutText(bytes, 210, config.FileGroups);
     PutText(bytes, 261, config.AreaNumbers);
+}
+
+void ChooseConfigFile(std::string_view character, ConfigFileChoice& choice) {
+    Text<kConfigStemLength + 1> generatorName, setupName;
+    Assign(generatorName, kConfigStem);
+    Append(generatorName, character);
+    Assign(setupName, kSetupConfigStem);
+    Append(setupName, character);
+    const std::string_view preferred[] = {generatorName.View(), setupName.View()};
+    choice.Present.Count = 0;
+    // A separator makes the name a DOS path, which names no entry of the
+    // current directory: it is resolved as such.
+    if (character.find_first_of("/\\") == std::string_view::npos)
+        FindSpellings("", generatorName.View(), preferred, 2, choice.Present);
+    choice.Exists = choice.Present.Count > 0;
+    if (!choice.Exists) {
+        // A new file is made in the setup editor's spelling.
+        ResolveDosPath(setupName.View(), choice.Path);
+        return;
+    }
+    // A name found in the directory is taken as it is.
+    const std::string_view found = choice.Present.Names[0];
+    std::memcpy(choice.Path.Chars, found.data(), found.size());
+    choice.Path.Chars[found.size()] = 0;
+    choice.Path.Length = found.size();
+    choice.Path.Valid = true;
+}
+
+std::string ConfigChoiceNotice(std::string_view program, const ConfigFileChoice& choice) {
+    const Spellings& present = choice.Present;
+    if (present.Count < 2) return {};
+    std::string line(program);
+    line += ": using ";
+    line += present.Names[0];
+    line += " and ignoring ";
+    const int named = present.Count < kSpellingsKept ? present.Count : kSpellingsKept;
+    for (int i = 1; i < named; ++i) {
+        if (i > 1) line += ", ";
+        line += present.Names[i];
+    }
+    if (present.Count > named) line += " and " + std::to_string(present.Count - named) + " more";
+    line += present.Count == 2 ? " (the same configuration in another letter case)"
+                               : " (the same configuration in other letter cases)";
+    return line;
 }

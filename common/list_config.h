@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
+#include "dos_path.h"
 #include "text.h"
 
 constexpr std::size_t kListConfigSize = 269;
@@ -25,6 +28,26 @@ void DecodeListConfig(const std::uint8_t* bytes, ListConfig& config);
 void EncodeListConfig(const ListConfig& config, std::uint8_t* bytes);
 
 // "VELDORIN.CF" followed by one character: the generator's spelling of the
-// configuration file name. The setup editor builds its own spelling; the
-// file layer finds either one whatever the letter case on disk.
+// configuration file name; "Veldorin.Cf" and the character is the setup
+// editor's. Both programs find the file with ChooseConfigFile.
 constexpr std::string_view kConfigStem = "VELDORIN.CF";
+constexpr std::string_view kSetupConfigStem = "Veldorin.Cf";
+constexpr std::size_t kConfigStemLength = 11;
+
+// The configuration file both programs use for one character.
+struct ConfigFileChoice {
+    HostPath Path;       // the file to read, or where a new one is created
+    bool Exists = false;
+    Spellings Present;   // every spelling in the current directory, the one used first
+};
+
+// Finds the configuration named by `character` (what follows the stem: one
+// character as typed, or none) in the current directory, by one order for
+// both programs: the generator's spelling, then the setup editor's, then any
+// other letter case in byte order; the first one present is used. When none
+// is present, Path is the setup editor's spelling, where a new file is made.
+void ChooseConfigFile(std::string_view character, ConfigFileChoice& choice);
+
+// The line that says which spelling is used and which are ignored, for
+// standard error, "program: using ..."; empty when only one is present.
+std::string ConfigChoiceNotice(std::string_view program, const ConfigFileChoice& choice);

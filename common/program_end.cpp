@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "console.h"
+#include "dos_file.h"
 #include "system.h"
 
 [[noreturn]] void EndProgram(Console& console, int code) {
@@ -14,30 +15,33 @@
 }
 
 [[noreturn]] void EndWithRunTimeError(Console& console, int code, std::string_view operation,
-                                      std::string_view fileName) {
-    char number[4] = {static_cast<char>('0' + code / 100 % 10), static_cast<char>('0' + code / 10 % 10),
-                      static_cast<char>('0' + code % 10), 0};
-    // The report stands on a line of its own, also after a progress line.
-    if (console.Column != 1) LineBreak(console);
-    WriteText(console, "Runtime error ");
-    WriteText(console, number);
-    WriteText(console, " at ");
-    WriteText(console, operation);
-    WriteText(console, " ");
-    WriteText(console, fileName);
-    WriteText(console, ".");
-    LineBreak(console);
+                                      std::string_view fileName, std::string_view reason) {
+    std::string line = "Runtime error ";
+    line += static_cast<char>('0' + code / 100 % 10);
+    line += static_cast<char>('0' + code / 10 % 10);
+    line += static_cast<char>('0' + code % 10);
+    line += " at ";
+    line.append(operation);
+    line += ' ';
+    line.append(fileName);
+    if (!reason.empty()) {
+        line += ": ";
+        line.append(reason);
+    }
+    line += '.';
+    // One line, also after a progress line and however long the path, so
+    // that a log search for the report or the file finds it.
+    WriteWholeLine(console, line);
     if (!FlushConsole(console, true)) {
         // Standard output itself failed (a full disk behind a redirection):
         // the report still has to reach the operator.
-        std::string line = "Runtime error ";
-        line += number;
-        line += " at ";
-        line.append(operation);
-        line += ' ';
-        line.append(fileName);
-        line += ".\n";
+        line += '\n';
         (void)WriteAll(STDERR_FILENO, line.data(), line.size());
     }
     throw ProgramEnd{code};
+}
+
+[[noreturn]] void EndWithFileError(Console& console, int code, std::string_view operation, const DosFile& file) {
+    const char* reason = FailureReason(file);
+    EndWithRunTimeError(console, code, operation, file.Name, reason != nullptr ? reason : "");
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 struct Console;
+struct DosFile;
 
 struct ProgramEnd {
     int Code;
@@ -16,7 +17,12 @@ struct ProgramEnd {
 [[noreturn]] void EndProgram(Console& console, int code);
 
 // The run-time error report: "Runtime error " + three digits + " at " +
-// location + "." on one line of standard output; the exit code is the number.
-// The location names the operation and the file, e.g. "write ALLFILES.LST".
+// location + "." on one line of standard output, never wrapped; the exit
+// code is the number. The location names the operation and the file, and
+// the system's reason when there is one: "create ALLFILES.LST: Permission denied".
 [[noreturn]] void EndWithRunTimeError(Console& console, int code, std::string_view operation,
-                                      std::string_view fileName);
+                                      std::string_view fileName, std::string_view reason = {});
+
+// The report for a failed operation on `file`: its name and the reason the
+// file layer kept for the failure.
+[[noreturn]] void EndWithFileError(Console& console, int code, std::string_view operation, const DosFile& file);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <span>
 #include <string>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -18,8 +20,25 @@ namespace {
 
 volatile std::sig_atomic_t g_BreakRequested = 0;
 
+bool g_StandardOutputWasClosed = false;
+
 // The signals that end a run at once, with the cleanup below.
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+// Under SignalTable::Editor SIGPIPE is among them, under SignalTable::Filter
+// SIGINT and SIGPIPE.
+constexpr int kEditorEndSignals[] = {SIGPIPE};
+constexpr int kFilterEndSignals[] = {SIGINT, SIGPIPE};
+SignalTable g_Table = SignalTable::DosScreen;
+
+// The end signals the table adds to kEndSignals.
+std::span<const int> ExtraEndSignals() {
+    switch (g_Table) {
+        case SignalTable::DosScreen: break;
+        case SignalTable::Editor: return kEditorEndSignals;
+        case SignalTable::Filter: return kFilterEndSignals;
+    }
+    return {};
+}
 
 // An entry is filled before it is marked in use and marked free before it is
 // reused, so the handler only ever sees whole names.
@@ -50,9 +69,28 @@ void OnEndSignal(int signal) {
 void EndSignalSet(sigset_t& set) {
     sigemptyset(&set);
     for (int signal : kEndSignals) sigaddset(&set, signal);
+    for (int signal : ExtraEndSignals()) sigaddset(&set, signal);
 }
 
 }  // namespace
+
+bool OpenStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lower descriptors are open, so the lowest free one is this one.
+        const int opened = open("/dev/null", O_RDWR | O_NOCTTY);
+        if (opened < 0) return false;
+        if (opened != fd) {
+            const bool moved = dup2(opened, fd) == fd;
+            close(opened);
+            if (!moved) return false;
+        }
+        if (fd == STDOUT_FILENO) g_StandardOutputWasClosed = true;
+    }
+    return true;
+}
+
+bool StandardOutputWasClosed() { return g_StandardOutputWasClosed; }
 
 const char* ReadEnvironment(const char* name) { return std::getenv(name); }
 
@@ -63,18 +101,21 @@ DosDate ReadSystemDate() {
     return DosDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-void InstallSignalHandlers() {
-    struct sigaction interrupt {};
-    interrupt.sa_handler = OnInterrupt;
-    sigemptyset(&interrupt.sa_mask);
-    // No SA_RESTART: a blocking read returns so the break is seen at once.
-    interrupt.sa_flags = 0;
-    sigaction(SIGINT, &interrupt, nullptr);
+void InstallSignalHandlers(SignalTable table) {
+    g_Table = table;
+    if (table != SignalTable::Filter) {
+        struct sigaction interrupt {};
+        interrupt.sa_handler = OnInterrupt;
+        sigemptyset(&interrupt.sa_mask);
+        // No SA_RESTART: a blocking read returns so the break is seen at once.
+        interrupt.sa_flags = 0;
+        sigaction(SIGINT, &interrupt, nullptr);
+    }
 
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, nullptr);
+    if (table == SignalTable::DosScreen) sigaction(SIGPIPE, &ignore, nullptr);
     sigaction(SIGXFSZ, &ignore, nullptr);
 
     struct sigaction end {};
@@ -83,6 +124,7 @@ void InstallSignalHandlers() {
     EndSignalSet(end.sa_mask);
     end.sa_flags = SA_RESETHAND;
     for (int signal : kEndSignals) sigaction(signal, &end, nullptr);
+    for (int signal : ExtraEndSignals()) sigaction(signal, &end, nullptr);
 }
 
 bool TakeBreakRequest() {
@@ -92,6 +134,13 @@ bool TakeBreakRequest() {
 }
 
 void RequestBreak() { g_BreakRequested = 1; }
+
+bool CutShortByBreak(long done, std::size_t asked) {
+    if (!g_BreakRequested) return false;
+    if (done < 0 ? errno != EINTR : static_cast<std::size_t>(done) >= asked) return false;
+    errno = EINTR;
+    return true;
+}
 
 int RememberTemporaryFile(const char* name) {
     const std::size_t length = std::strlen(name);
@@ -137,6 +186,7 @@ bool WriteAll(int fd, const char* bytes, std::size_t length) {
             g_WriteObserver(g_WriteObserverContext, fd, bytes, length, written);
             errno = error;
         }
+        if (CutShortByBreak(written, length)) return false;
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;

@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fillLengths.empty() || input.substr(0, input.find('\x1A')).size() > 0) want = SplitLines(input);
 
     static DosFile file;  // 64 KiB of buffer: kept off the stack
-    FUZZ_CHECK(OpenTextFile(file, g_Path) == kDosOk);
+    FUZZ_CHECK(OpenRegularFile(file, g_Path) == kDosOk);
     const std::string fillLine(kBannerLineLength, 'F');
     std::size_t count = 0;
     do {

@@ -28,13 +28,14 @@ void CopyBanner(CompleteList& list, OutputFile* newFilesList, const Text<50>& ba
     ResolveDosPath(bannerName.View(), path);
     DosFile& banner = list.Banner;
     Console& screen = *list.List.Screen;
-    const int openError = OpenTextFile(banner, path);
-    if (openError != kDosOk) EndWithRunTimeError(screen, openError, "open", banner.Name);
+    // Only read, so opened for reading only; a named pipe or a device is no banner.
+    const int openError = OpenRegularFile(banner, path);
+    if (openError != kDosOk) EndWithFileError(screen, openError, "open", banner);
     // The end is tested after each line, so an empty banner file gives one empty line.
     Text<kBannerLineCapacity> line;
     do {
         const int readError = ReadTextLine(banner, line);
-        if (readError != kDosOk) EndWithRunTimeError(screen, readError, "read", banner.Name);
+        if (readError != kDosOk) EndWithFileError(screen, readError, "read", banner);
         WriteOutputLine(list.List, line.View());
         if (newFilesList != nullptr) WriteOutputLine(*newFilesList, line.View());
     } while (!AtEndOfText(banner));

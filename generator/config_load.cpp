@@ -4,21 +4,24 @@
 #include "program_end.h"
 
 void LoadConfiguration(GeneratorState& state) {
-    // The file lies in the current directory; any letter case on disk is the same file.
-    HostPath path;
-    ResolveDosPath(state.ConfigFileName.View(), path);
-    const int openError = OpenRecordFile(state.ConfigFile, path);
+    // The file lies in the current directory, found in any letter case by
+    // the order the setup editor uses too, so both edit and read one file.
+    ConfigFileChoice& choice = state.ConfigChoice;
+    ChooseConfigFile(state.ConfigFileName.View().substr(kConfigStemLength), choice);
+    // Only read, so opened for reading only: a read-only file is read as well.
+    const int openError = choice.Exists ? OpenRegularFile(state.ConfigFile, choice.Path) : kFileNotFound;
     if (openError == kFileNotFound) {
         WriteText(state.Screen, state.ConfigFileName.View());
         WriteLine(state.Screen, " not found - please run VELDCONF to create a configuration file!");
         EndProgram(state.Screen, 0);
     }
-    // Any other failed open shows at the read, which finds the file not open.
+    // Any other failed open (no permission to read, not a regular file)
+    // shows at the read, which finds the file not open.
     std::uint8_t record[kListConfigSize];
     std::size_t got = 0;
     const int readError = ReadRecord(state.ConfigFile, record, sizeof record, got);
-    if (readError != kDosOk) EndWithRunTimeError(state.Screen, readError, "read", path.View());
-    if (got < sizeof record) EndWithRunTimeError(state.Screen, kReadPastEnd, "read", path.View());
+    if (readError != kDosOk) EndWithFileError(state.Screen, readError, "read", state.ConfigFile);
+    if (got < sizeof record) EndWithRunTimeError(state.Screen, kReadPastEnd, "read", choice.Path.View());
     DecodeListConfig(record, state.Config);
     // Bytes after the first record are never read; a failed close of a file
     // that was only read loses nothing.

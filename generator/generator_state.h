@@ -33,6 +33,7 @@ struct GeneratorState {
 
     // The configuration; all empty and zero when none is loaded.
     ListConfig Config;
+    ConfigFileChoice ConfigChoice;
     DosFile ConfigFile;
 
     // The selection derived from the configuration before the scan.

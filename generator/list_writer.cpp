@@ -10,7 +10,7 @@ namespace {
 // the report is on the screen.
 [[noreturn]] void EndWithOutputError(OutputFile& output, int error, std::string_view operation) {
     AbandonFile(output.File);
-    EndWithRunTimeError(*output.Screen, error, operation, output.File.Name);
+    EndWithFileError(*output.Screen, error, operation, output.File);
 }
 
 }  // namespace

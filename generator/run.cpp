@@ -29,5 +29,8 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
     // A run that did not get to its end leaves every output it had not
     // completed as it was before the run: no temporary file stays behind.
     AbandonOutputs(state);
+    // After the screen, so that the line stands apart from it on a terminal.
+    const std::string notice = ConfigChoiceNotice("veldorin", state.ConfigChoice);
+    if (!notice.empty()) WriteErrorLine(notice);
     return code;
 }

@@ -70,7 +70,17 @@ void StartUp(GeneratorState& state, int argumentCount, const char* const* argume
         WriteLines(screen, kEnvironmentMessage);
         EndProgram(screen, 1);
     }
-    state.EzyPath = MakeEzyPath(ezy);
+    if (!MakeEzyPath(ezy, state.EzyPath)) {
+        // Cut to fit, it would name another directory: the run reads nothing.
+        Text<100> line;
+        Assign(line, "EZY is too long: ");
+        AppendDecimal(line, static_cast<std::int64_t>(std::strlen(ezy)));
+        Append(line, " characters, where at most ");
+        AppendDecimal(line, static_cast<std::int64_t>(kEzyPathCapacity));
+        Append(line, " fit with the separator at its end.");
+        WriteWholeLine(screen, line.View());
+        EndProgram(screen, 1);
+    }
 
     if (argumentCount == 0 || HasUpperPrefix(arguments[0], "/HELP")) {
         ShowHelpScreen(screen);

@@ -10,10 +10,6 @@
 
 namespace {
 
-// The editor's own spelling of the configuration file name; the file layer
-// finds the generator's "VELDORIN.CF" spelling as the same file.
-constexpr std::string_view kSetupStem = "Veldorin.Cf";
-
 constexpr std::string_view kCreditLine = "\xFE Linux port (c) 2026, Veldorin developers.";
 constexpr std::string_view kProgramLine = "\xFE Quorvik's Zavrendo Generator v1.00";
 
@@ -67,7 +63,7 @@ void StartSetup(SetupState& state, int argumentCount, const char* const* argumen
     OpenTerminal(state);
     ClearScreen(screen);
     // The whole argument is appended and the name cut to 12: only its first character counts.
-    Assign(state.ConfigFileName, kSetupStem);
+    Assign(state.ConfigFileName, kSetupConfigStem);
     Append(state.ConfigFileName, std::string_view(arguments[0]));
     WriteText(screen, state.ConfigFileName.View());
     LineBreak(screen);
@@ -76,22 +72,26 @@ void StartSetup(SetupState& state, int argumentCount, const char* const* argumen
 }  // namespace
 
 void LoadConfig(SetupState& state) {
-    HostPath path;
-    ResolveDosPath(state.ConfigFileName.View(), path);
+    // The generator finds the file by the same order, so both use one file.
+    ConfigFileChoice& choice = state.ConfigChoice;
+    ChooseConfigFile(state.ConfigFileName.View().substr(kConfigStemLength), choice);
     // The file's bytes go over the record as it stands (all zero at the start),
     // so a short file still delivers what it holds.
     std::uint8_t record[kListConfigSize];
     EncodeListConfig(state.Config, record);
     std::size_t got = 0;
-    int error = OpenRecordFile(state.ConfigFile, path);
+    // Opened for reading only: a read-only file shows what it holds (saving
+    // over it is refused all the same), and a named pipe or a device is no
+    // configuration.
+    int error = choice.Exists ? OpenRegularFile(state.ConfigFile, choice.Path) : kFileNotFound;
     if (error == kDosOk) error = ReadRecord(state.ConfigFile, record, sizeof record, got);
     DecodeListConfig(record, state.Config);
     if (error == kDosOk && got == sizeof record) {
         const int closeError = CloseFile(state.ConfigFile);
-        if (closeError != kDosOk) EndWithRunTimeError(state.Screen, closeError, "close", path.View());
+        if (closeError != kDosOk) EndWithFileError(state.Screen, closeError, "close", state.ConfigFile);
         return;
     }
-    // Missing, unopenable for writing, or short: the defaults, without a word.
+    // Missing, not readable, not a regular file, or short: the defaults, without a word.
     if (IsOpen(state.ConfigFile)) CloseFile(state.ConfigFile);
     ApplyDefaults(state.Config);
 }
@@ -135,20 +135,22 @@ void SaveConfig(SetupState& state) {
     std::uint8_t record[kListConfigSize];
     EncodeListConfig(state.Config, record);
 
-    HostPath path;
-    ResolveDosPath(state.ConfigFileName.View(), path);
+    // Looked for again: the file the generator reads now is the one saved.
+    ConfigFileChoice& choice = state.ConfigChoice;
+    ChooseConfigFile(state.ConfigFileName.View().substr(kConfigStemLength), choice);
     // The record goes to a new file that replaces the old one only when it is
     // complete: a failed save leaves the existing configuration as it was.
-    int error = CreateReplacement(state.ConfigFile, path);
-    if (error != kDosOk) EndWithRunTimeError(screen, error, "create", path.View());
+    // Only a regular file is a configuration: a pipe or a device is refused.
+    int error = CreateReplacement(state.ConfigFile, choice.Path, LinkRule::Follow, DeviceRule::Refuse);
+    if (error != kDosOk) EndWithFileError(screen, error, "create", state.ConfigFile);
     error = WriteBytes(state.ConfigFile, std::string_view(reinterpret_cast<const char*>(record), sizeof record));
     if (error == kDosOk) error = FlushFile(state.ConfigFile);
     if (error != kDosOk) {
         AbandonFile(state.ConfigFile);
-        EndWithRunTimeError(screen, error, "write", path.View());
+        EndWithFileError(screen, error, "write", state.ConfigFile);
     }
     error = CloseFile(state.ConfigFile);
-    if (error != kDosOk) EndWithRunTimeError(screen, error, "close", path.View());
+    if (error != kDosOk) EndWithFileError(screen, error, "close", state.ConfigFile);
     ShowClosingLines(state);
 }
 
@@ -181,5 +183,8 @@ int RunSetup(SetupState& state, int argumentCount, const char* const* arguments)
     }
     // Every way out passes here: the terminal gets its own settings back.
     CloseKeyboard(state.Keys);
+    // After the closing lines, since the screen is the terminal.
+    const std::string notice = ConfigChoiceNotice("veldconf", state.ConfigChoice);
+    if (!notice.empty()) WriteErrorLine(notice);
     return code;
 }

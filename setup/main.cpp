@@ -5,9 +5,14 @@
 #include "system.h"
 
 int main(int argc, char** argv) {
+    // Before anything is opened, so that no file becomes standard output.
+    if (!OpenStandardDescriptors()) {
+        WriteErrorLine("veldconf: /dev/null cannot be opened for a closed standard input, output or error");
+        return kFileNotOpen;
+    }
     // The run state holds the file buffer; it lives on the heap, once per run.
     auto state = std::make_unique<SetupState>();
     InitConsole(state->Screen, DetectConsoleMode());
-    InstallSignalHandlers();
+    InstallSignalHandlers(SignalTable::Editor);
     return RunSetup(*state, argc - 1, argv + 1);
 }

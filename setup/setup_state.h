@@ -31,6 +31,7 @@ struct SetupState {
     Text<12> ConfigFileName;
     // The record as loaded (or defaulted) and as saved; all zero at the start.
     ListConfig Config;
+    ConfigFileChoice ConfigChoice;
     DosFile ConfigFile;
 
     // The nine texts the form edits, numbered 1 to 9 as the form's fields;

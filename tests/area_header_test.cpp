@@ -284,17 +284,13 @@ TEST(AreaHeader, ARepeatedRunReplacesTheHeader) {
                           kBottom}));
 }
 
-// The report line with its long path wraps on the 80-column screen.
-std::string Unwrapped(std::string screen) {
-    screen.erase(std::remove(screen.begin(), screen.end(), '\n'), screen.end());
-    return screen;
-}
-
 TEST(AreaHeader, CreateAndWriteFailuresEndTheRun) {
     {
         HeaderRun run(true, false);  // no FileBase directory
         EXPECT_EQ(run.Area("Utilities", 7, {}), 3);
-        EXPECT_EQ(Unwrapped(run.Screen), "Runtime error 003 at create " + run.Dir.Path() + "/FileBase/Area1/File007.ASC.");
+        // One line, however long the path.
+        EXPECT_EQ(run.Screen, "Runtime error 003 at create " + run.Dir.Path() +
+                                  "/FileBase/Area1/File007.ASC: No such file or directory.\n");
     }
     {
         HeaderRun run;
@@ -302,7 +298,8 @@ TEST(AreaHeader, CreateAndWriteFailuresEndTheRun) {
         const int code = run.Area("Utilities", 7, {});
         SetWriteFaultAfter(-1);
         EXPECT_EQ(code, 101);
-        EXPECT_EQ(Unwrapped(run.Screen), "Runtime error 101 at write " + run.Dir.Path() + "/FileBase/Area1/File007.ASC.");
+        EXPECT_EQ(run.Screen, "Runtime error 101 at write " + run.Dir.Path() +
+                                  "/FileBase/Area1/File007.ASC: No space left on device.\n");
         // Nothing of the unfinished header is left, not even its temporary file.
         EXPECT_TRUE(run.FilesWritten().empty());
     }

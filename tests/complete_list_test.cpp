@@ -213,7 +213,7 @@ TEST(CompleteListEndToEnd, MissingBannerIsARunTimeError) {
     WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
     const ProgramResult result = RunVeldorin(dir, {"A"});
     EXPECT_EQ(result.ExitCode, 2);
-    EXPECT_EQ(result.Output, kBanner + "Runtime error 002 at open NOBANNER.TXT.\n");
+    EXPECT_EQ(result.Output, kBanner + "Runtime error 002 at open NOBANNER.TXT: No such file or directory.\n");
     // The list had been started; it is not left behind empty.
     EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"VELDORIN.CFA", "ezy"}));
 }
@@ -270,7 +270,7 @@ TEST(CompleteListInProcess, FailedWritesEndTheRun) {
         InProcessRun run = RunGeneratorInProcess(dir.Path(), dir / "ezy", {"A"}, DosDate{1993, 3, 15});
         SetWriteFaultAfter(-1);
         EXPECT_EQ(run.ExitCode, 101) << c.what;
-        EXPECT_NE(run.Output.find("Runtime error 101 at write ALLFILES.LST.\n"), std::string::npos) << c.what;
+        EXPECT_NE(run.Output.find("Runtime error 101 at write ALLFILES.LST: No space left on device.\n"), std::string::npos) << c.what;
         // Before the run state is gone, the run has removed its temporary
         // files, the new-files list's too, and made no new-files list.
         EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"ALLFILES.LST", "BANNER.TXT", "VELDORIN.CFA", "ezy"}))
@@ -287,7 +287,7 @@ TEST(CompleteListEndToEnd, ListThatCannotBeCreated) {
     WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
     const ProgramResult result = RunVeldorin(dir, {"A"});
     EXPECT_EQ(result.ExitCode, 3);
-    EXPECT_EQ(result.Output, kBanner + "Runtime error 003 at create NODIR/ALLFILES.LST.\n");
+    EXPECT_EQ(result.Output, kBanner + "Runtime error 003 at create NODIR/ALLFILES.LST: No such file or directory.\n");
 }
 
 TEST(CompleteListEndToEnd, LargeBaseTotalsAreExact) {
@@ -331,5 +331,5 @@ TEST(CompleteListEndToEnd, StandardOutputOnAFullDiskIsAnError) {
     const ProgramResult result = RunProgram("/bin/sh", {"-c", std::string(VELDORIN_EXE) + " A >/dev/full"},
                                             dir.Path(), {{"EZY", dir / "ezy"}});
     EXPECT_EQ(result.ExitCode, 101);
-    EXPECT_EQ(result.Errors, kBanner + "\n\n\n    Processing: Utilities\nRuntime error 101 at write standard output.\n");
+    EXPECT_EQ(result.Errors, kBanner + "\n\n\n    Processing: Utilities\nRuntime error 101 at write standard output: No space left on device.\n");
 }

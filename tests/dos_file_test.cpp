@@ -22,27 +22,70 @@ HostPath Host(const std::string& path) {
     return host;
 }
 
+// A listening Unix socket at `path`; its descriptor, or -1.
+int BindSocket(const std::string& path) {
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (listening < 0 || path.size() >= sizeof address.sun_path) return -1;
+    std::strcpy(address.sun_path, path.c_str());
+    if (bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(listening);
+        return -1;
+    }
+    return listening;
+}
+
 }  // namespace
 
-TEST(DosFileErrors, OpenFailuresMapToDosCodes) {
+// Inputs are regular files opened for reading only; a failure keeps the
+// system's reason for the messages.
+TEST(DosFileErrors, OpenFailuresMapToDosCodesAndKeepTheirReason) {
     TempDir dir;
     WriteWholeFile(dir / "plain", "x");
     MakeDirectories(dir / "sub");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir / "zero").c_str()), 0);
+    const int listening = BindSocket(dir / "socket");
+    ASSERT_GE(listening, 0);
     auto file = std::make_unique<DosFile>();
-    struct Case { std::string path; int want; };
+    struct Case { std::string path; int want; const char* reason; };
     const Case kCases[] = {
-        {dir / "missing.bbs", kFileNotFound},
-        {dir / "nodir/missing.bbs", kPathNotFound},
-        {dir / "plain/inside.bbs", kPathNotFound},  // a file where a directory should be
-        {dir / "sub", kAccessDenied},               // a directory opened as a file
-        {"/missing-root-dir-for-test/x", kPathNotFound},
+        {dir / "missing.bbs", kFileNotFound, "No such file or directory"},
+        {dir / "nodir/missing.bbs", kPathNotFound, "No such file or directory"},
+        {dir / "plain/inside.bbs", kPathNotFound, "Not a directory"},  // a file where a directory should be
+        {dir / "sub", kAccessDenied, "Is a directory"},
+        {dir / "fifo", kAccessDenied, "A named pipe, not a regular file"},  // and the open does not wait for a writer
+        {dir / "zero", kAccessDenied, "A character device, not a regular file"},  // through the link
+        {dir / "socket", kAccessDenied, "A socket, not a regular file"},
+        {"/missing-root-dir-for-test/x", kPathNotFound, "No such file or directory"},
+        {std::string("/") + std::string(5000, 'a'), kPathNotFound, "File name too long"},
     };
     for (const auto& c : kCases) {
-        EXPECT_EQ(OpenRecordFile(*file, Host(c.path)), c.want) << c.path;
-        EXPECT_EQ(OpenTextFile(*file, Host(c.path)), c.want) << c.path;
+        EXPECT_EQ(OpenRegularFile(*file, Host(c.path)), c.want) << c.path;
+        EXPECT_FALSE(IsOpen(*file)) << c.path;
+        ASSERT_NE(FailureReason(*file), nullptr) << c.path;
+        EXPECT_STREQ(FailureReason(*file), c.reason) << c.path;
+        // The read that finds the file not open still tells why the open failed.
+        std::uint8_t record[4];
+        std::size_t got = 0;
+        EXPECT_EQ(ReadRecord(*file, record, sizeof record, got), kFileNotOpen) << c.path;
+        EXPECT_STREQ(FailureReason(*file), c.reason) << c.path;
     }
+    close(listening);
+    // A file that may be read but not written is read all the same.
+    ASSERT_EQ(chmod((dir / "plain").c_str(), 0444), 0);
+    ASSERT_EQ(OpenRegularFile(*file, Host(dir / "plain")), kDosOk);
+    EXPECT_EQ(FailureReason(*file), nullptr);
+    std::uint8_t byte = 0;
+    std::size_t got = 0;
+    EXPECT_EQ(ReadRecord(*file, &byte, 1, got), kDosOk);
+    EXPECT_EQ(byte, 'x');
+
     EXPECT_EQ(CreateReplacement(*file, Host(dir / "nodir/new.lst")), kPathNotFound);
+    EXPECT_STREQ(FailureReason(*file), "No such file or directory");
     EXPECT_EQ(CreateReplacement(*file, Host(dir / "sub")), kAccessDenied);
+    EXPECT_STREQ(FailureReason(*file), "Is a directory");
 }
 
 TEST(DosFileErrors, ErrnoValuesMapToDosCodes) {
@@ -63,7 +106,7 @@ TEST(DosFileReads, RecordsUntilTheEndWithAShortLastOne) {
     TempDir dir;
     WriteWholeFile(dir / "area.bbs", std::string(110, 'a') + std::string(110, 'b') + "ccccc");
     auto file = std::make_unique<DosFile>();
-    ASSERT_EQ(OpenRecordFile(*file, Host(dir / "area.bbs")), kDosOk);
+    ASSERT_EQ(OpenRegularFile(*file, Host(dir / "area.bbs")), kDosOk);
     std::uint8_t record[110];
     std::size_t got = 0;
     const std::size_t kWant[] = {110, 110, 5, 0};
@@ -82,7 +125,7 @@ TEST(DosFileReads, RecordsAcrossTheBufferBoundary) {
     for (int i = 0; i < 1000; ++i) bytes += std::string(110, static_cast<char>('A' + i % 26));
     WriteWholeFile(dir / "big.bbs", bytes);
     auto file = std::make_unique<DosFile>();
-    ASSERT_EQ(OpenRecordFile(*file, Host(dir / "big.bbs")), kDosOk);
+    ASSERT_EQ(OpenRegularFile(*file, Host(dir / "big.bbs")), kDosOk);
     std::uint8_t record[110];
     std::size_t got = 0;
     for (int i = 0; i < 1000; ++i) {
@@ -99,7 +142,7 @@ TEST(DosFileReads, TextLinesEndAtCrCrLfAndLfAndStopAtCtrlZ) {
     TempDir dir;
     WriteWholeFile(dir / "banner.txt", "one\r\ntwo\rthree\nfour\r\n\r\n" + std::string(100, 'x') + "\r\nlast\x1Ahidden\r\n");
     auto file = std::make_unique<DosFile>();
-    ASSERT_EQ(OpenTextFile(*file, Host(dir / "banner.txt")), kDosOk);
+    ASSERT_EQ(OpenRegularFile(*file, Host(dir / "banner.txt")), kDosOk);
     const std::string kWant[] = {"one", "two", "three", "four", "", std::string(90, 'x'), "last"};
     for (const auto& want : kWant) {
         ASSERT_FALSE(AtEndOfText(*file));
@@ -114,7 +157,7 @@ TEST(DosFileReads, EmptyTextFileIsAtItsEnd) {
     TempDir dir;
     WriteWholeFile(dir / "empty.txt", "");
     auto file = std::make_unique<DosFile>();
-    ASSERT_EQ(OpenTextFile(*file, Host(dir / "empty.txt")), kDosOk);
+    ASSERT_EQ(OpenRegularFile(*file, Host(dir / "empty.txt")), kDosOk);
     EXPECT_TRUE(AtEndOfText(*file));
     Text<90> line;
     EXPECT_EQ(ReadTextLine(*file, line), kDosOk);
@@ -138,6 +181,7 @@ TEST(DosFileWrites, FullDiskIsAnError) {
     ASSERT_EQ(CreateReplacement(*file, Host("/dev/full")), kDosOk);
     ASSERT_EQ(WriteTextLine(*file, "line"), kDosOk);  // buffered so far
     EXPECT_EQ(CloseFile(*file), kDiskWriteFailure);
+    EXPECT_STREQ(FailureReason(*file), "No space left on device");
 }
 
 TEST(DosFileWrites, InjectedShortWriteFailsAndLeavesNoFile) {
@@ -149,6 +193,8 @@ TEST(DosFileWrites, InjectedShortWriteFailsAndLeavesNoFile) {
     const int error = CloseFile(*file);
     SetWriteFaultAfter(-1);
     EXPECT_EQ(error, kDiskWriteFailure);
+    // The injected fault is the full disk it stands for.
+    EXPECT_STREQ(FailureReason(*file), "No space left on device");
     EXPECT_TRUE(ListDirectory(dir.Path()).empty());
 }
 
@@ -298,13 +344,9 @@ TEST(DosFileReplacements, PipesSocketsAndBlockDevices) {
     EXPECT_STREQ(got, "through the pipe\r\n");
     close(reader);
 
-    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
     const std::string socketPath = dir / "socket";
-    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, socketPath.c_str());
-    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int listening = BindSocket(socketPath);
+    ASSERT_GE(listening, 0);
     EXPECT_EQ(CreateReplacement(*file, Host(socketPath)), kAccessDenied);
     close(listening);
 

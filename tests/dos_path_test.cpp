@@ -71,7 +71,7 @@ TEST(DosPaths, OverlongPathIsNotFound) {
     ResolveDosPath("/" + std::string(5000, 'a'), host);
     EXPECT_FALSE(host.Valid);
     auto file = std::make_unique<DosFile>();
-    EXPECT_EQ(OpenRecordFile(*file, host), kPathNotFound);
+    EXPECT_EQ(OpenRegularFile(*file, host), kPathNotFound);
 }
 
 TEST(EzyPath, EnsuresASeparatorInTheValuesOwnNotation) {
@@ -81,5 +81,32 @@ TEST(EzyPath, EnsuresASeparatorInTheValuesOwnNotation) {
         {"/srv/ezy", "/srv/ezy/"}, {"/srv/ezy/", "/srv/ezy/"}, {"ezy", "ezy/"},
         {"bbs\\ezy", "bbs\\ezy\\"}, {"/srv/ezy\\", "/srv/ezy\\"},
     };
-    for (const auto& c : kCases) EXPECT_EQ(MakeEzyPath(c.value).View(), c.want) << c.value;
+    for (const auto& c : kCases) {
+        Text<kEzyPathCapacity> path;
+        EXPECT_TRUE(MakeEzyPath(c.value, path)) << c.value;
+        EXPECT_EQ(path.View(), c.want) << c.value;
+    }
+}
+
+// A value that would not fit with its separator is refused, never cut: a
+// prefix of it would name another directory.
+TEST(EzyPath, TooLongForItsTextIsRefused) {
+    struct Case { std::string value; bool fits; };
+    const Case kCases[] = {
+        {"/" + std::string(253, 'e'), true},         // 254, and the separator makes 255
+        {"/" + std::string(254, 'e'), false},        // 255, with no room for the separator
+        {"/" + std::string(253, 'e') + "/", true},   // 255, its separator its own
+        {"/" + std::string(254, 'e') + "/", false},  // 256
+        {std::string(300, 'e'), false},
+    };
+    for (const auto& c : kCases) {
+        Text<kEzyPathCapacity> path;
+        Assign(path, "before");
+        EXPECT_EQ(MakeEzyPath(c.value, path), c.fits) << c.value.size();
+        if (c.fits) {
+            EXPECT_EQ(path.Length, kEzyPathCapacity) << c.value.size();
+        } else {
+            EXPECT_TRUE(path.Empty()) << c.value.size();
+        }
+    }
 }

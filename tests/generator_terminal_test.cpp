@@ -126,7 +126,7 @@ TEST(GeneratorOnTerminal, EveryEndShowsTheLastFrameAndHandsTheTerminalBack) {
     };
     const Case kCases[] = {
         {"normal end", false, false, 0, 5, "    Processing: Music"},
-        {"run-time error", true, false, kDiskWriteFailure, 6, "Runtime error 101 at write ALLFILES.LST."},
+        {"run-time error", true, false, kDiskWriteFailure, 6, "Runtime error 101 at write ALLFILES.LST: No space left on device."},
         {"Ctrl-C", false, true, 255, 1, "^C"},
     };
     for (const Case& c : kCases) {

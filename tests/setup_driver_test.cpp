@@ -168,7 +168,7 @@ TEST(SetupSave, ShortWriteKeepsTheOldFile) {
         const int code = editor.Save();
         SetWriteFaultAfter(-1);
         EXPECT_EQ(code, 101) << existing;
-        EXPECT_EQ(editor.output, "Runtime error 101 at write Veldorin.CfA.\n") << existing;
+        EXPECT_EQ(editor.output, "Runtime error 101 at write Veldorin.CfA: No space left on device.\n") << existing;
         if (existing) {
             EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfA"), FullRecord());
             EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"Veldorin.CfA"}));
@@ -189,18 +189,20 @@ TEST(SetupSave, ReadOnlyFileOrDirectoryFailsWithError5) {
     work.GiveToUser();
     chmod((dir / "locked").c_str(), 0555);
     chmod((dir / "open/Veldorin.CfA").c_str(), 0444);
-    for (const char* sub : {"open", "locked"}) {
+    struct Case { const char* sub; const std::vector<std::string>& texts; };
+    // A read-only file shows what it holds; a directory without one, the defaults.
+    const Case kCases[] = {{"open", kFullRecordTexts}, {"locked", kDefaultTexts}};
+    for (const auto& c : kCases) {
         // The child runs in the directory and ends there: it never goes back
         // to the tests' own directory, which the user may not be able to enter.
-        const int code = work.Run(dir / sub, [&] {
+        const int code = work.Run(dir / c.sub, [&] {
             Editor editor;
             editor.Load();
-            // A file that cannot be opened for writing shows the defaults.
-            if (editor.Texts() != kDefaultTexts) return 99;
+            if (editor.Texts() != c.texts) return 99;
             const int saved = editor.Save();
-            return editor.output == "Runtime error 005 at create Veldorin.CfA.\n" ? saved : 98;
+            return editor.output == "Runtime error 005 at create Veldorin.CfA: Permission denied.\n" ? saved : 98;
         });
-        EXPECT_EQ(code, 5) << sub;
+        EXPECT_EQ(code, 5) << c.sub;
     }
     EXPECT_EQ(ReadWholeFile(dir / "open/Veldorin.CfA"), FullRecord());
     EXPECT_EQ(ListDirectory(dir / "open"), (std::vector<std::string>{"Veldorin.CfA"}));

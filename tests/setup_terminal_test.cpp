@@ -139,7 +139,7 @@ TEST(SetupOnTerminal, EveryEndShowsTheLastFrameAndHandsTheTerminalBack) {
         // "^C" behind the typed text in field 1.
         {"Ctrl-C", {"a", "b", "c", "\x03"}, false, 255, 28, 7, "abc^C ", false},
         {"run-time error while saving", {"a", "b", "c", "\x1b[1;5F", "\r"}, true, kDiskWriteFailure, 1, 1,
-         "Runtime error 101 at write Veldorin.CfA.", false},
+         "Runtime error 101 at write Veldorin.CfA: No space left on device.", false},
     };
     for (const Case& c : kCases) {
         EditorOnTerminal editor;

@@ -162,11 +162,11 @@ TEST(ConfigLoadEndToEnd, MissingShortAndUnopenableFiles) {
     result = RunVeldorin(dir, {"E"}, "/srv/ezy");
     EXPECT_EQ(result.ExitCode, 100);
 
-    // A directory of that name cannot be opened for reading and writing.
+    // A directory of that name is no file to read; the report says why.
     MakeDirectories(dir / "VELDORIN.CFC");
     result = RunVeldorin(dir, {"C"}, "/srv/ezy");
     EXPECT_EQ(result.ExitCode, 103);
-    EXPECT_EQ(result.Output, kBanner + "Runtime error 103 at read VELDORIN.CFC.\n");
+    EXPECT_EQ(result.Output, kBanner + "Runtime error 103 at read VELDORIN.CFC: Is a directory.\n");
 }
 
 TEST(ConfigLoadEndToEnd, LongerFileCountsItsFirst269BytesAndAnyLetterCaseNamesIt) {

@@ -174,13 +174,13 @@ TEST(TopList, CreateAndWriteFailuresEndTheRun) {
     {
         TopListRun run("NODIR\\TOP.LST", 1);
         EXPECT_EQ(run.Write(), 3);
-        EXPECT_EQ(run.Screen, "Runtime error 003 at create NODIR/TOP.LST.\n");
+        EXPECT_EQ(run.Screen, "Runtime error 003 at create NODIR/TOP.LST: No such file or directory.\n");
     }
     {
         TopListRun run("TOP.LST", 1);
         MakeDirectories(run.Dir / "TOP.LST");
         EXPECT_EQ(run.Write(), 5);
-        EXPECT_EQ(run.Screen, "Runtime error 005 at create TOP.LST.\n");
+        EXPECT_EQ(run.Screen, "Runtime error 005 at create TOP.LST: Is a directory.\n");
     }
     {
         TopListRun run("TOP.LST", 3);
@@ -188,7 +188,7 @@ TEST(TopList, CreateAndWriteFailuresEndTheRun) {
         const int code = run.Write();
         SetWriteFaultAfter(-1);
         EXPECT_EQ(code, 101);
-        EXPECT_EQ(run.Screen, "Runtime error 101 at write TOP.LST.\n");
+        EXPECT_EQ(run.Screen, "Runtime error 101 at write TOP.LST: No space left on device.\n");
         // Not there before, not there after: no part of the list, no temporary file.
         EXPECT_TRUE(std::filesystem::is_empty(run.Dir.Path()));
     }

@@ -321,6 +321,45 @@ TEST(VeldshowCommandLine, WrongCommandLinesAndUnreadableFiles) {
     EXPECT_EQ(odd.Output, "odd\n");
 }
 
+// An output that is one of the inputs, under any name, is refused before
+// anything is written: the page would replace the file it shows.
+TEST(VeldshowCommandLine, OutputThatIsAnInputIsRefused) {
+    TempDir dir;
+    const std::string header = Code("0e") + "A\r\n";
+    WriteWholeFile(dir / "A.ASC", header);
+    WriteWholeFile(dir / "B.ASC", "b\r\n");
+    ASSERT_EQ(symlink("A.ASC", (dir / "LINK.ASC").c_str()), 0);
+    ASSERT_EQ(link((dir / "A.ASC").c_str(), (dir / "HARD.ASC").c_str()), 0);
+    const std::string usage = "Usage: veldshow [OPTION]... FILE...\n";
+    struct Case { std::vector<std::string> arguments; std::string errors; };
+    const Case kCases[] = {
+        {{"-o", dir / "A.ASC", dir / "A.ASC"}, "the output " + dir / "A.ASC" + " is also the input " + dir / "A.ASC"},
+        {{"--html", "-o", dir / "A.ASC", dir / "B.ASC", dir / "LINK.ASC"},
+         "the output " + dir / "A.ASC" + " is also the input " + dir / "LINK.ASC"},
+        {{"--output=" + dir / "HARD.ASC", dir / "A.ASC"},
+         "the output " + dir / "HARD.ASC" + " is also the input " + dir / "A.ASC"},
+        // Found in another letter case, as a DOS path is.
+        {{"-o", dir / "a.asc", dir / "A.ASC"}, "the output " + dir / "a.asc" + " is also the input " + dir / "A.ASC"},
+    };
+    for (const auto& c : kCases) {
+        const ShowRun run = RunInProcess(c.arguments);
+        EXPECT_EQ(run.ExitCode, 2) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.Output, "") << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.Errors, "veldshow: " + c.errors + "\n" + usage) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(ReadWholeFile(dir / "A.ASC"), header) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"A.ASC", "B.ASC", "HARD.ASC", "LINK.ASC"}));
+    }
+    // Standard input counts as an input too.
+    const std::string veldshow = std::string("'") + VELDSHOW_EXE + "'";
+    const ProgramResult piped = RunProgram("/bin/sh", {"-c", veldshow + " -o A.ASC - < A.ASC"}, dir.Path());
+    EXPECT_EQ(piped.ExitCode, 2);
+    EXPECT_EQ(piped.Errors, "veldshow: the output A.ASC is also the input standard input\n" + usage);
+    EXPECT_EQ(ReadWholeFile(dir / "A.ASC"), header);
+    // Another file is written as usual.
+    EXPECT_EQ(RunInProcess({"-o", dir / "B.ASC", dir / "A.ASC"}).ExitCode, 0);
+    EXPECT_EQ(ReadWholeFile(dir / "B.ASC"), "A\n");
+}
+
 TEST(VeldshowEndToEnd, RunsThroughPipes) {
     TempDir dir;
     WriteWholeFile(dir / "FILE007.ASC", HeaderFixture());

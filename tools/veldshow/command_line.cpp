@@ -184,7 +184,6 @@ ShowStyle StyleOf(const ShowOptions& options, const ShowOutput& output) {
 // when it could not be opened or read; what was shown of it stays shown.
 bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name) {
     auto file = std::make_unique<DosFile>();
-    FileKind kind = FileKind::Regular;
     int error = kDosOk;
     if (name == "-") {
         error = OpenStandardInput(*file);
@@ -192,8 +191,9 @@ bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name) {
         // The name may be a DOS path as the BBS's files use it, found in any letter case.
         HostPath path;
         ResolveDosPath(name, path);
-        error = OpenRegularFile(*file, path, kind);
+        error = OpenRegularFile(*file, path);
     }
+    const FileKind kind = file->Kind;
     if (error != kDosOk) {
         // What the files before it showed comes first, then the message.
         FlushOutput(output);
@@ -222,6 +222,29 @@ bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name) {
     return true;
 }
 
+// True when `output` names an existing regular file that is also one of
+// the inputs (the same file under any name), which the page would replace.
+bool OutputIsAnInput(const HostPath& output, const ShowOptions& options, const char*& input) {
+    FileIdentity target;
+    if (!ReadRegularFileIdentity(output, target)) return false;
+    for (const char* name : options.Names) {
+        FileIdentity identity;
+        bool known = false;
+        if (std::string_view(name) == "-") {
+            known = ReadStandardInputIdentity(identity);
+        } else {
+            HostPath path;
+            ResolveDosPath(name, path);
+            known = ReadRegularFileIdentity(path, identity);
+        }
+        if (known && identity.Device == target.Device && identity.Inode == target.Inode) {
+            input = name;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& output) {
@@ -238,6 +261,13 @@ int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& out
     if (options.OutputName != nullptr) {
         HostPath path;
         ResolveDosPath(options.OutputName, path);
+        // A typo such as "-o ALL.LST ALL.LST" would replace an input with the page.
+        const char* input = nullptr;
+        if (OutputIsAnInput(path, options, input)) {
+            ReportWrongCommandLine(output, "the output " + std::string(options.OutputName) + " is also the input " +
+                                               std::string(ShownName(input)));
+            return 2;
+        }
         target = std::make_unique<DosFile>();
         const int error = CreateReplacement(*target, path);
         if (error != kDosOk) {
