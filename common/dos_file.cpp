@@ -110,15 +110,6 @@ mode_t NewFileMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
-// The system's temporary directory, with a separator at its end.
-std::string_view SystemTemporaryDirectory(char* room, std::size_t capacity) {
-    const char* value = ReadEnvironment("TMPDIR");
-    if (value == nullptr || value[0] != '/') value = "/tmp";
-    const int length = std::snprintf(room, capacity, "%s/", value);
-    if (length < 0 || static_cast<std::size_t>(length) >= capacity) return "/tmp/";
-    return std::string_view(room, static_cast<std::size_t>(length));
-}
-
 int DosErrorFromRename(int error) {
     switch (error) {
         case ENOSPC:
