@@ -19,7 +19,7 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
     // list shown on the screen, and at the end.
     state.Screen.HoldFrames = true;
     try {
-        StartUp(state, static_cast<int>(options.Arguments.size()), options.Arguments.data());
+        StartUp(state, static_cast<int>(options.Arguments.size()), options.Arguments.data(), argumentCount == 0);
         // The banner, while the configuration and the file base are opened.
         EndFrame(state.Screen);
         if (!state.HeadersOnly) LoadConfiguration(state);

@@ -145,7 +145,7 @@ int AnswerLinuxOption(const LinuxOptions& options) {
     return 0;
 }
 
-void StartUp(GeneratorState& state, int argumentCount, const char* const* arguments) {
+void StartUp(GeneratorState& state, int argumentCount, const char* const* arguments, bool commandLineEmpty) {
     Console& screen = state.Screen;
     ClearScreen(screen);
     WriteText(screen, "Quorvik's Zavrendo Generator v");
@@ -161,7 +161,7 @@ void StartUp(GeneratorState& state, int argumentCount, const char* const* argume
     }
     const bool ezyFits = MakeEzyPath(ezy, state.EzyPath);
 
-    if (argumentCount == 0 || HasUpperPrefix(arguments[0], "/HELP")) {
+    if (commandLineEmpty || (argumentCount > 0 && HasUpperPrefix(arguments[0], "/HELP"))) {
         ShowHelpScreen(screen);
         EndProgram(screen, 0);
     }

@@ -28,4 +28,7 @@ int AnswerLinuxOption(const LinuxOptions& options);
 // Shows the banner, checks EZY, answers the help request, reads the
 // arguments into the run options, refuses a run with nothing to do, and then
 // an EZY that names no directory. Ends the program itself where the run stops here.
-void StartUp(GeneratorState& state, int argumentCount, const char* const* arguments);
+// The arguments are those the options the Linux way left; `commandLineEmpty`
+// tells a command line without any argument, the one that asks for help,
+// from one that held only such options.
+void StartUp(GeneratorState& state, int argumentCount, const char* const* arguments, bool commandLineEmpty);
