@@ -161,6 +161,7 @@ int Refill(DosFile& file) {
     file.Start = file.End = 0;
     for (;;) {
         const ssize_t count = read(file.Fd, file.Buffer, sizeof file.Buffer);
+        if (count < 0 && CutShortByBreak(count, sizeof file.Buffer)) return Failed(file, kReadPastEnd, EINTR);
         if (count >= 0) {
             file.End = static_cast<std::size_t>(count);
             return kDosOk;
@@ -181,6 +182,7 @@ int WriteCounted(DosFile& file, int fd, const std::uint8_t* bytes, std::size_t l
             if (static_cast<long long>(part) > g_WriteFaultAfter) part = static_cast<std::size_t>(g_WriteFaultAfter);
         }
         const ssize_t written = write(fd, bytes + done, part);
+        if (CutShortByBreak(written, part)) return FailedWrite(file, EINTR);
         if (written < 0) {
             if (errno == EINTR) continue;
             return FailedWrite(file, errno);

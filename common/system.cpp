@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <span>
 #include <string>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -24,9 +25,21 @@ bool g_StandardOutputWasClosed = false;
 
 // The signals that end a run at once, with the cleanup below.
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
-// Under SignalTable::Filter, SIGINT and SIGPIPE are among them.
+// Under SignalTable::Editor SIGPIPE is among them, under SignalTable::Filter
+// SIGINT and SIGPIPE.
+constexpr int kEditorEndSignals[] = {SIGPIPE};
 constexpr int kFilterEndSignals[] = {SIGINT, SIGPIPE};
-bool g_FilterTable = false;
+SignalTable g_Table = SignalTable::DosScreen;
+
+// The end signals the table adds to kEndSignals.
+std::span<const int> ExtraEndSignals() {
+    switch (g_Table) {
+        case SignalTable::DosScreen: break;
+        case SignalTable::Editor: return kEditorEndSignals;
+        case SignalTable::Filter: return kFilterEndSignals;
+    }
+    return {};
+}
 
 // An entry is filled before it is marked in use and marked free before it is
 // reused, so the handler only ever sees whole names.
@@ -57,8 +70,7 @@ void OnEndSignal(int signal) {
 void EndSignalSet(sigset_t& set) {
     sigemptyset(&set);
     for (int signal : kEndSignals) sigaddset(&set, signal);
-    if (g_FilterTable)
-        for (int signal : kFilterEndSignals) sigaddset(&set, signal);
+    for (int signal : ExtraEndSignals()) sigaddset(&set, signal);
 }
 
 }  // namespace
@@ -91,8 +103,8 @@ DosDate ReadSystemDate() {
 }
 
 void InstallSignalHandlers(SignalTable table) {
-    g_FilterTable = table == SignalTable::Filter;
-    if (!g_FilterTable) {
+    g_Table = table;
+    if (table != SignalTable::Filter) {
         struct sigaction interrupt {};
         interrupt.sa_handler = OnInterrupt;
         sigemptyset(&interrupt.sa_mask);
@@ -104,7 +116,7 @@ void InstallSignalHandlers(SignalTable table) {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    if (!g_FilterTable) sigaction(SIGPIPE, &ignore, nullptr);
+    if (table == SignalTable::DosScreen) sigaction(SIGPIPE, &ignore, nullptr);
     sigaction(SIGXFSZ, &ignore, nullptr);
 
     struct sigaction end {};
@@ -113,8 +125,7 @@ void InstallSignalHandlers(SignalTable table) {
     EndSignalSet(end.sa_mask);
     end.sa_flags = SA_RESETHAND;
     for (int signal : kEndSignals) sigaction(signal, &end, nullptr);
-    if (g_FilterTable)
-        for (int signal : kFilterEndSignals) sigaction(signal, &end, nullptr);
+    for (int signal : ExtraEndSignals()) sigaction(signal, &end, nullptr);
 }
 
 bool TakeBreakRequest() {
@@ -124,6 +135,13 @@ bool TakeBreakRequest() {
 }
 
 void RequestBreak() { g_BreakRequested = 1; }
+
+bool CutShortByBreak(long done, std::size_t asked) {
+    if (!g_BreakRequested) return false;
+    if (done < 0 ? errno != EINTR : static_cast<std::size_t>(done) >= asked) return false;
+    errno = EINTR;
+    return true;
+}
 
 int RememberTemporaryFile(const char* name) {
     const std::size_t length = std::strlen(name);
@@ -169,6 +187,7 @@ bool WriteAll(int fd, const char* bytes, std::size_t length) {
             g_WriteObserver(g_WriteObserverContext, fd, bytes, length, written);
             errno = error;
         }
+        if (CutShortByBreak(written, length)) return false;
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;

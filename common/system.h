@@ -48,30 +48,37 @@ DosDate ReadSystemDate();
 
 // ---- Signals ---------------------------------------------------------------
 
-// The two programs of the DOS screen and the preview tool differ in two signals.
+// The programs differ in two signals: what Ctrl-C is, and what a closed pipe is.
 enum class SignalTable {
-    DosScreen,  // veldorin, veldconf: Ctrl-C is Ctrl-Break, a closed pipe a failed write
+    DosScreen,  // veldorin: Ctrl-C is Ctrl-Break, a closed pipe a failed write
+    Editor,     // veldconf: Ctrl-C is Ctrl-Break, SIGPIPE ends it like the other end signals
     Filter,     // veldshow: Ctrl-C and a closed pipe end it, as any filter in a pipeline
 };
 
 // The signal table of the programs:
-// - SIGINT is Ctrl-Break (SignalTable::DosScreen): it is answered at the next
+// - SIGINT is Ctrl-Break (DosScreen, Editor): it is answered at the next
 //   console output or key read ("^C", exit code 255) instead of killing the
-//   process mid-write;
-// - SIGXFSZ is ignored, and so is SIGPIPE (SignalTable::DosScreen), so a file
-//   size limit or a reader that went away shows as a failed write, like a
-//   full disk;
+//   process mid-write; a write that it interrupts fails, so that a write
+//   blocked on a pipe nobody reads cannot keep the program from answering;
+// - SIGXFSZ is ignored, and so is SIGPIPE (DosScreen), so a file size limit
+//   or a reader that went away shows as a failed write, like a full disk;
 // - SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM
-//   and SIGPROF (and SIGINT and SIGPIPE under SignalTable::Filter) end the
-//   program at once: this run's temporary files are removed, a terminal in
-//   raw mode gets its settings back, and the signal is raised again with its
-//   default action, so the parent sees the program ended by it. Nothing is
-//   written on the screen.
+//   and SIGPROF (and SIGPIPE under Editor, SIGINT and SIGPIPE under Filter)
+//   end the program at once: this run's temporary files are removed, a
+//   terminal in raw mode gets its settings back, and the signal is raised
+//   again with its default action, so the parent sees the program ended by
+//   it. Nothing is written on the screen.
 void InstallSignalHandlers(SignalTable table = SignalTable::DosScreen);
 
 // True once after Ctrl-Break was pressed (or requested by a test).
 bool TakeBreakRequest();
 void RequestBreak();
+
+// True when a read or write that returned `done` of `asked` bytes (-1 with
+// errno EINTR: none) was cut short by Ctrl-Break. It is then not resumed but
+// failed (errno EINTR), so that a pipe nobody reads or a stopped terminal
+// cannot keep the program from answering the break.
+bool CutShortByBreak(long done, std::size_t asked);
 
 // This run's temporary files, in a table of fixed size that an end signal's
 // handler can walk without allocating. Remembering returns the entry's

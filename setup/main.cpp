@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
     // The run state holds the file buffer; it lives on the heap, once per run.
     auto state = std::make_unique<SetupState>();
     InitConsole(state->Screen, DetectConsoleMode());
-    InstallSignalHandlers();
+    InstallSignalHandlers(SignalTable::Editor);
     return RunSetup(*state, argc - 1, argv + 1);
 }

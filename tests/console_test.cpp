@@ -230,7 +230,9 @@ TEST(QuietScreen, KeepsEveryPlainLineUntilTheEndDecides) {
         Screen quiet(ConsoleMode::Plain);
         quiet.console->Quiet = true;
         writeLines(*quiet.console);
-        if (c.tmpdir == nullptr) EXPECT_EQ(quiet.output, "") << c.what;  // nothing before the end
+        if (c.tmpdir == nullptr) {
+            EXPECT_EQ(quiet.output, "") << c.what;  // nothing before the end
+        }
         EndQuiet(*quiet.console, c.show);
         EXPECT_EQ(quiet.output, c.show ? loud.output : "") << c.what;
         EXPECT_LT(quiet.console->QuietFd, 0) << c.what;

@@ -22,6 +22,20 @@ HostPath Host(const std::string& path) {
     return host;
 }
 
+// A listening Unix socket at `path`; its descriptor, or -1.
+int BindSocket(const std::string& path) {
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (listening < 0 || path.size() >= sizeof address.sun_path) return -1;
+    std::strcpy(address.sun_path, path.c_str());
+    if (bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(listening);
+        return -1;
+    }
+    return listening;
+}
+
 }  // namespace
 
 // Inputs are regular files opened for reading only; a failure keeps the
@@ -32,6 +46,8 @@ TEST(DosFileErrors, OpenFailuresMapToDosCodesAndKeepTheirReason) {
     MakeDirectories(dir / "sub");
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
     ASSERT_EQ(symlink("/dev/zero", (dir / "zero").c_str()), 0);
+    const int listening = BindSocket(dir / "socket");
+    ASSERT_GE(listening, 0);
     auto file = std::make_unique<DosFile>();
     struct Case { std::string path; int want; const char* reason; };
     const Case kCases[] = {
@@ -41,6 +57,7 @@ TEST(DosFileErrors, OpenFailuresMapToDosCodesAndKeepTheirReason) {
         {dir / "sub", kAccessDenied, "Is a directory"},
         {dir / "fifo", kAccessDenied, "A named pipe, not a regular file"},  // and the open does not wait for a writer
         {dir / "zero", kAccessDenied, "A character device, not a regular file"},  // through the link
+        {dir / "socket", kAccessDenied, "A socket, not a regular file"},
         {"/missing-root-dir-for-test/x", kPathNotFound, "No such file or directory"},
         {std::string("/") + std::string(5000, 'a'), kPathNotFound, "File name too long"},
     };
@@ -55,6 +72,7 @@ TEST(DosFileErrors, OpenFailuresMapToDosCodesAndKeepTheirReason) {
         EXPECT_EQ(ReadRecord(*file, record, sizeof record, got), kFileNotOpen) << c.path;
         EXPECT_STREQ(FailureReason(*file), c.reason) << c.path;
     }
+    close(listening);
     // A file that may be read but not written is read all the same.
     ASSERT_EQ(chmod((dir / "plain").c_str(), 0444), 0);
     ASSERT_EQ(OpenRegularFile(*file, Host(dir / "plain")), kDosOk);
@@ -326,13 +344,9 @@ TEST(DosFileReplacements, PipesSocketsAndBlockDevices) {
     EXPECT_STREQ(got, "through the pipe\r\n");
     close(reader);
 
-    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
     const std::string socketPath = dir / "socket";
-    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, socketPath.c_str());
-    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int listening = BindSocket(socketPath);
+    ASSERT_GE(listening, 0);
     EXPECT_EQ(CreateReplacement(*file, Host(socketPath)), kAccessDenied);
     close(listening);
 

@@ -1,8 +1,9 @@
-// Faults through whole runs of the built generator: a failing file operation
-// or a signal gives its message and exit code (or ends the run by the
-// signal), every output that was not completed holds what it held before
-// the run, every output completed before the fault is whole and new, no
-// temporary file is left, and every input file is left as it was.
+// Faults through whole runs of the built generator: a failing file operation,
+// an input that is no regular file, closed standard descriptors or a signal
+// give their message and exit code (or end the run by the signal), every
+// output that was not completed holds what it held before the run, every
+// output completed before the fault is whole and new, no temporary file is
+// left, and every input file is left as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +12,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -55,12 +58,18 @@ struct Launch {
     std::vector<std::string> Arguments = {"A", "/HEADER"};
     EnvironmentChanges Environment;
     long long FileSizeLimit = -1;  // bytes, as `ulimit -f` limits every file
+    // Started as some service managers and cron set-ups start programs.
+    bool CloseStandardInput = false;
+    bool CloseStandardOutput = false;
+    // Run as this user (its copy of the program), not as the tests' own.
+    const UnprivilegedDir* User = nullptr;
+    std::string Program = VELDORIN_EXE;
 };
 
 // Starts the program in `directory`, stdin from /dev/null, stdout and
 // stderr on the given descriptors.
 pid_t Start(const Launch& launch, const std::string& directory, int out, int err) {
-    std::vector<std::string> command = {VELDORIN_EXE};
+    std::vector<std::string> command = {launch.Program};
     command.insert(command.end(), launch.Arguments.begin(), launch.Arguments.end());
     const pid_t child = fork();
     if (child != 0) return child;
@@ -69,6 +78,9 @@ pid_t Start(const Launch& launch, const std::string& directory, int out, int err
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     for (int fd = 3; fd < 256; ++fd) close(fd);
+    if (launch.CloseStandardInput) close(STDIN_FILENO);
+    if (launch.CloseStandardOutput) close(STDOUT_FILENO);
+    if (launch.User != nullptr && !launch.User->BecomeUserInChild()) _exit(124);
     if (chdir(directory.c_str()) != 0) _exit(126);
     for (const auto& [name, value] : launch.Environment) {
         if (value) setenv(name.c_str(), value->c_str(), 1);
@@ -91,25 +103,40 @@ struct Ended {
     std::string Output, Errors;
 };
 
-Ended Wait(pid_t child) {
+Ended Ending(int status) {
     Ended ended;
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
     if (WIFEXITED(status)) ended.ExitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) ended.Signal = WTERMSIG(status);
     return ended;
 }
 
+Ended Wait(pid_t child) {
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    return Ending(status);
+}
+
+// Waits up to five seconds for the run to end by itself; one that hangs is
+// a failure and is killed.
+Ended WaitAtMostFiveSeconds(pid_t child) {
+    int status = 0;
+    const bool ended = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; });
+    if (ended) return Ending(status);
+    ADD_FAILURE() << "the run did not end within five seconds";
+    kill(child, SIGKILL);
+    return Wait(child);
+}
+
 // Runs the program to its end; its standard output and error go to files
-// outside the run directory.
-Ended RunToEnd(const Launch& launch, const std::string& directory) {
+// outside the run directory (readable by the user of launch.User too).
+Ended RunToEnd(const Launch& launch, const std::string& directory, bool atMostFiveSeconds = false) {
     TempDir capture;
     const int out = open((capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int err = open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const pid_t child = Start(launch, directory, out, err);
     close(out);
     close(err);
-    Ended ended = Wait(child);
+    Ended ended = atMostFiveSeconds ? WaitAtMostFiveSeconds(child) : Wait(child);
     ended.Output = ReadWholeFile(capture / "out");
     ended.Errors = ReadWholeFile(capture / "err");
     return ended;
@@ -244,13 +271,20 @@ struct InputSnapshot {
     std::map<std::string, std::string> Contents;
 };
 
+// A named pipe is never opened: that would wait for a writer.
+std::string InputContent(const std::string& path) {
+    if (fs::is_symlink(path)) return "-> " + fs::read_symlink(path).string();
+    if (fs::is_fifo(path)) return "a named pipe";
+    return ReadWholeFile(path);
+}
+
 InputSnapshot TakeInputs(const TempDir& dir) {
     InputSnapshot snapshot;
     snapshot.Entries = Entries(dir.Path());
     for (const std::string& name : snapshot.Entries) {
         if (name.back() == '/') continue;
         const std::string path = dir / name;
-        snapshot.Contents[name] = fs::is_symlink(path) ? "-> " + fs::read_symlink(path).string() : ReadWholeFile(path);
+        snapshot.Contents[name] = InputContent(path);
         const struct timespec times[2] = {{kPastTime, 0}, {kPastTime, 0}};
         EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
     }
@@ -259,9 +293,8 @@ InputSnapshot TakeInputs(const TempDir& dir) {
 
 void ExpectInputsUnchanged(const TempDir& dir, const InputSnapshot& before, const std::string& what) {
     for (const auto& [name, content] : before.Contents) {
+        EXPECT_EQ(InputContent(dir / name), content) << what << ": " << name;
         const std::string path = dir / name;
-        const std::string now = fs::is_symlink(path) ? "-> " + fs::read_symlink(path).string() : ReadWholeFile(path);
-        EXPECT_EQ(now, content) << what << ": " << name;
         struct stat info;
         ASSERT_EQ(lstat(path.c_str(), &info), 0) << what << ": " << name;
         EXPECT_EQ(info.st_mtim.tv_sec, kPastTime) << what << ": " << name;
@@ -314,18 +347,25 @@ const CleanRun& CleanRunOutputs() {
 // ---- One failure, one case -----------------------------------------------------
 
 struct FaultCase {
-    const char* what;
-    std::function<void(ConfigFields&)> configure;  // both runs
-    std::function<void(const TempDir&)> prepare;    // both runs, after the file base is written
-    std::function<void(const TempDir&)> fault;      // the failing run only
-    std::string ezy;                                // EZY, relative to the run directory
+    const char* what = "";
+    std::function<void(ConfigFields&)> configure = {};  // both runs
+    std::function<void(const TempDir&)> prepare = {};    // both runs, after the file base is written
+    std::function<void(const TempDir&)> fault = {};      // the failing run only
+    std::string ezy = {};                                // EZY, relative to the run directory
     // The file size limit, from the sizes a run without the fault wrote; -1: none.
-    std::function<long long(const Contents& clean)> fileSizeLimit;
-    int exitCode;
-    std::string screen;             // after the banner; $DIR stands for the run directory
-    std::set<std::string> renewed;  // the outputs completed before the failure
-    std::string failing;            // with a file size limit: the output that meets it
+    std::function<long long(const Contents& clean)> fileSizeLimit = {};
+    int exitCode = 0;
+    std::string screen = {};             // after the banner; $DIR stands for the run directory
+    std::set<std::string> renewed = {};  // the outputs completed before the failure
+    std::string failing = {};            // with a file size limit: the output that meets it
     std::string whole = {};         // after the screen: lines printed whole, however long
+    // The failing run: how it is started, and its standard output as a whole
+    // when that is not the banner, the screen and the whole lines above.
+    std::function<void(Launch&, const TempDir&)> launch = {};
+    std::optional<std::string> output = {};
+    std::string errors = {};    // standard error; $DIR stands for the run directory
+    bool unprivileged = false;  // as a user without root's privileges, the inputs read-only (and root's)
+    std::string unreadable = {};  // with `unprivileged`: an input this user may not even read
 };
 
 // $DIR in `text` as the run directory.
@@ -351,12 +391,40 @@ void RunFaultCase(const FaultCase& c) {
     const Contents renewed = ReadOutputs(cleanDir, kOutputs);
     for (const std::string& name : c.renewed) ASSERT_NE(renewed.at(name), Previous(name)) << c.what << ": " << name;
 
-    TempDir dir;
+    std::optional<UnprivilegedDir> work;
+    std::optional<TempDir> own;
+    if (c.unprivileged) {
+        work.emplace();
+        if (!work->SkipReason().empty()) {
+            GTEST_SKIP() << c.what << ": " << work->SkipReason();
+        }
+    } else {
+        own.emplace();
+    }
+    const TempDir& dir = c.unprivileged ? work->Dir() : *own;
     writeBase(dir);
     if (c.fault) c.fault(dir);
     const InputSnapshot before = TakeInputs(dir);
     WritePreviousOutputs(dir, kOutputs);
     Launch launch = InBase(dir, c.ezy.empty() ? "ezy" : c.ezy);
+    if (c.launch) c.launch(launch, dir);
+    if (c.unprivileged) {
+        // The outputs and directories are the user's; the BBS's files, the
+        // banner and the configuration may only be read, and are root's
+        // where the tests can make them so.
+        work->GiveToUser();
+        for (const auto& input : before.Contents) {
+            if (geteuid() == 0) {
+                ASSERT_EQ(lchown((dir / input.first).c_str(), 0, 0), 0) << input.first;
+            }
+            ASSERT_EQ(chmod((dir / input.first).c_str(), 0444), 0) << input.first;
+        }
+        if (!c.unreadable.empty()) {
+            ASSERT_EQ(chmod((dir / c.unreadable).c_str(), 0), 0) << c.unreadable;
+        }
+        launch.User = &*work;
+        launch.Program = work->ReachableProgram(VELDORIN_EXE);
+    }
     if (c.fileSizeLimit) {
         launch.FileSizeLimit = c.fileSizeLimit(renewed);
         // The limit is where the case says: above every output completed
@@ -365,12 +433,13 @@ void RunFaultCase(const FaultCase& c) {
         for (const std::string& name : c.renewed)
             ASSERT_LE(renewed.at(name).size(), static_cast<std::size_t>(launch.FileSizeLimit)) << c.what << ": " << name;
     }
-    const Ended result = RunToEnd(launch, dir.Path());
+    const Ended result = RunToEnd(launch, dir.Path(), true);
     EXPECT_EQ(result.ExitCode, c.exitCode) << c.what;
     // Messages that name a whole path wrap on the screen; the report and the cause line never do.
-    EXPECT_EQ(result.Output, kScreenBanner + ScreenLines(InRunDirectory(c.screen, dir)) + InRunDirectory(c.whole, dir))
-        << c.what;
-    EXPECT_EQ(result.Errors, "") << c.what;
+    const std::string output =
+        c.output ? *c.output : kScreenBanner + ScreenLines(InRunDirectory(c.screen, dir)) + InRunDirectory(c.whole, dir);
+    EXPECT_EQ(result.Output, output) << c.what;
+    EXPECT_EQ(result.Errors, InRunDirectory(c.errors, dir)) << c.what;
     Contents expected;
     for (const std::string& name : kOutputs) expected[name] = c.renewed.count(name) ? renewed.at(name) : Previous(name);
     ExpectEntries(dir, before, expected, c.what);
@@ -381,6 +450,18 @@ long long LargestOf(const Contents& contents, std::initializer_list<std::string>
     std::size_t largest = 0;
     for (const std::string& name : names) largest = std::max(largest, contents.at(name).size());
     return static_cast<long long>(largest);
+}
+
+// An input replaced by a named pipe, or by a link to /dev/zero: neither may
+// make the run wait, spin or grow an output.
+void ReplaceByPipe(const std::string& path) {
+    fs::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+}
+
+void ReplaceByZero(const std::string& path) {
+    fs::remove(path);
+    fs::create_symlink("/dev/zero", path);
 }
 
 // ---- A large file base, for signals in the middle of a run -------------------------
@@ -576,6 +657,154 @@ TEST(FaultsEndToEnd, CtrlCAndEndSignalsInTheMiddleOfALargeRun) {
         ExpectEntries(dir, before, expected, c.what);
         ExpectInputsUnchanged(dir, before, c.what);
     }
+}
+
+// A write that waits for a reader who never reads (the screen or the
+// complete list on a full pipe) does not keep Ctrl-C, SIGTERM or SIGHUP from
+// ending the run at once.
+TEST(FaultsEndToEnd, SignalsEndARunWaitingOnAFullPipe) {
+    const Contents& clean = LargeCleanOutputs();
+    struct Case { const char* what; bool listInPipe; int signal; };
+    const Case kCases[] = {
+        {"screen, Ctrl-C", false, SIGINT}, {"screen, SIGTERM", false, SIGTERM}, {"screen, SIGHUP", false, SIGHUP},
+        {"list, Ctrl-C", true, SIGINT},    {"list, SIGTERM", true, SIGTERM},    {"list, SIGHUP", true, SIGHUP},
+    };
+    for (const auto& c : kCases) {
+        TempDir dir, capture;
+        WriteLargeBase(dir, 250);
+        int pipeFds[2] = {-1, -1};
+        if (c.listInPipe) {
+            std::string config = ReadWholeFile(dir / "VELDORIN.CFA");
+            PutPascalText(config, 51, "LIST.PIPE");  // OutputList
+            WriteWholeFile(dir / "VELDORIN.CFA", config);
+            ASSERT_EQ(mkfifo((dir / "LIST.PIPE").c_str(), 0644), 0);
+            pipeFds[0] = open((dir / "LIST.PIPE").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(pipeFds[0], 0);
+        } else {
+            ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+        }
+        ASSERT_GE(fcntl(pipeFds[0], F_SETPIPE_SZ, 4096), 0);
+        InputSnapshot before = TakeInputs(dir);
+        before.Contents.erase("LIST.PIPE");  // an output: writing it changes its time
+        WritePreviousOutputs(dir, LargeOutputs());
+        const int screen =
+            c.listInPipe ? open((capture / "screen").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644) : pipeFds[1];
+        const pid_t child = Start(InBase(dir), dir.Path(), screen, screen);
+        close(screen);
+        // The run waits in a write once what the pipe holds stops growing.
+        int queued = -1;
+        EXPECT_TRUE(WaitFor([&] {
+            const int last = queued;
+            usleep(100 * 1000);
+            return ioctl(pipeFds[0], FIONREAD, &queued) == 0 && queued > 0 && queued == last;
+        })) << c.what;
+        ASSERT_EQ(kill(child, c.signal), 0) << c.what;
+        const Ended ended = WaitAtMostFiveSeconds(child);
+        close(pipeFds[0]);
+        if (c.signal == SIGINT) {
+            EXPECT_EQ(ended.ExitCode, 255) << c.what;
+        } else {
+            EXPECT_EQ(ended.Signal, c.signal) << c.what;
+        }
+        // The headers done until then are new, the rest and the lists as they were.
+        ExpectHeadersNewUpTo(dir, clean, c.what);
+        Contents expected = ReadOutputs(dir, LargeOutputs());
+        for (const char* list : {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"}) EXPECT_EQ(expected[list], Previous(list));
+        ExpectEntries(dir, before, expected, c.what);
+        ExpectInputsUnchanged(dir, before, c.what);
+    }
+}
+
+// Inputs that cannot hurt: whatever stands under an input's name or is
+// missing from the process, the run reads only regular files, ends within
+// five seconds with that file's own message, writes nothing into an input
+// and nothing outside its outputs.
+TEST(FaultsEndToEnd, InputsThatCannotHurt) {
+    const std::set<std::string> kAll(kOutputs.begin(), kOutputs.end());
+    const std::string kPipe = "A named pipe, not a regular file";
+    const std::string kDevice = "A character device, not a regular file";
+    const auto emptyOutputList = [](ConfigFields& config) { config.OutputList = ""; };
+    const auto closeInput = [](Launch& launch, const TempDir&) { launch.CloseStandardInput = true; };
+    const auto closeOutput = [](Launch& launch, const TempDir&) { launch.CloseStandardOutput = true; };
+    // A copy of the file base where a value of EZY cut to 255 characters would lead.
+    const auto cutOffPrefix = [](const TempDir& dir) { return dir.Path() + "/" + std::string(253 - dir.Path().size(), 'p'); };
+    const FaultCase kCases[] = {
+        // Descriptors closed at start get /dev/null: no input or output becomes standard output.
+        {.what = "standard output closed", .exitCode = 0, .renewed = kAll, .launch = closeOutput, .output = ""},
+        {.what = "standard input closed", .exitCode = 0, .screen = kProgress, .renewed = kAll, .launch = closeInput},
+        {.what = "standard output closed, the complete list for it", .configure = emptyOutputList, .exitCode = 103,
+         .launch = closeOutput, .output = "",
+         .errors = kScreenBanner + "Runtime error 103 at open standard output: Bad file descriptor.\n"},
+        {.what = "standard input closed, the complete list on standard output", .configure = emptyOutputList,
+         .exitCode = 0, .renewed = {"NEWFILES.LST", "TOPFILES.LST", kHeader1, kHeader101}, .launch = closeInput,
+         .output = kCompleteList, .errors = kScreenBanner + kProgress},
+        // Named pipes and devices as each input.
+        {.what = "FILES.EZY a named pipe", .fault = [](const TempDir& dir) { ReplaceByPipe(dir / "ezy/FILES.EZY"); },
+         .exitCode = 1, .screen = kLockedMessage, .whole = CauseLine("$DIR/ezy/FILES.EZY", kPipe)},
+        {.what = "FILES.EZY /dev/zero", .fault = [](const TempDir& dir) { ReplaceByZero(dir / "ezy/FILES.EZY"); },
+         .exitCode = 1, .screen = kLockedMessage, .whole = CauseLine("$DIR/ezy/FILES.EZY", kDevice)},
+        {.what = "an area file a named pipe",
+         .fault = [](const TempDir& dir) { ReplaceByPipe(dir / ("ezy/" + AreaFileName(101))); }, .exitCode = 1,
+         .screen = kProgress + "\n" + kUnreadableAreaMessage, .renewed = {kHeader1},
+         .whole = CauseLine("$DIR/ezy/" + AreaFileName(101), kPipe)},
+        {.what = "an area file /dev/zero",
+         .fault = [](const TempDir& dir) { ReplaceByZero(dir / ("ezy/" + AreaFileName(101))); }, .exitCode = 1,
+         .screen = kProgress + "\n" + kUnreadableAreaMessage, .renewed = {kHeader1},
+         .whole = CauseLine("$DIR/ezy/" + AreaFileName(101), kDevice)},
+        {.what = "the configuration a named pipe", .fault = [](const TempDir& dir) { ReplaceByPipe(dir / "VELDORIN.CFA"); },
+         .exitCode = 103, .whole = "Runtime error 103 at read VELDORIN.CFA: " + kPipe + ".\n"},
+        {.what = "the configuration /dev/zero", .fault = [](const TempDir& dir) { ReplaceByZero(dir / "VELDORIN.CFA"); },
+         .exitCode = 103, .whole = "Runtime error 103 at read VELDORIN.CFA: " + kDevice + ".\n"},
+        {.what = "the banner a named pipe", .fault = [](const TempDir& dir) { ReplaceByPipe(dir / "BANNER.TXT"); },
+         .exitCode = 5, .whole = "Runtime error 005 at open BANNER.TXT: " + kPipe + ".\n"},
+        {.what = "the banner /dev/zero", .fault = [](const TempDir& dir) { ReplaceByZero(dir / "BANNER.TXT"); },
+         .exitCode = 5, .whole = "Runtime error 005 at open BANNER.TXT: " + kDevice + ".\n"},
+        // A base that may be read but not written is listed, the lists and headers written.
+        {.what = "a read-only file base and configuration", .exitCode = 0, .screen = kProgress, .renewed = kAll,
+         .unprivileged = true},
+        // Files that really cannot be read keep their own messages, with the reason.
+        {.what = "FILES.EZY unreadable", .exitCode = 1, .screen = kLockedMessage,
+         .whole = CauseLine("$DIR/ezy/FILES.EZY", "Permission denied"), .unprivileged = true,
+         .unreadable = "ezy/FILES.EZY"},
+        {.what = "an area file unreadable", .exitCode = 1, .screen = kProgress + "\n" + kUnreadableAreaMessage,
+         .renewed = {kHeader1}, .whole = CauseLine("$DIR/ezy/" + AreaFileName(101), "Permission denied"),
+         .unprivileged = true, .unreadable = "ezy/" + AreaFileName(101)},
+        {.what = "the configuration unreadable", .exitCode = 103,
+         .whole = "Runtime error 103 at read VELDORIN.CFA: Permission denied.\n", .unprivileged = true,
+         .unreadable = "VELDORIN.CFA"},
+        {.what = "the banner unreadable", .exitCode = 5,
+         .whole = "Runtime error 005 at open BANNER.TXT: Permission denied.\n", .unprivileged = true,
+         .unreadable = "BANNER.TXT"},
+        // Cut to 255 characters, this EZY would name the copy of the base beside it.
+        {.what = "EZY of 300 characters",
+         .fault = [&](const TempDir& dir) { fs::copy(dir / "ezy", cutOffPrefix(dir), fs::copy_options::recursive); },
+         .exitCode = 1, .whole = "EZY is too long: 300 characters, where at most 255 fit with the separator at its end.\n",
+         .launch = [&](Launch& launch, const TempDir& dir) {
+             launch.Environment = {{"EZY", cutOffPrefix(dir) + "/" + std::string(45, 'q')}};
+         }},
+        // Both programs take the generator's spelling and say which one they ignore.
+        {.what = "two spellings of the configuration",
+         .fault = [](const TempDir& dir) {
+             ConfigFields other = FaultConfig();
+             other.OutputList = "OTHER.LST";
+             WriteWholeFile(dir / "veldorin.cfa", ConfigBytes(other));
+         },
+         .exitCode = 0, .screen = kProgress, .renewed = kAll,
+         .errors = "veldorin: using VELDORIN.CFA and ignoring veldorin.cfa "
+                   "(the same configuration in another letter case)\n"},
+        // A report longer than a screen row stays one line in a log.
+        {.what = "a long-path run-time error report",
+         .fault = [](const TempDir& dir) {
+             ConfigFields config = FaultConfig();
+             config.BannerFile = "NO-SUCH-DIRECTORY-FOR-A-BANNER\\WELCOME_BANNER1.TXT";
+             ASSERT_EQ(config.BannerFile.size(), 50u);
+             WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
+         },
+         .exitCode = 3,
+         .whole = "Runtime error 003 at open NO-SUCH-DIRECTORY-FOR-A-BANNER/WELCOME_BANNER1.TXT: "
+                  "No such file or directory.\n"},
+    };
+    for (const auto& c : kCases) RunFaultCase(c);
 }
 
 // Nothing can tidy up after SIGKILL, but no file is ever partial: each

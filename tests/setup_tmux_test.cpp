@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -14,15 +16,18 @@ namespace {
 
 class TmuxSession {
 public:
-    // Runs veldconf with `argument` in `dir` inside a fresh tmux server; once it
-    // ends, the pane records its exit code and the terminal's settings, then
-    // reads one line as a shell would.
+    // Runs veldconf with `argument` in `dir` inside a fresh tmux server, after
+    // the shell commands `limits` (such as "ulimit -f 0") that apply to it
+    // alone; the pane records the terminal's settings before, and once it
+    // ends its exit code and the settings after, then reads one line as a
+    // shell would.
     TmuxSession(const std::string& tmux, const TempDir& dir, const std::string& argument, int columns = 80,
-                int rows = 25, const std::string& term = "screen")
+                int rows = 25, const std::string& term = "screen", const std::string& limits = "true")
         : tmux_(tmux), dir_(dir.Path()), socket_(NextSocketName()), sockets_(SocketTempBase(socket_)) {
         WriteWholeFile(dir / "run.sh",
                        "cd '" + dir_ + "'\n"
-                       "TERM=" + term + " '" VELDCONF_EXE "' " + argument + "\n"
+                       "stty -a > stty-before.tmp; mv stty-before.tmp stty-before.txt\n"
+                       "(" + limits + "; TERM=" + term + " exec '" VELDCONF_EXE "' " + argument + ")\n"
                        "echo $? > exit-code.tmp; mv exit-code.tmp exit-code\n"
                        "stty -a > stty.tmp; mv stty.tmp stty.txt\n"
                        "read line; echo \"$line\" > typed.tmp; mv typed.tmp typed.txt\n"
@@ -56,8 +61,22 @@ public:
         if (!WaitFor([&] { return FileExists(dir_ + "/exit-code"); })) return -1;
         return std::atoi(ReadWholeFile(dir_ + "/exit-code").c_str());
     }
+    // Ctrl-End, then Enter in the quit box: the form is saved. False when
+    // the quit box did not show.
+    bool Save() {
+        Keys({"C-End"});
+        if (!Shows("*Enter* to quit & save configuration")) return false;
+        Keys({"Enter"});
+        return true;
+    }
+    // `stty -a` before the program and after it; empty when either is missing.
+    std::string SettingsBefore() const { return ReadOnceThere(dir_ + "/stty-before.txt"); }
+    std::string SettingsAfter() const { return ReadOnceThere(dir_ + "/stty.txt"); }
 
 private:
+    static std::string ReadOnceThere(const std::string& path) {
+        return WaitFor([&] { return FileExists(path); }) ? ReadWholeFile(path) : "";
+    }
     static std::string NextSocketName() {
         static int counter = 0;
         return "veldconf-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
@@ -74,7 +93,7 @@ std::vector<std::string> ConfigFiles(const TempDir& dir) {
     std::vector<std::string> names;
     for (const auto& name : ListDirectory(dir.Path()))
         if (name != "exit-code" && name != "run.sh" && name != "stty.txt" && name != "typed.txt" &&
-            name != "stty.tmp" && name != "typed.tmp")
+            name != "stty.tmp" && name != "typed.tmp" && name != "stty-before.txt")
             names.push_back(name);
     return names;
 }
@@ -100,9 +119,7 @@ TEST(SetupInTmux, TypesMovesShowsHelpAndSaves) {
     session.Keys({"Down"});  // closes the help box and is used up
     ASSERT_TRUE(WaitFor([&] { return session.Screen().find("Leave blank") == std::string::npos; }));
     session.Type("Yé");
-    session.Keys({"C-End"});
-    ASSERT_TRUE(session.Shows("*Enter* to quit & save configuration")) << session.Screen();
-    session.Keys({"Enter"});
+    ASSERT_TRUE(session.Save()) << session.Screen();
     EXPECT_EQ(session.ExitCode(), 0) << session.Screen();
     EXPECT_TRUE(session.Shows("Quorvik's Zavrendo Generator v1.00")) << session.Screen();
 
@@ -147,11 +164,24 @@ int ChildOfPane(const TmuxSession& session) {
 TEST(SetupInTmux, CtrlCAndEndSignalsLeaveAUsableTerminal) {
     REQUIRE_TMUX(tmux);
     struct Case { const char* name; int signal; int wantExit; };
-    const Case kCases[] = {{"Ctrl-C", 0, 255}, {"SIGTERM", SIGTERM, 128 + SIGTERM}, {"SIGHUP", SIGHUP, 128 + SIGHUP}};
+    const Case kCases[] = {
+        {"Ctrl-C", 0, 255},
+        {"SIGTERM", SIGTERM, 128 + SIGTERM},
+        {"SIGHUP", SIGHUP, 128 + SIGHUP},
+        {"SIGQUIT", SIGQUIT, 128 + SIGQUIT},
+        {"SIGUSR1", SIGUSR1, 128 + SIGUSR1},
+        {"SIGALRM", SIGALRM, 128 + SIGALRM},
+        {"SIGUSR2", SIGUSR2, 128 + SIGUSR2},
+        {"SIGPIPE", SIGPIPE, 128 + SIGPIPE},
+        {"SIGXCPU", SIGXCPU, 128 + SIGXCPU},
+        {"SIGVTALRM", SIGVTALRM, 128 + SIGVTALRM},
+        {"SIGPROF", SIGPROF, 128 + SIGPROF},
+    };
     for (const auto& c : kCases) {
         TempDir dir;
         WriteWholeFile(dir / "Veldorin.CfC", std::string(269, '\0'));
-        TmuxSession session(tmux, dir, "C");
+        // No core file for SIGQUIT.
+        TmuxSession session(tmux, dir, "C", 80, 25, "screen", "ulimit -c 0");
         ASSERT_TRUE(session.Shows("CTRL-END to quit")) << c.name << "\n" << session.Screen();
         session.Type("abc");
         ASSERT_TRUE(session.Shows(":abc ")) << c.name;
@@ -176,6 +206,8 @@ TEST(SetupInTmux, CtrlCAndEndSignalsLeaveAUsableTerminal) {
         settings = " " + settings + " ";
         for (const char* flag : {" icanon ", " echo ", " isig ", " icrnl "})
             EXPECT_NE(settings.find(flag), std::string::npos) << c.name << flag << "\n" << settings;
+        // Every setting as it was before the program.
+        EXPECT_EQ(session.SettingsAfter(), session.SettingsBefore()) << c.name;
         session.Type("hello");
         session.Keys({"Enter"});
         ASSERT_TRUE(WaitFor([&] { return FileExists(dir / "typed.txt"); })) << c.name << "\n" << session.Screen();
@@ -203,9 +235,7 @@ TEST(SetupInTmux, QuickStartOnTheSampleListsItsAreas) {
     ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
     session.Keys({"Down", "Down", "Down", "Down", "Down", "Down", "BSpace"});  // field 7, MinSecurity
     session.Type("100");
-    session.Keys({"C-End"});
-    ASSERT_TRUE(session.Shows("*Enter* to quit & save configuration")) << session.Screen();
-    session.Keys({"Enter"});
+    ASSERT_TRUE(session.Save()) << session.Screen();
     ASSERT_EQ(session.ExitCode(), 0) << session.Screen();
 
     const ProgramResult run = RunProgram(VELDORIN_EXE, {"A", "/HEADER"}, lists.Path(), {{"EZY", sample / "ezy"}});
@@ -215,4 +245,76 @@ TEST(SetupInTmux, QuickStartOnTheSampleListsItsAreas) {
         EXPECT_NE(list.find(area), std::string::npos) << area;
     EXPECT_NE(list.find("DOOM19S.ZIP"), std::string::npos);
     EXPECT_TRUE(FileExists(lists / "Top10Dl.Asc"));
+}
+
+// A named pipe under the configuration's name: the form opens at once on
+// the defaults, and saving over it is refused; the terminal is left as it was.
+TEST(SetupInTmux, ConfigurationThatIsANamedPipe) {
+    REQUIRE_TMUX(tmux);
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "Veldorin.CfF").c_str(), 0644), 0);
+    TmuxSession session(tmux, dir, "F");
+    ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
+    EXPECT_TRUE(session.Shows(":ALLFILES.LST")) << session.Screen();
+    ASSERT_TRUE(session.Save()) << session.Screen();
+    EXPECT_EQ(session.ExitCode(), 5) << session.Screen();
+    EXPECT_TRUE(session.Shows("Runtime error 005 at create Veldorin.CfF: A named pipe, not a regular file."))
+        << session.Screen();
+    EXPECT_EQ(session.SettingsAfter(), session.SettingsBefore());
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "Veldorin.CfF"));
+    EXPECT_EQ(ConfigFiles(dir), (std::vector<std::string>{"Veldorin.CfF"}));
+}
+
+// A file size limit makes the save a disk write failure, not a kill: error
+// 101, and the configuration keeps its old bytes.
+TEST(SetupInTmux, SaveUnderAFileSizeLimitKeepsTheOldFile) {
+    REQUIRE_TMUX(tmux);
+    TempDir dir;
+    std::string old(269, '\0');
+    PutPascalText(old, 51, "OLD.LST");
+    WriteWholeFile(dir / "Veldorin.CfL", old);
+    TmuxSession session(tmux, dir, "L", 80, 25, "screen", "ulimit -f 0");
+    ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
+    session.Type("NEW.TXT");
+    ASSERT_TRUE(session.Save()) << session.Screen();
+    EXPECT_EQ(session.ExitCode(), 101) << session.Screen();
+    EXPECT_TRUE(session.Shows("Runtime error 101 at write Veldorin.CfL: File too large.")) << session.Screen();
+    EXPECT_EQ(session.SettingsAfter(), session.SettingsBefore());
+    EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfL"), old);
+    EXPECT_EQ(ConfigFiles(dir), (std::vector<std::string>{"Veldorin.CfL"}));
+}
+
+// Two spellings of one configuration: the editor edits the one the generator
+// reads, and both say which one they use.
+TEST(SetupInTmux, TwoSpellingsTheEditorAndTheGeneratorUseOneFile) {
+    REQUIRE_TMUX(tmux);
+    TempDir dir;
+    std::string generators(269, '\0'), other(269, '\0');
+    PutPascalText(generators, 51, "GENERATOR.LST");
+    PutPascalText(other, 51, "OTHER.LST");
+    WriteWholeFile(dir / "VELDORIN.CFN", generators);
+    WriteWholeFile(dir / "veldorin.cfn", other);
+    TmuxSession session(tmux, dir, "N");
+    ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
+    EXPECT_TRUE(session.Shows(":GENERATOR.LST")) << session.Screen();
+    session.Type("BANNER.TXT");
+    ASSERT_TRUE(session.Save()) << session.Screen();
+    EXPECT_EQ(session.ExitCode(), 0) << session.Screen();
+    const std::string notice =
+        "using VELDORIN.CFN and ignoring veldorin.cfn (the same configuration in another letter case)";
+    // After the closing lines.
+    EXPECT_TRUE(session.Shows("Quorvik's Zavrendo Generator v1.00")) << session.Screen();
+    const std::string screen = session.Screen();
+    EXPECT_LT(screen.find("Quorvik's Zavrendo Generator v1.00"), screen.find("veldconf: " + notice)) << screen;
+    std::string saved = generators;
+    PutPascalText(saved, 0, "BANNER.TXT");
+    EXPECT_EQ(ReadWholeFile(dir / "VELDORIN.CFN"), saved);
+    EXPECT_EQ(ReadWholeFile(dir / "veldorin.cfn"), other);
+
+    // The generator reads the file that was saved: its banner, now missing.
+    WriteWholeFile(dir / "FILES.EZY", "");
+    const ProgramResult generator = RunProgram(VELDORIN_EXE, {"N"}, dir.Path(), {{"EZY", dir.Path()}});
+    EXPECT_EQ(generator.ExitCode, 2) << generator.Output;
+    EXPECT_NE(generator.Output.find("Runtime error 002 at open BANNER.TXT"), std::string::npos) << generator.Output;
+    EXPECT_EQ(generator.Errors, "veldorin: " + notice + "\n");
 }

@@ -248,6 +248,8 @@ int UnprivilegedDir::Run(const std::string& directory, const std::function<int()
     return WaitForChild(child);
 }
 
+bool UnprivilegedDir::BecomeUserInChild() const { return !drop_ || BecomeUser(uid_, gid_); }
+
 ProgramResult UnprivilegedDir::RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                                           const std::string& directory, const EnvironmentChanges& environment) const {
     return RunProgramAs(program, arguments, directory, environment,

@@ -88,6 +88,8 @@ public:
     // Runs `body` as the user in a child process, in `directory`. Returns the
     // value `body` returned, or -1 when the child ended otherwise.
     int Run(const std::string& directory, const std::function<int()>& body) const;
+    // In a child process the caller has forked: becomes the user; false when it cannot.
+    bool BecomeUserInChild() const;
     // RunProgram, as the user.
     ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                              const std::string& directory, const EnvironmentChanges& environment = {}) const;
