@@ -13,15 +13,46 @@ namespace {
 
 // ---- Output buffer -------------------------------------------------------
 
-void SendOut(Console& console) {
-    if (console.OutLength == 0) return;
-    if (console.HoldOutput && console.OutLength < sizeof console.Out) return;
+void Deliver(Console& console, const char* bytes, std::size_t length) {
     if (console.Capture != nullptr) {
-        console.Capture->append(console.Out, console.OutLength);
-    } else if (!console.OutputFailed && !WriteAll(console.ScreenFd, console.Out, console.OutLength)) {
+        console.Capture->append(bytes, length);
+    } else if (!console.OutputFailed && !WriteAll(console.ScreenFd, bytes, length)) {
         console.OutputFailed = true;
         console.OutputError = errno;
     }
+}
+
+void DeliverPiece(void* console, const char* bytes, std::size_t length) {
+    Deliver(*static_cast<Console*>(console), bytes, length);
+}
+
+// Sends what a quiet run kept in its scratch file, and closes it.
+void DeliverKeptQuietly(Console& console) {
+    if (console.QuietFd < 0) return;
+    ReadBackScratchFile(console.QuietFd, DeliverPiece, &console);
+    CloseScratchFile(console.QuietFd);
+    console.QuietFd = -1;
+}
+
+// A full buffer of a quiet run goes to its scratch file. False when there is
+// none to be had: the run is then no longer quiet, so no line is lost.
+bool KeepQuietly(Console& console) {
+    if (console.QuietFd < 0) console.QuietFd = CreateScratchFile();
+    if (console.QuietFd >= 0 && WriteAll(console.QuietFd, console.Out, console.OutLength)) {
+        console.OutLength = 0;
+        return true;
+    }
+    console.Quiet = false;
+    DeliverKeptQuietly(console);
+    return false;
+}
+
+void SendOut(Console& console) {
+    if (console.OutLength == 0) return;
+    const bool full = console.OutLength == sizeof console.Out;
+    if (console.Quiet && (!full || KeepQuietly(console))) return;
+    if (console.HoldOutput && !full) return;
+    Deliver(console, console.Out, console.OutLength);
     console.OutLength = 0;
 }
 
@@ -181,7 +212,8 @@ void MoveCursor(Console& console, int column, int row) {
 // Sends the cells that differ from what the terminal shows, then the cursor.
 // Unchanged cells are never sent: the cursor moves over them.
 void RenderTerminal(Console& console) {
-    if (console.Mode != ConsoleMode::Terminal || !console.FramePending) return;
+    // A quiet run is drawn once at its end, if at all.
+    if (console.Mode != ConsoleMode::Terminal || !console.FramePending || console.Quiet) return;
     console.FramePending = false;
     if (!console.ShownKnown || console.ClearPending) {
         // The first frame starts from a cleared terminal in known colours, as
@@ -385,6 +417,24 @@ void ReleaseOutput(Console& console, bool toStandardError) {
     if (toStandardError) console.ScreenFd = STDERR_FILENO;
     console.HoldOutput = false;
     SendOut(console);
+}
+
+void EndQuiet(Console& console, bool show) {
+    if (!console.Quiet) return;
+    console.Quiet = false;
+    if (!show) {
+        console.OutLength = 0;
+        CloseScratchFile(console.QuietFd);
+        console.QuietFd = -1;
+        return;
+    }
+    if (console.Mode == ConsoleMode::Terminal) {
+        // Nothing was drawn: the first frame draws the whole screen.
+        console.FramePending = true;
+    } else {
+        DeliverKeptQuietly(console);
+    }
+    FlushConsole(console, true);
 }
 
 void EndFrame(Console& console) {

@@ -74,6 +74,12 @@ struct Console {
     int ScreenFd = 1;
     // Plain output held back until the program knows whether stdout carries a list.
     bool HoldOutput = false;
+    // Quiet (--quiet): nothing goes out until the end of the run decides
+    // whether the screen is shown (EndQuiet). Plain output that outgrows Out
+    // waits in a scratch file, so memory stays the same for a run of any
+    // length; a terminal is drawn once, as the screen stands at the end.
+    bool Quiet = false;
+    int QuietFd = -1;
 };
 
 // Plain when stdout is not a terminal, Terminal otherwise.
@@ -105,6 +111,11 @@ void WriteStandardOutput(Console& console, std::string_view bytes);
 // error when `toStandardError` (stdout then carries a list and nothing else),
 // else to stdout.
 void ReleaseOutput(Console& console, bool toStandardError);
+
+// Ends Quiet at the end of the run: with `show`, everything held is sent (the
+// plain lines in order, or the whole screen drawn on a terminal), as the run
+// would have shown it; otherwise it is dropped and nothing is written.
+void EndQuiet(Console& console, bool show);
 
 // Terminal rendering: sends what changed since the last frame, and the
 // cursor, in one write. Nothing when the screen did not change; nothing in

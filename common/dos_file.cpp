@@ -46,6 +46,16 @@ int RefusedKind(DosFile& file, FileKind kind) {
 void ForgetFailure(DosFile& file) {
     file.SystemError = 0;
     file.Kind = FileKind::Regular;
+    file.Reason[0] = 0;
+}
+
+// A path that names no file: one too long for the system, or one on a drive
+// without a directory, whose variable the reason names.
+int FailedInvalidPath(DosFile& file, const HostPath& path) {
+    if (path.UnmappedDrive == 0) return Failed(file, kPathNotFound, ENAMETOOLONG);
+    std::snprintf(file.Reason, sizeof file.Reason, "no directory for drive %c: (%s is not set)", path.UnmappedDrive,
+                  DriveVariableOf(path.UnmappedDrive).Name);
+    return Failed(file, kPathNotFound, 0);
 }
 
 void ResetState(DosFile& file) {
@@ -98,15 +108,6 @@ mode_t NewFileMode() {
     const mode_t mask = umask(022);
     umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
-}
-
-// The system's temporary directory, with a separator at its end.
-std::string_view SystemTemporaryDirectory(char* room, std::size_t capacity) {
-    const char* value = ReadEnvironment("TMPDIR");
-    if (value == nullptr || value[0] != '/') value = "/tmp";
-    const int length = std::snprintf(room, capacity, "%s/", value);
-    if (length < 0 || static_cast<std::size_t>(length) >= capacity) return "/tmp/";
-    return std::string_view(room, static_cast<std::size_t>(length));
 }
 
 int DosErrorFromRename(int error) {
@@ -385,7 +386,7 @@ int OpenRegularFile(DosFile& file, const HostPath& path) {
     ResetState(file);
     ForgetFailure(file);
     RememberName(file, path);
-    if (!path.Valid) return Failed(file, kPathNotFound, ENAMETOOLONG);
+    if (!path.Valid) return FailedInvalidPath(file, path);
     // Told before opening, so that no device is opened and no pipe waited for.
     struct stat info;
     if (stat(path.CStr(), &info) == 0 && !S_ISREG(info.st_mode)) return RefusedKind(file, KindOfFile(info.st_mode));
@@ -424,6 +425,7 @@ const char* FailureReason(const DosFile& file) {
         case FileKind::Socket: return "A socket, not a regular file";
         case FileKind::Other: return "Not a regular file";
     }
+    if (file.Reason[0] != 0) return file.Reason;
     return file.SystemError != 0 ? std::strerror(file.SystemError) : nullptr;
 }
 
@@ -455,7 +457,7 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, Devic
     ResetState(file);
     ForgetFailure(file);
     RememberName(file, path);
-    if (!path.Valid) return Failed(file, kPathNotFound, ENAMETOOLONG);
+    if (!path.Valid) return FailedInvalidPath(file, path);
     const char* name = path.CStr();
     file.NoFollow = links == LinkRule::Replace;
     // A name that ends in a separator names a directory, never a file.

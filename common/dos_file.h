@@ -61,6 +61,9 @@ struct DosFile {
     // file not open still tells why the open failed.
     int SystemError = 0;
     FileKind Kind = FileKind::Regular;
+    // The reason of a failure the system did not give: a name on a drive
+    // that has no directory.
+    char Reason[64] = {};
 
     DosFile() = default;
     DosFile(const DosFile&) = delete;

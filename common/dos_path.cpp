@@ -6,6 +6,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "system.h"
+
 namespace {
 
 bool SameIgnoringAsciiCase(std::string_view a, const char* b) {
@@ -26,15 +28,16 @@ bool AppendBytes(HostPath& path, std::string_view bytes) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The path with "/" for every run of separators, each component as given.
-// False when it does not fit.
-bool JoinAsGiven(std::string_view dosPath, HostPath& out) {
+bool IsSeparatorAtStart(std::string_view path) { return !path.empty() && IsSeparator(path.front()); }
+
+// `root` ("", "/" or a drive's directory with its "/"), then the path with
+// "/" for every run of separators, each component as given. False when it
+// does not fit.
+bool JoinAsGiven(std::string_view root, std::string_view dosPath, HostPath& out) {
     out.Length = 0;
     out.Chars[0] = 0;
     bool first = true;
-    if (!dosPath.empty() && IsSeparator(dosPath.front())) {
-        if (!AppendBytes(out, "/")) return false;
-    }
+    if (!AppendBytes(out, root)) return false;
     for (std::size_t at = 0; at < dosPath.size();) {
         while (at < dosPath.size() && IsSeparator(dosPath[at])) ++at;
         std::size_t end = at;
@@ -126,11 +129,15 @@ void FindSpellings(const char* directory, std::string_view name, const std::stri
     }
 }
 
-void ResolveDosPath(std::string_view dosPath, HostPath& out) {
+namespace {
+
+// Resolves `dosPath` below `root`: the host directory it starts from with
+// its "/" ("" for the current directory), which is taken as it is.
+void ResolveBelow(std::string_view root, std::string_view dosPath, HostPath& out) {
     // Usually every component exists under its exact name: then one lookup
     // of the whole path does, instead of one per component.
     struct stat exact;
-    if (JoinAsGiven(dosPath, out) && out.Length > 0 && lstat(out.Chars, &exact) == 0) {
+    if (JoinAsGiven(root, dosPath, out) && out.Length > 0 && lstat(out.Chars, &exact) == 0) {
         out.Valid = true;
         return;
     }
@@ -138,8 +145,7 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out) {
     out.Chars[0] = 0;
     out.Valid = false;
 
-    const bool absolute = !dosPath.empty() && IsSeparator(dosPath.front());
-    if (absolute && !AppendBytes(out, "/")) return;
+    if (!AppendBytes(out, root)) return;
 
     // Once one component is missing, nothing below it can exist: the rest is taken as given.
     bool searching = true;
@@ -181,6 +187,67 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out) {
         !AppendBytes(out, "/"))
         return;
     out.Valid = true;
+}
+
+}  // namespace
+
+DriveVariable DriveVariableOf(char driveLetter) {
+    DriveVariable variable;
+    std::memcpy(variable.Name, kDriveVariableStem.data(), kDriveVariableStem.size());
+    variable.Name[kDriveVariableStem.size()] = UpperAscii(driveLetter);
+    return variable;
+}
+
+char DriveLetterOf(std::string_view dosPath) {
+    if (dosPath.size() < 2 || dosPath[1] != ':') return 0;
+    const char letter = UpperAscii(dosPath[0]);
+    return letter >= 'A' && letter <= 'Z' ? letter : 0;
+}
+
+namespace {
+
+// The directory that stands for the drive, or nullptr when none is set.
+const char* DriveDirectory(char driveLetter) {
+    const char* directory = ReadEnvironment(DriveVariableOf(driveLetter).Name);
+    return directory == nullptr || *directory == 0 ? nullptr : directory;
+}
+
+}  // namespace
+
+char UnmappedDriveOf(std::string_view dosPath) {
+    const char drive = DriveLetterOf(dosPath);
+    return drive != 0 && DriveDirectory(drive) == nullptr ? drive : 0;
+}
+
+void ResolveDosPath(std::string_view dosPath, HostPath& out) {
+    out.UnmappedDrive = 0;
+    const char drive = DriveLetterOf(dosPath);
+    if (drive == 0) {
+        ResolveBelow(IsSeparatorAtStart(dosPath) ? "/" : "", dosPath, out);
+        return;
+    }
+    const char* directory = DriveDirectory(drive);
+    if (directory == nullptr) {
+        // Never a relative path "C:/...": the name stays as given for the messages.
+        out.Length = 0;
+        out.Chars[0] = 0;
+        AppendBytes(out, dosPath.substr(0, kHostPathCapacity - 1));
+        out.Valid = false;
+        out.UnmappedDrive = drive;
+        return;
+    }
+    // The drive's directory as set, without the separators at its end; "C:"
+    // and "C:\" alike start at its root.
+    std::string_view root = directory;
+    while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
+    HostPath rootPath;
+    if (!AppendBytes(rootPath, root) || (root != "/" && !AppendBytes(rootPath, "/"))) {
+        out.Length = 0;
+        out.Chars[0] = 0;
+        out.Valid = false;
+        return;
+    }
+    ResolveBelow(rootPath.View(), dosPath.substr(2), out);
 }
 
 bool MakeEzyPath(std::string_view value, Text<kEzyPathCapacity>& path) {

@@ -7,6 +7,11 @@
 // case. A file about to be created lands in the matched directory, and if a
 // file of that name exists in another letter case it is the one replaced, so
 // no second copy appears beside it.
+//
+// A path that starts with a drive letter and a colon ("C:\EZY", "d:LISTS")
+// is taken inside the directory that VELDORIN_DRIVE_<LETTER> names; a
+// drive-relative path starts at that directory's root, as every drive has
+// only one directory here. A drive without such a variable names no file.
 #pragma once
 
 #include <cstddef>
@@ -20,15 +25,34 @@ struct HostPath {
     char Chars[kHostPathCapacity] = {};
     std::size_t Length = 0;
     bool Valid = false;  // false when the path does not fit; opening it fails with "path not found"
+    // The drive letter (upper case) of a path whose drive has no directory;
+    // the path is then not valid and Chars holds it as given.
+    char UnmappedDrive = 0;
 
     const char* CStr() const { return Chars; }
     std::string_view View() const { return {Chars, Length}; }
 };
 
-// Maps a DOS path (absolute or relative to the current directory) to the host path to open or create.
+// Maps a DOS path (absolute, relative to the current directory, or on a
+// drive) to the host path to open or create.
 // A component that exists under its exact name is taken as it is; otherwise
 // its other spellings are looked for, the first in byte order winning.
 void ResolveDosPath(std::string_view dosPath, HostPath& out);
+
+// The environment variable that maps a drive: "VELDORIN_DRIVE_C" for C.
+constexpr std::string_view kDriveVariableStem = "VELDORIN_DRIVE_";
+constexpr std::size_t kDriveVariableLength = 16;
+struct DriveVariable {
+    char Name[kDriveVariableLength + 1] = {};
+};
+DriveVariable DriveVariableOf(char driveLetter);
+
+// The upper-case drive letter of a path that starts with one and a colon; 0 otherwise.
+char DriveLetterOf(std::string_view dosPath);
+
+// The drive letter of `dosPath` when it has one whose variable is unset or
+// empty; 0 when it has none or its drive is mapped.
+char UnmappedDriveOf(std::string_view dosPath);
 
 // The entry of `directory` (empty: the current one) that is `name` in any
 // ASCII letter case, the first in byte order when there are several; false

@@ -13,6 +13,10 @@ struct ProgramEnd {
     int Code;
 };
 
+// The exit code of a wrong command line: EX_USAGE of sysexits.h, since 2
+// already means run-time error 2 (file not found).
+constexpr int kWrongCommandLine = 64;
+
 // Flushes the screen and ends the run with `code`.
 [[noreturn]] void EndProgram(Console& console, int code);
 

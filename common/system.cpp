@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -210,6 +211,47 @@ bool ReadTerminalSize(int fd, int& columns, int& rows) {
     rows = size.ws_row;
     return true;
 }
+
+std::string_view SystemTemporaryDirectory(char* room, std::size_t capacity) {
+    const char* value = ReadEnvironment("TMPDIR");
+    if (value == nullptr || value[0] != '/') value = "/tmp";
+    const int length = std::snprintf(room, capacity, "%s/", value);
+    if (length < 0 || static_cast<std::size_t>(length) >= capacity) return "/tmp/";
+    return std::string_view(room, static_cast<std::size_t>(length));
+}
+
+int CreateScratchFile() {
+    char room[kHostPathCapacity];
+    const std::string_view directory = SystemTemporaryDirectory(room, sizeof room - 32);
+    std::string path(directory);
+    const int fd = open(path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    // A file system without unnamed files: a named one, removed at once.
+    path += ".veldorin-XXXXXX";
+    const int named = mkostemp(path.data(), O_CLOEXEC);
+    if (named >= 0) unlink(path.c_str());
+    return named;
+}
+
+bool ReadBackScratchFile(int fd, ScratchSink sink, void* context) {
+    if (lseek(fd, 0, SEEK_SET) != 0) return false;
+    char piece[16384];
+    for (;;) {
+        const ssize_t got = read(fd, piece, sizeof piece);
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        sink(context, piece, static_cast<std::size_t>(got));
+    }
+}
+
+void CloseScratchFile(int fd) {
+    if (fd >= 0) close(fd);
+}
+
+bool WriteStandardOutputText(std::string_view text) { return WriteAll(STDOUT_FILENO, text.data(), text.size()); }
 
 void WriteErrorLine(std::string_view line) {
     std::string text(line);

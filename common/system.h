@@ -28,6 +28,21 @@ bool StandardOutputWasClosed();
 // The value of an environment variable, or nullptr when it is not defined.
 const char* ReadEnvironment(const char* name);
 
+// The system's temporary directory (TMPDIR when it is an absolute path,
+// else /tmp), with a separator at its end, in `room` when it fits.
+std::string_view SystemTemporaryDirectory(char* room, std::size_t capacity);
+
+// A temporary file without a name in the system's temporary directory,
+// open for reading and writing and gone once closed; -1 when none can be made.
+int CreateScratchFile();
+
+// Sends the scratch file's bytes from its start to `sink`, in pieces; false
+// when it cannot be read back.
+using ScratchSink = void (*)(void* context, const char* bytes, std::size_t length);
+bool ReadBackScratchFile(int fd, ScratchSink sink, void* context);
+
+void CloseScratchFile(int fd);
+
 // Today's local date.
 DosDate ReadSystemDate();
 
@@ -105,3 +120,7 @@ bool ReadTerminalSize(int fd, int& columns, int& rows);
 
 // Writes one line to standard error, for messages that must not mix with the screen.
 void WriteErrorLine(std::string_view line);
+
+// Writes text to standard output as it is (the answers to --help and
+// --version); false when the write failed.
+bool WriteStandardOutputText(std::string_view text);

@@ -6,7 +6,9 @@
 // each result component is the input's component in some letter case, one
 // per non-empty input component; and a path naming an entry of the scratch
 // tree in any letter case resolves to that entry, under its exact name when
-// the input gives it.
+// the input gives it. A path on drive Q: is all that below the scratch
+// directory, which VELDORIN_DRIVE_Q names; one on any other drive, which
+// has no variable, is not valid and keeps the input as given.
 //
 // An input starting with a byte of 0xF0 or above is repeated up to about
 // 4 KiB (the first byte's low bits shift the length), so that paths at and
@@ -56,6 +58,8 @@ void MakeScratch() {
             FUZZ_CHECK(std::fclose(file) == 0);
         }
     }
+    for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv(DriveVariableOf(letter).Name);
+    FUZZ_CHECK(setenv(DriveVariableOf('Q').Name, g_Scratch.c_str(), 1) == 0);
     std::atexit(RemoveScratch);
 }
 
@@ -132,24 +136,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(host->Length < kHostPathCapacity);
     FUZZ_CHECK(host->Chars[host->Length] == 0);
-    const std::string_view got = host->View();
+    std::string_view got = host->View();
 
-    const bool absolute = !dosPath.empty() && IsSeparator(dosPath.front());
-    const std::vector<std::string_view> parts = Components(dosPath, IsSeparator);
-    std::size_t wantLength = absolute ? 1 : 0;
+    const char drive = DriveLetterOf(dosPath);
+    if (drive != 0 && drive != 'Q') {
+        FUZZ_CHECK(!host->Valid && host->UnmappedDrive == drive);
+        FUZZ_CHECK(got == std::string_view(dosPath).substr(0, kHostPathCapacity - 1));
+        return 0;
+    }
+    FUZZ_CHECK(host->UnmappedDrive == 0);
+    // On drive Q: the rest of the path, whether it starts with a separator or
+    // not, is taken below the scratch directory as a relative path is.
+    std::string_view rest = dosPath;
+    std::size_t rootLength = 0;
+    if (drive == 'Q') {
+        rest.remove_prefix(2);
+        rootLength = g_Scratch.size() + 1;
+        if (host->Valid) {
+            FUZZ_CHECK(got.substr(0, rootLength) == g_Scratch + "/");
+            got.remove_prefix(rootLength);
+        }
+    }
+
+    const bool absolute = drive == 0 && !rest.empty() && IsSeparator(rest.front());
+    const std::vector<std::string_view> parts = Components(rest, IsSeparator);
+    std::size_t wantLength = rootLength + (absolute ? 1 : 0);
     for (std::string_view part : parts) wantLength += part.size();
     if (!parts.empty()) wantLength += parts.size() - 1;
-    if (!parts.empty() && IsSeparator(dosPath.back())) wantLength += 1;
+    if (!parts.empty() && IsSeparator(rest.back())) wantLength += 1;
     FUZZ_CHECK(host->Valid == (wantLength < kHostPathCapacity));
     if (!host->Valid) return 0;
 
-    FUZZ_CHECK(got.size() == wantLength);
+    FUZZ_CHECK(got.size() + rootLength == wantLength);
     if (!absolute) FUZZ_CHECK(got.empty() || got.front() != '/');
     if (absolute) FUZZ_CHECK(got.front() == '/');
     const std::vector<std::string_view> gotParts = Components(got, [](char c) { return c == '/'; });
     FUZZ_CHECK(gotParts.size() == parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i) FUZZ_CHECK(SameIgnoringCase(gotParts[i], parts[i]));
-    FUZZ_CHECK(got.empty() || (got.back() == '/') == IsSeparator(dosPath.back()));
+    FUZZ_CHECK(got.empty() || (got.back() == '/') == IsSeparator(rest.back()));
 
     // A relative path to a scratch entry in any letter case finds that entry,
     // the exact name first.

@@ -4,8 +4,7 @@
 
 #include <string_view>
 
-// Shown in the banner; every output's credit line ends with it.
-constexpr std::string_view kVersionText = "1.20";
+#include "version.h"
 
 // Follows "Quorvik's Zavrendo Generator v1.20" on the screen's first row.
 constexpr std::string_view kBannerCredit = " - Linux port by the Veldorin developers";

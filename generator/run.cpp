@@ -7,13 +7,19 @@
 #include "startup.h"
 
 int RunGenerator(GeneratorState& state, int argumentCount, const char* const* arguments) {
+    LinuxOptions options;
+    TakeLinuxOptions(argumentCount, arguments, options);
+    if (options.Answer != OptionAnswer::Run) return AnswerLinuxOption(options);
+    state.Screen.Quiet = options.Quiet;
+
     int code = 0;
+    bool done = false;
     // On a terminal the screen goes out in frames, not after every text:
     // after start-up, with each area's progress line, with each line of a
     // list shown on the screen, and at the end.
     state.Screen.HoldFrames = true;
     try {
-        StartUp(state, argumentCount, arguments);
+        StartUp(state, static_cast<int>(options.Arguments.size()), options.Arguments.data(), argumentCount == 0);
         // The banner, while the configuration and the file base are opened.
         EndFrame(state.Screen);
         if (!state.HeadersOnly) LoadConfiguration(state);
@@ -22,6 +28,7 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
         // then gets the list alone, and the screen goes to standard error.
         ReleaseOutput(state.Screen, !state.HeadersOnly && state.Config.OutputList.Empty());
         RunAreaScan(state);
+        done = true;
         EndProgram(state.Screen, 0);
     } catch (const ProgramEnd& end) {
         code = end.Code;
@@ -29,6 +36,9 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
     // A run that did not get to its end leaves every output it had not
     // completed as it was before the run: no temporary file stays behind.
     AbandonOutputs(state);
+    // A quiet run shows its screen only when it did not do its work: a
+    // failure, Ctrl-C, help, nothing to do, or no configuration file.
+    EndQuiet(state.Screen, !(done && code == 0));
     // After the screen, so that the line stands apart from it on a terminal.
     const std::string notice = ConfigChoiceNotice("veldorin", state.ConfigChoice);
     if (!notice.empty()) WriteErrorLine(notice);

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include <string>
+
 #include "credits.h"
 #include "program_end.h"
 
@@ -37,26 +39,113 @@ void WriteLines(Console& screen, const std::string_view (&lines)[Count]) {
     for (std::string_view line : lines) WriteLine(screen, line);
 }
 
+// The help screen: the cursor is placed on rows 3, 5 and 7, and the other
+// rows follow on from there.
+struct HelpRow {
+    int Row;
+    std::string_view Text;
+};
+constexpr HelpRow kHelpScreen[] = {
+    {3, "Command line: VELDORIN Config file number"},
+    {5, "The following command line parameters is recognized:"},
+    {7, "The number or letter of the config file you wish to use for this"},
+    {8, "run of Veldorin."},
+    {9, ""},
+    {10, "/HEADER - per default, Veldorin will not generate filearea headers."},
+    {11, ""},
+    {12, "/NOUPL - {Only if using the /HEADER switch} If this parameter is set, Veldorin"},
+    {13, "         will not include the name of the person who uploaded the most"},
+    {14, "         downloaded file, in the area headers."},
+    {15, ""},
+};
+
 void ShowHelpScreen(Console& screen) {
-    GotoXY(screen, 1, 3);
-    WriteLine(screen, "Command line: VELDORIN Config file number");
-    GotoXY(screen, 1, 5);
-    WriteLine(screen, "The following command line parameters is recognized:");
-    GotoXY(screen, 1, 7);
-    WriteLine(screen, "The number or letter of the config file you wish to use for this");
-    WriteLine(screen, "run of Veldorin.");
-    WriteLine(screen, "");
-    WriteLine(screen, "/HEADER - per default, Veldorin will not generate filearea headers.");
-    WriteLine(screen, "");
-    WriteLine(screen, "/NOUPL - {Only if using the /HEADER switch} If this parameter is set, Veldorin");
-    WriteLine(screen, "         will not include the name of the person who uploaded the most");
-    WriteLine(screen, "         downloaded file, in the area headers.");
-    WriteLine(screen, "");
+    for (const HelpRow& row : kHelpScreen) {
+        if (row.Row != screen.Row) GotoXY(screen, 1, row.Row);
+        WriteLine(screen, row.Text);
+    }
+}
+
+// What --help adds below the help screen.
+constexpr std::string_view kLinuxHelp =
+    "Options the Linux way, beside the ones above:\n"
+    "  -h, --help       show this help and exit\n"
+    "  -V, --version    show the version and exit\n"
+    "  -q, --quiet      print nothing when the run has done its work (exit code 0);\n"
+    "                   otherwise print all the screen showed\n"
+    "\n"
+    "EZY names the BBS's configuration directory. A DOS path on a drive, such as\n"
+    "C:\\EZY or D:\\LISTS\\NEW.LST, is taken inside the directory that\n"
+    "VELDORIN_DRIVE_<letter> names: VELDORIN_DRIVE_C=/srv/dosemu/drive_c.\n"
+    "\n"
+    "Exit status: 0 done, help, or no configuration file; 1 EZY missing or on a\n"
+    "drive without a directory, nothing to do, or the file base unreadable;\n"
+    "64 a wrong command line; 255 Ctrl-C; otherwise a run-time error number.\n";
+
+// The accepted arguments, for the refusal of an unknown option.
+constexpr std::string_view kAcceptedArguments =
+    "a configuration letter or digit, /HEADER, /NOUPL, /HELP, -h, --help, -V, --version, -q, --quiet";
+
+// An argument of the Linux form: "--" and anything, or "-" and a letter.
+// "-" alone stays the configuration character.
+bool IsLinuxOption(std::string_view argument) {
+    if (argument.size() < 2 || argument[0] != '-') return false;
+    const char second = UpperAscii(argument[1]);
+    return argument[1] == '-' || (second >= 'A' && second <= 'Z');
 }
 
 }  // namespace
 
-void StartUp(GeneratorState& state, int argumentCount, const char* const* arguments) {
+void TakeLinuxOptions(int argumentCount, const char* const* arguments, LinuxOptions& options) {
+    for (int i = 0; i < argumentCount; ++i) {
+        const std::string_view argument = arguments[i];
+        if (!IsLinuxOption(argument)) {
+            options.Arguments.push_back(arguments[i]);
+        } else if (argument == "--quiet" || argument == "-q") {
+            options.Quiet = true;
+        } else if (options.Answer != OptionAnswer::Run) {
+            // Only the first answer counts.
+        } else if (argument == "--help" || argument == "-h") {
+            options.Answer = OptionAnswer::Help;
+        } else if (argument == "--version" || argument == "-V") {
+            options.Answer = OptionAnswer::Version;
+        } else {
+            options.Answer = OptionAnswer::Refused;
+            options.Refused = argument;
+        }
+    }
+}
+
+int AnswerLinuxOption(const LinuxOptions& options) {
+    switch (options.Answer) {
+        case OptionAnswer::Run:
+            break;
+        case OptionAnswer::Help: {
+            // The help screen's rows as lines, from row 3 on, as no banner stands above them.
+            std::string text;
+            int row = kHelpScreen[0].Row;
+            for (const HelpRow& line : kHelpScreen) {
+                for (; row < line.Row; ++row) text += '\n';
+                text.append(line.Text);
+                text += '\n';
+                ++row;
+            }
+            text.append(kLinuxHelp);
+            WriteStandardOutputText(text);
+            return 0;
+        }
+        case OptionAnswer::Version:
+            WriteStandardOutputText("veldorin " + std::string(kVersionText) + "\n");
+            return 0;
+        case OptionAnswer::Refused:
+            WriteErrorLine("veldorin: unknown option " + std::string(options.Refused) + "; use " +
+                           std::string(kAcceptedArguments));
+            return kWrongCommandLine;
+    }
+    return 0;
+}
+
+void StartUp(GeneratorState& state, int argumentCount, const char* const* arguments, bool commandLineEmpty) {
     Console& screen = state.Screen;
     ClearScreen(screen);
     WriteText(screen, "Quorvik's Zavrendo Generator v");
@@ -70,19 +159,9 @@ void StartUp(GeneratorState& state, int argumentCount, const char* const* argume
         WriteLines(screen, kEnvironmentMessage);
         EndProgram(screen, 1);
     }
-    if (!MakeEzyPath(ezy, state.EzyPath)) {
-        // Cut to fit, it would name another directory: the run reads nothing.
-        Text<100> line;
-        Assign(line, "EZY is too long: ");
-        AppendDecimal(line, static_cast<std::int64_t>(std::strlen(ezy)));
-        Append(line, " characters, where at most ");
-        AppendDecimal(line, static_cast<std::int64_t>(kEzyPathCapacity));
-        Append(line, " fit with the separator at its end.");
-        WriteWholeLine(screen, line.View());
-        EndProgram(screen, 1);
-    }
+    const bool ezyFits = MakeEzyPath(ezy, state.EzyPath);
 
-    if (argumentCount == 0 || HasUpperPrefix(arguments[0], "/HELP")) {
+    if (commandLineEmpty || (argumentCount > 0 && HasUpperPrefix(arguments[0], "/HELP"))) {
         ShowHelpScreen(screen);
         EndProgram(screen, 0);
     }
@@ -100,6 +179,31 @@ void StartUp(GeneratorState& state, int argumentCount, const char* const* argume
 
     if (state.ConfigFileName.Empty() && !state.HeaderMode) {
         WriteLines(screen, kNothingToDoMessage);
+        EndProgram(screen, 1);
+    }
+
+    if (!ezyFits) {
+        // Cut to fit, it would name another directory: the run reads nothing.
+        Text<100> line;
+        Assign(line, "EZY is too long: ");
+        AppendDecimal(line, static_cast<std::int64_t>(std::strlen(ezy)));
+        Append(line, " characters, where at most ");
+        AppendDecimal(line, static_cast<std::int64_t>(kEzyPathCapacity));
+        Append(line, " fit with the separator at its end.");
+        WriteWholeLine(screen, line.View());
+        EndProgram(screen, 1);
+    }
+    // Never taken as a relative path "C:/EZY": without the drive's directory the run reads nothing.
+    if (const char drive = UnmappedDriveOf(state.EzyPath.View()); drive != 0) {
+        Text<120> line;
+        Assign(line, "EZY is on drive ");
+        Append(line, drive);
+        Append(line, ":, which has no directory: set ");
+        Append(line, DriveVariableOf(drive).Name);
+        Append(line, " to the directory that holds drive ");
+        Append(line, drive);
+        Append(line, ":.");
+        WriteWholeLine(screen, line.View());
         EndProgram(screen, 1);
     }
     state.HeadersOnly = state.ConfigFileName.Empty();

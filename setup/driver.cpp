@@ -7,6 +7,7 @@
 #include "form.h"
 #include "program_end.h"
 #include "system.h"
+#include "version.h"
 
 namespace {
 
@@ -51,9 +52,91 @@ void OpenTerminal(SetupState& state) {
     EndProgram(state.Screen, kNoTerminalExitCode);
 }
 
-void StartSetup(SetupState& state, int argumentCount, const char* const* arguments) {
+// What the command line asks for. The options the Linux way are answered
+// without the form; an option that takes values adds an action here, an
+// entry in kSetupOptions and its arguments in SetupCommand.
+enum class SetupAction { Edit, Help, Version, Refused };
+
+struct SetupCommand {
+    SetupAction Action = SetupAction::Edit;
+    const char* Configuration = nullptr;  // the first other argument; only its first character counts
+    std::string Refusal;                  // why the command line is refused
+};
+
+struct SetupOption {
+    std::string_view Long;
+    std::string_view Short;
+    SetupAction Action;
+};
+constexpr SetupOption kSetupOptions[] = {
+    {"--help", "-h", SetupAction::Help},
+    {"--version", "-V", SetupAction::Version},
+};
+
+constexpr std::string_view kUsageLine =
+    "usage: veldconf C (C: the letter or digit of the configuration), veldconf --help, veldconf --version";
+
+constexpr std::string_view kHelp =
+    "Usage: veldconf C\n"
+    "Edits configuration C of veldorin (C: a letter or digit) in a full-screen form\n"
+    "on a terminal of at least 80x25 that shows UTF-8. The file is VELDORIN.CF<C>\n"
+    "in the current directory, found in any letter case; a new one is created as\n"
+    "Veldorin.Cf<C> when the form is saved.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "The names in a configuration are DOS paths. One on a drive, such as\n"
+    "C:\\LISTS\\ALL.LST, is taken by veldorin inside the directory that\n"
+    "VELDORIN_DRIVE_<letter> names: VELDORIN_DRIVE_C=/srv/dosemu/drive_c.\n"
+    "\n"
+    "Exit status: 0 saved or left without saving; 1 no usable terminal; 64 a wrong\n"
+    "command line; 255 no argument or Ctrl-C; otherwise a run-time error number.\n";
+
+// The first option decides; an argument of two or more characters that
+// starts with "-" is an option, known or not, and "-" alone names a
+// configuration. Only the first other argument counts, and an empty one
+// names no configuration.
+void ReadSetupArguments(int argumentCount, const char* const* arguments, SetupCommand& command) {
+    for (int i = 0; i < argumentCount && command.Action == SetupAction::Edit; ++i) {
+        const std::string_view argument = arguments[i];
+        if (argument.size() < 2 || argument[0] != '-') {
+            if (command.Configuration == nullptr) command.Configuration = arguments[i];
+            continue;
+        }
+        command.Action = SetupAction::Refused;
+        command.Refusal = "unknown option " + std::string(argument);
+        for (const SetupOption& option : kSetupOptions)
+            if (argument == option.Long || argument == option.Short) command.Action = option.Action;
+    }
+    if (command.Action == SetupAction::Edit && command.Configuration != nullptr && *command.Configuration == 0) {
+        command.Action = SetupAction::Refused;
+        command.Refusal = "an empty argument names no configuration";
+    }
+}
+
+// Answers what needs no form: the help, the version and a refusal. Returns
+// the exit code, or -1 when the form is to be run.
+int AnswerSetupCommand(const SetupCommand& command) {
+    switch (command.Action) {
+        case SetupAction::Edit:
+            return -1;
+        case SetupAction::Help:
+            WriteStandardOutputText(kHelp);
+            return 0;
+        case SetupAction::Version:
+            WriteStandardOutputText("veldconf " + std::string(kVersionText) + "\n");
+            return 0;
+        case SetupAction::Refused:
+            WriteErrorLine("veldconf: " + command.Refusal + "; " + std::string(kUsageLine));
+            return kWrongCommandLine;
+    }
+    return -1;
+}
+
+void StartSetup(SetupState& state, const char* configuration) {
     Console& screen = state.Screen;
-    if (argumentCount == 0) {
+    if (configuration == nullptr) {
         ClearScreen(screen);
         WriteText(screen, "Usage: VELDCONF \"configuration number/letter to change\"");
         LineBreak(screen);
@@ -64,7 +147,7 @@ void StartSetup(SetupState& state, int argumentCount, const char* const* argumen
     ClearScreen(screen);
     // The whole argument is appended and the name cut to 12: only its first character counts.
     Assign(state.ConfigFileName, kSetupConfigStem);
-    Append(state.ConfigFileName, std::string_view(arguments[0]));
+    Append(state.ConfigFileName, std::string_view(configuration));
     WriteText(screen, state.ConfigFileName.View());
     LineBreak(screen);
 }
@@ -169,11 +252,15 @@ void ShowClosingLines(SetupState& state) {
 }
 
 int RunSetup(SetupState& state, int argumentCount, const char* const* arguments) {
+    SetupCommand command;
+    ReadSetupArguments(argumentCount, arguments, command);
+    if (const int answered = AnswerSetupCommand(command); answered >= 0) return answered;
+
     int code = 0;
     // The form is drawn on the terminal once per key, whatever it took to draw it.
     state.Screen.HoldFrames = true;
     try {
-        StartSetup(state, argumentCount, arguments);
+        StartSetup(state, command.Configuration);
         LoadConfig(state);
         FillFieldTexts(state);
         if (RunForm(state) == FormExit::Leave) ShowClosingLines(state);

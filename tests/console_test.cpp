@@ -1,6 +1,7 @@
 // The screen model and its plain and terminal renderings.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -201,5 +202,63 @@ TEST(TerminalRendering, HeldFrameSendsOnlyChangedCellsReachedByTheShortestMove) 
         screen.output.clear();
         EndFrame(console);
         EXPECT_EQ(screen.output, "") << c.what << ": a frame without changes sends nothing";
+    }
+}
+
+// A quiet run's screen: many times the output buffer in lines, kept whole and
+// in order (in a scratch file, or sent after all when none can be made), or
+// dropped without a byte.
+TEST(QuietScreen, KeepsEveryPlainLineUntilTheEndDecides) {
+    auto writeLines = [](Console& console) {
+        for (int i = 0; i < 6000; ++i) WriteLine(console, "Processing: area " + std::to_string(i));
+        FlushConsole(console, true);
+    };
+    Screen loud(ConsoleMode::Plain);
+    writeLines(*loud.console);
+    ASSERT_GT(loud.output.size(), 2 * sizeof loud.console->Out);
+
+    struct Case { const char* what; const char* tmpdir; bool show; };
+    const Case kCases[] = {
+        {"shown", nullptr, true},
+        {"dropped", nullptr, false},
+        {"shown without a temporary directory", "/nonexistent-veldorin-dir", true},
+    };
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous != nullptr ? previous : "";
+    for (const Case& c : kCases) {
+        if (c.tmpdir != nullptr) setenv("TMPDIR", c.tmpdir, 1);
+        Screen quiet(ConsoleMode::Plain);
+        quiet.console->Quiet = true;
+        writeLines(*quiet.console);
+        if (c.tmpdir == nullptr) {
+            EXPECT_EQ(quiet.output, "") << c.what;  // nothing before the end
+        }
+        EndQuiet(*quiet.console, c.show);
+        EXPECT_EQ(quiet.output, c.show ? loud.output : "") << c.what;
+        EXPECT_LT(quiet.console->QuietFd, 0) << c.what;
+        if (previous != nullptr) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+    }
+}
+
+TEST(QuietScreen, ATerminalIsDrawnOnceAsTheScreenStandsAtTheEnd) {
+    for (bool show : {false, true}) {
+        Screen quiet(ConsoleMode::Terminal);
+        Console& c = *quiet.console;
+        c.Quiet = true;
+        ClearScreen(c);
+        for (int i = 0; i < 40; ++i) WriteLine(c, "line-" + std::to_string(i));
+        FlushConsole(c, true);
+        EXPECT_EQ(quiet.output, "");
+        EndQuiet(c, show);
+        if (!show) {
+            EXPECT_EQ(quiet.output, "");
+            continue;
+        }
+        // The rows that scrolled away are not drawn; the last 24 are, once each.
+        EXPECT_EQ(quiet.output.find("line-15"), std::string::npos);
+        EXPECT_NE(quiet.output.find("line-16"), std::string::npos);
+        EXPECT_NE(quiet.output.find("line-39"), std::string::npos);
+        EXPECT_EQ(quiet.output.find("line-39"), quiet.output.rfind("line-39"));
+        EXPECT_EQ(quiet.output.substr(quiet.output.size() - 4), "\x1b[0m");
     }
 }

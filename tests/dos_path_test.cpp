@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "dos_file.h"
 #include "dos_path.h"
@@ -72,6 +74,84 @@ TEST(DosPaths, OverlongPathIsNotFound) {
     EXPECT_FALSE(host.Valid);
     auto file = std::make_unique<DosFile>();
     EXPECT_EQ(OpenRegularFile(*file, host), kPathNotFound);
+}
+
+// Sets the drive variables of a test and removes them again, so that no
+// other test sees a drive it did not map.
+class DriveMapping {
+public:
+    DriveMapping(std::initializer_list<std::pair<char, std::string>> drives) {
+        for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv(DriveVariableOf(letter).Name);
+        for (const auto& [letter, directory] : drives) setenv(DriveVariableOf(letter).Name, directory.c_str(), 1);
+    }
+    ~DriveMapping() {
+        for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv(DriveVariableOf(letter).Name);
+    }
+};
+
+TEST(DrivePaths, TakenInsideTheDrivesDirectoryInAnyLetterCase) {
+    TempDir dir;
+    MakeDirectories(dir / "drive_c/ezy/FileBase/AREA1");
+    WriteWholeFile(dir / "drive_c/ezy/FILES.EZY", "");
+    MakeDirectories(dir / "d");
+    const DriveMapping drives{{'C', dir / "drive_c"}, {'D', dir / "d/"}, {'E', "/"}};
+
+    struct Case { std::string dosPath; std::string want; };
+    const Case kCases[] = {
+        {"C:\\EZY\\FILES.EZY", dir / "drive_c/ezy/FILES.EZY"},
+        {"c:\\ezy\\files.ezy", dir / "drive_c/ezy/FILES.EZY"},
+        {"C:/EZY/FileBase/Area1/File001.BBS", dir / "drive_c/ezy/FileBase/AREA1/File001.BBS"},
+        // Drive-relative: from the root of the drive's directory.
+        {"C:EZY\\FILES.EZY", dir / "drive_c/ezy/FILES.EZY"},
+        {"D:LISTS\\NEW.LST", dir / "d/LISTS/NEW.LST"},
+        {"d:\\TOP.LST", dir / "d/TOP.LST"},
+        {"C:", dir / "drive_c/"},
+        {"C:\\", dir / "drive_c/"},
+        {"C:\\EZY\\", dir / "drive_c/ezy/"},
+        {"E:\\tmp", "/tmp"},
+        // Not a drive: a colon elsewhere, or after a character that is no letter.
+        {"1:\\X", "1:/X"},
+        {"AB:X", "AB:X"},
+    };
+    for (const auto& c : kCases) {
+        HostPath host;
+        ResolveDosPath(c.dosPath, host);
+        EXPECT_TRUE(host.Valid) << c.dosPath;
+        EXPECT_EQ(host.UnmappedDrive, 0) << c.dosPath;
+        EXPECT_EQ(std::string(host.View()), c.want) << c.dosPath;
+    }
+}
+
+TEST(DrivePaths, AnUnmappedDriveNamesNoFileAndTheReasonNamesItsVariable) {
+    TempDir dir;
+    const DriveMapping drives{{'C', dir.Path()}, {'F', ""}};
+    const InDirectory inside(dir.Path());
+    struct Case { const char* dosPath; char drive; };
+    const Case kCases[] = {{"D:\\TOP.LST", 'D'}, {"d:top.lst", 'D'}, {"F:\\X", 'F'}, {"z:", 'Z'}};
+    for (const auto& c : kCases) {
+        EXPECT_EQ(UnmappedDriveOf(c.dosPath), c.drive) << c.dosPath;
+        HostPath host;
+        ResolveDosPath(c.dosPath, host);
+        EXPECT_FALSE(host.Valid) << c.dosPath;
+        EXPECT_EQ(host.UnmappedDrive, c.drive) << c.dosPath;
+        EXPECT_EQ(std::string(host.View()), c.dosPath);  // as given, for the messages
+    }
+    EXPECT_EQ(UnmappedDriveOf("C:\\EZY"), 0);
+    EXPECT_EQ(UnmappedDriveOf("/srv/ezy"), 0);
+
+    HostPath host;
+    ResolveDosPath("D:\\LISTS\\NEW.LST", host);
+    auto file = std::make_unique<DosFile>();
+    EXPECT_EQ(OpenRegularFile(*file, host), kPathNotFound);
+    EXPECT_STREQ(FailureReason(*file), "no directory for drive D: (VELDORIN_DRIVE_D is not set)");
+    EXPECT_EQ(CreateReplacement(*file, host), kPathNotFound);
+    EXPECT_STREQ(FailureReason(*file), "no directory for drive D: (VELDORIN_DRIVE_D is not set)");
+    // Nothing was made, neither on the drive nor as a relative path "D:/...".
+    EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+    // The next open starts without that reason.
+    ResolveDosPath("C:\\missing", host);
+    EXPECT_EQ(OpenRegularFile(*file, host), kFileNotFound);
+    EXPECT_STRNE(FailureReason(*file), "no directory for drive D: (VELDORIN_DRIVE_D is not set)");
 }
 
 TEST(EzyPath, EnsuresASeparatorInTheValuesOwnNotation) {

@@ -117,12 +117,16 @@ TEST(AreaPaths, ChosenByHundredsAndFoundInAnyCase) {
     }
 }
 
-TEST(AreaPaths, DosNotationEzyPath) {
+TEST(AreaPaths, DosNotationEzyPathOnItsDrive) {
+    TempDir dir;
+    MakeDirectories(dir / "ezy/filebase/area1");
+    setenv("VELDORIN_DRIVE_C", dir.Path().c_str(), 1);
     Text<255> ezy;
     Assign(ezy, "C:\\EZY\\");
     auto path = std::make_unique<HostPath>();
     ASSERT_TRUE(AreaFilePath(ezy, 7, ".BBS", *path));
-    EXPECT_EQ(path->View(), "C:/EZY/FileBase/Area1/File007.BBS");
+    unsetenv("VELDORIN_DRIVE_C");
+    EXPECT_EQ(path->View(), dir / "ezy/filebase/area1/File007.BBS");
 }
 
 namespace {
@@ -140,10 +144,12 @@ void WriteConfigWithBanner(const TempDir& dir) {
 
 TEST(FileBaseFailures, MissingFilesEzy) {
     TempDir dir;
-    // EZY in DOS notation, relative to the current directory, naming a directory without FILES.EZY.
-    MakeDirectories(dir / "C:/EZY");
+    // EZY in DOS notation on its drive, naming a directory without FILES.EZY;
+    // the message names it as EZY gives it.
+    MakeDirectories(dir / "drive_c/EZY");
     WriteConfigWithBanner(dir);
-    const ProgramResult result = RunProgram(VELDORIN_EXE, {"A"}, dir.Path(), {{"EZY", "C:\\EZY"}});
+    const ProgramResult result = RunProgram(VELDORIN_EXE, {"A"}, dir.Path(),
+                                            {{"EZY", "C:\\EZY"}, {"VELDORIN_DRIVE_C", dir / "drive_c"}});
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Output, kScreenBanner +
                                  "\n"

@@ -224,6 +224,29 @@ TEST(SetupInTmux, SmallTerminalIsRefusedWithAOneLineMessage) {
     EXPECT_TRUE(ConfigFiles(dir).empty());
 }
 
+// The README's quick start on the sample file base: the form's defaults with
+// MinSecurity set to the highest level the list may show, saved, then one
+// run of the generator, whose list shows the sample's areas.
+TEST(SetupInTmux, QuickStartOnTheSampleListsItsAreas) {
+    REQUIRE_TMUX(tmux);
+    TempDir sample, lists;
+    ASSERT_EQ(RunProgram(MAKE_SAMPLE_EXE, {sample.Path()}, sample.Path()).ExitCode, 0);
+    TmuxSession session(tmux, lists, "A");
+    ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
+    session.Keys({"Down", "Down", "Down", "Down", "Down", "Down", "BSpace"});  // field 7, MinSecurity
+    session.Type("100");
+    ASSERT_TRUE(session.Save()) << session.Screen();
+    ASSERT_EQ(session.ExitCode(), 0) << session.Screen();
+
+    const ProgramResult run = RunProgram(VELDORIN_EXE, {"A", "/HEADER"}, lists.Path(), {{"EZY", sample / "ezy"}});
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    const std::string list = ReadWholeFile(lists / "ALLFILES.LST");
+    for (const char* area : {"File area 001: Utilities", "File area 002: Archivers and packers", "File area 004: Games"})
+        EXPECT_NE(list.find(area), std::string::npos) << area;
+    EXPECT_NE(list.find("DOOM19S.ZIP"), std::string::npos);
+    EXPECT_TRUE(FileExists(lists / "Top10Dl.Asc"));
+}
+
 // A named pipe under the configuration's name: the form opens at once on
 // the defaults, and saving over it is refused; the terminal is left as it was.
 TEST(SetupInTmux, ConfigurationThatIsANamedPipe) {
