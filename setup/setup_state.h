@@ -22,6 +22,16 @@ enum FormField : int {
 };
 constexpr int kFieldCount = kAreaNumbersField;
 constexpr std::size_t kFieldCapacity = 50;
+// AreaNumbers holds 7 characters; every other text of the record holds 50.
+constexpr std::size_t kAreaNumbersCapacity = decltype(ListConfig::AreaNumbers)::Capacity;
+
+// How many characters a field's record field holds.
+constexpr std::size_t FieldCapacity(int field) {
+    return field == kAreaNumbersField ? kAreaNumbersCapacity : kFieldCapacity;
+}
+
+// The record's numbers are signed 16-bit: -32768 to 32767.
+constexpr long kNumberMagnitude = 32768;
 
 struct SetupState {
     Console Screen;
