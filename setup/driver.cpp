@@ -62,16 +62,20 @@ void StartSetup(SetupState& state, int argumentCount, const char* const* argumen
     }
     OpenTerminal(state);
     ClearScreen(screen);
-    // The whole argument is appended and the name cut to 12: only its first character counts.
-    Assign(state.ConfigFileName, kSetupConfigStem);
-    Append(state.ConfigFileName, std::string_view(arguments[0]));
+    NameConfigFile(state, arguments[0]);
     WriteText(screen, state.ConfigFileName.View());
     LineBreak(screen);
 }
 
 }  // namespace
 
-void LoadConfig(SetupState& state) {
+void NameConfigFile(SetupState& state, std::string_view argument) {
+    // The whole argument is appended and the name cut to 12: only its first character counts.
+    Assign(state.ConfigFileName, kSetupConfigStem);
+    Append(state.ConfigFileName, argument);
+}
+
+int LoadConfig(SetupState& state) {
     // The generator finds the file by the same order, so both use one file.
     ConfigFileChoice& choice = state.ConfigChoice;
     ChooseConfigFile(state.ConfigFileName.View().substr(kConfigStemLength), choice);
@@ -89,11 +93,12 @@ void LoadConfig(SetupState& state) {
     if (error == kDosOk && got == sizeof record) {
         const int closeError = CloseFile(state.ConfigFile);
         if (closeError != kDosOk) EndWithFileError(state.Screen, closeError, "close", state.ConfigFile);
-        return;
+        return kDosOk;
     }
     // Missing, not readable, not a regular file, or short: the defaults, without a word.
     if (IsOpen(state.ConfigFile)) CloseFile(state.ConfigFile);
     ApplyDefaults(state.Config);
+    return error != kDosOk ? error : kReadPastEnd;
 }
 
 void FillFieldTexts(SetupState& state) {
@@ -132,6 +137,12 @@ void SaveConfig(SetupState& state) {
     SetBackground(screen, 0);
     ClearScreen(screen);
     StoreFieldTexts(state);
+    WriteConfigFile(state);
+    ShowClosingLines(state);
+}
+
+void WriteConfigFile(SetupState& state) {
+    Console& screen = state.Screen;
     std::uint8_t record[kListConfigSize];
     EncodeListConfig(state.Config, record);
 
@@ -151,7 +162,6 @@ void SaveConfig(SetupState& state) {
     }
     error = CloseFile(state.ConfigFile);
     if (error != kDosOk) EndWithFileError(screen, error, "close", state.ConfigFile);
-    ShowClosingLines(state);
 }
 
 void ShowClosingLines(SetupState& state) {

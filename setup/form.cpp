@@ -150,10 +150,6 @@ void HighlightLabel(SetupState& state) {
     WriteText(state.Screen, kFieldLabels[state.CurrentField]);
 }
 
-bool IsNumberField(int field) {
-    return field == kNewFilesDaysField || field == kTopEntriesField || field == kMinSecurityField;
-}
-
 // Whether a number field stays a number within the record's -32768 to 32767
 // with `c` appended: digits, and in MinSecurity a minus as the first
 // character. A text loaded from the record may already begin with a minus.

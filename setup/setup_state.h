@@ -30,8 +30,11 @@ constexpr std::size_t FieldCapacity(int field) {
     return field == kAreaNumbersField ? kAreaNumbersCapacity : kFieldCapacity;
 }
 
-// The record's numbers are signed 16-bit: -32768 to 32767.
-constexpr long kNumberMagnitude = 32768;
+// The fields that hold one of the record's numbers, signed 16-bit: -32768 to 32767.
+constexpr bool IsNumberField(int field) {
+    return field == kNewFilesDaysField || field == kTopEntriesField || field == kMinSecurityField;
+}
+constexpr long kNumberMagnitude = 32768;  // of the lowest number
 
 struct SetupState {
     Console Screen;
