@@ -23,55 +23,60 @@ constexpr std::string_view kSetCommand = "--set";
 // A command line that does not fit, or an assignment that cannot be made (EX_USAGE).
 constexpr int kUsageExitCode = 64;
 
+// The code point of the UTF-8 character at `at`, or -1 where no whole
+// character starts; `size` is its length in bytes, 1 after such a byte.
+long ReadCodePoint(std::string_view text, std::size_t at, std::size_t& size) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data() + at);
+    const int length = Utf8Length(bytes[0]);
+    const bool whole = length > 0 && at + static_cast<std::size_t>(length) <= text.size();
+    const long code = whole ? DecodeUtf8(bytes, length) : -1;
+    size = code < 0 ? 1 : static_cast<std::size_t>(length);
+    return code;
+}
+
+bool IsControl(long code) { return code < 0x20 || code == 0x7F; }
+
 // An argument as a message shows it: control characters and bytes that are
 // no UTF-8 as \xNN, so that the message stays one readable line.
 std::string ShownArgument(std::string_view argument) {
     std::string shown;
-    for (std::size_t at = 0; at < argument.size();) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(argument.data() + at);
-        const int size = Utf8Length(bytes[0]);
-        const bool whole = size > 0 && at + static_cast<std::size_t>(size) <= argument.size();
-        const long code = whole ? DecodeUtf8(bytes, size) : -1;
-        if (code < 0x20 || code == 0x7F) {
+    for (std::size_t at = 0, size = 0; at < argument.size(); at += size) {
+        const long code = ReadCodePoint(argument, at, size);
+        if (code < 0 || IsControl(code)) {
+            const auto byte = static_cast<std::uint8_t>(argument[at]);
             constexpr char kHex[] = "0123456789ABCDEF";
             shown += "\\x";
-            shown += kHex[bytes[0] >> 4];
-            shown += kHex[bytes[0] & 0x0F];
-            ++at;
-            continue;
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0x0F];
+        } else {
+            shown.append(argument.substr(at, size));
         }
-        shown.append(argument.substr(at, static_cast<std::size_t>(size)));
-        at += static_cast<std::size_t>(size);
     }
     return shown;
 }
 
-// A UTF-8 value as the CP437 text of a field that holds `capacity` characters.
+// A UTF-8 value as the CP437 text of `field`, within the record field's capacity.
 bool ConvertText(std::string_view value, int field, Text<kFieldCapacity>& text, std::string& problem) {
     const std::size_t capacity = FieldCapacity(field);
     char cp437[kFieldCapacity];
     std::size_t count = 0;
-    for (std::size_t at = 0; at < value.size();) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(value.data() + at);
-        const int size = Utf8Length(bytes[0]);
-        const bool whole = size > 0 && at + static_cast<std::size_t>(size) <= value.size();
-        const long code = whole ? DecodeUtf8(bytes, size) : -1;
+    for (std::size_t at = 0, size = 0; at < value.size(); at += size) {
+        const long code = ReadCodePoint(value, at, size);
         if (code < 0) {
             problem = "the value is not valid UTF-8";
             return false;
         }
-        if (code < 0x20 || code == 0x7F) {
+        if (IsControl(code)) {
             problem = "the value holds a control character";
             return false;
         }
         const int byte = UnicodeToCp437(static_cast<char32_t>(code));
         if (byte < 0) {
-            problem = "code page 437 has no \"" + std::string(value.substr(at, static_cast<std::size_t>(size))) + "\"";
+            problem = "code page 437 has no \"" + std::string(value.substr(at, size)) + "\"";
             return false;
         }
         if (count < capacity) cp437[count] = static_cast<char>(byte);
         ++count;
-        at += static_cast<std::size_t>(size);
     }
     if (count > capacity) {
         problem = "too long: " + std::to_string(count) + " characters where " + std::string(kConfigFieldNames[field]) +
