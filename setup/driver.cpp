@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "config_text.h"
 #include "form.h"
 #include "program_end.h"
 #include "system.h"
@@ -74,15 +75,22 @@ constexpr SetupOption kSetupOptions[] = {
 };
 
 constexpr std::string_view kUsageLine =
-    "usage: veldconf C (C: the letter or digit of the configuration), veldconf --help, veldconf --version";
+    "usage: veldconf C (C: the letter or digit of the configuration), veldconf --show C, "
+    "veldconf --set C Name=value..., veldconf --help, veldconf --version";
 
 constexpr std::string_view kHelp =
     "Usage: veldconf C\n"
+    "       veldconf --show C\n"
+    "       veldconf --set C Name=value...\n"
     "Edits configuration C of veldorin (C: a letter or digit) in a full-screen form\n"
     "on a terminal of at least 80x25 that shows UTF-8. The file is VELDORIN.CF<C>\n"
     "in the current directory, found in any letter case; a new one is created as\n"
     "Veldorin.Cf<C> when the form is saved.\n"
     "\n"
+    "  --show C       print configuration C as nine Name=value lines (UTF-8)\n"
+    "  --set C N=V... set fields of configuration C and save it, no terminal needed;\n"
+    "                 names: BannerFile OutputList NewFilesList NewFilesDays TopList\n"
+    "                 TopEntries MinSecurity FileGroups AreaNumbers\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
@@ -105,7 +113,8 @@ void ReadSetupArguments(int argumentCount, const char* const* arguments, SetupCo
             continue;
         }
         command.Action = SetupAction::Refused;
-        command.Refusal = "unknown option " + std::string(argument);
+        command.Refusal = IsConfigCommand(argument) ? std::string(argument) + " must be the first argument"
+                                                    : "unknown option " + std::string(argument);
         for (const SetupOption& option : kSetupOptions)
             if (argument == option.Long || argument == option.Short) command.Action = option.Action;
     }
@@ -145,16 +154,20 @@ void StartSetup(SetupState& state, const char* configuration) {
     }
     OpenTerminal(state);
     ClearScreen(screen);
-    // The whole argument is appended and the name cut to 12: only its first character counts.
-    Assign(state.ConfigFileName, kSetupConfigStem);
-    Append(state.ConfigFileName, std::string_view(configuration));
+    NameConfigFile(state, configuration);
     WriteText(screen, state.ConfigFileName.View());
     LineBreak(screen);
 }
 
 }  // namespace
 
-void LoadConfig(SetupState& state) {
+void NameConfigFile(SetupState& state, std::string_view argument) {
+    // The whole argument is appended and the name cut to 12: only its first character counts.
+    Assign(state.ConfigFileName, kSetupConfigStem);
+    Append(state.ConfigFileName, argument);
+}
+
+int LoadConfig(SetupState& state) {
     // The generator finds the file by the same order, so both use one file.
     ConfigFileChoice& choice = state.ConfigChoice;
     ChooseConfigFile(state.ConfigFileName.View().substr(kConfigStemLength), choice);
@@ -172,11 +185,12 @@ void LoadConfig(SetupState& state) {
     if (error == kDosOk && got == sizeof record) {
         const int closeError = CloseFile(state.ConfigFile);
         if (closeError != kDosOk) EndWithFileError(state.Screen, closeError, "close", state.ConfigFile);
-        return;
+        return kDosOk;
     }
     // Missing, not readable, not a regular file, or short: the defaults, without a word.
     if (IsOpen(state.ConfigFile)) CloseFile(state.ConfigFile);
     ApplyDefaults(state.Config);
+    return error != kDosOk ? error : kReadPastEnd;
 }
 
 void FillFieldTexts(SetupState& state) {
@@ -215,6 +229,12 @@ void SaveConfig(SetupState& state) {
     SetBackground(screen, 0);
     ClearScreen(screen);
     StoreFieldTexts(state);
+    WriteConfigFile(state);
+    ShowClosingLines(state);
+}
+
+void WriteConfigFile(SetupState& state) {
+    Console& screen = state.Screen;
     std::uint8_t record[kListConfigSize];
     EncodeListConfig(state.Config, record);
 
@@ -234,7 +254,6 @@ void SaveConfig(SetupState& state) {
     }
     error = CloseFile(state.ConfigFile);
     if (error != kDosOk) EndWithFileError(screen, error, "close", state.ConfigFile);
-    ShowClosingLines(state);
 }
 
 void ShowClosingLines(SetupState& state) {

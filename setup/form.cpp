@@ -150,7 +150,29 @@ void HighlightLabel(SetupState& state) {
     WriteText(state.Screen, kFieldLabels[state.CurrentField]);
 }
 
-bool IsDigitsOnlyField(int field) { return field == kNewFilesDaysField || field == kTopEntriesField; }
+// Whether a number field stays a number within the record's -32768 to 32767
+// with `c` appended: digits, and in MinSecurity a minus as the first
+// character. A text loaded from the record may already begin with a minus.
+bool NumberTakes(int field, std::string_view text, int c) {
+    if (c == '-') return field == kMinSecurityField && text.empty();
+    if (c < '0' || c > '9') return false;
+    const bool negative = !text.empty() && text[0] == '-';
+    long magnitude = 0;
+    for (std::size_t at = negative ? 1 : 0; at < text.size(); ++at) {
+        magnitude = magnitude * 10 + (text[at] - '0');
+        if (magnitude > kNumberMagnitude) return false;  // never for a text the form let through
+    }
+    magnitude = magnitude * 10 + (c - '0');
+    return magnitude <= (negative ? kNumberMagnitude : kNumberMagnitude - 1);
+}
+
+// Whether the field being edited takes the key `c` as a character: as many
+// as its record field holds, and a number field only what keeps it a number.
+bool FieldTakes(int field, const Text<kFieldCapacity>& text, int c) {
+    if (text.Length >= FieldCapacity(field)) return false;
+    if (IsNumberField(field)) return NumberTakes(field, text.View(), c);
+    return c >= 32 && c <= 255;
+}
 
 }  // namespace
 
@@ -206,7 +228,7 @@ void RestoreShade(SetupState& state, int x, int y, int width, int height) {
     }
 }
 
-void EditField(SetupState& state, Text<kFieldCapacity>& text, std::size_t maximumLength) {
+void EditField(SetupState& state, Text<kFieldCapacity>& text) {
     Console& screen = state.Screen;
     Text<kFieldCapacity> copy = text;
     const int row = kPanelY + state.CurrentField;
@@ -219,8 +241,7 @@ void EditField(SetupState& state, Text<kFieldCapacity>& text, std::size_t maximu
 
         const int c = ReadKey(screen, state.Keys);
         if (c == kKeyBackspace && copy.Length > 0) --copy.Length;
-        const bool accepted = IsDigitsOnlyField(state.CurrentField) ? c >= '0' && c <= '9' : c >= 32 && c <= 255;
-        if (accepted && copy.Length < maximumLength) Append(copy, static_cast<char>(c));
+        if (FieldTakes(state.CurrentField, copy, c)) Append(copy, static_cast<char>(c));
         if (c == kKeyEnter) state.ExitKey = kKeyEnter;
         if (c == 0) {
             const int scan = ReadKey(screen, state.Keys);
@@ -242,7 +263,7 @@ FormExit RunForm(SetupState& state) {
 
     for (;;) {
         SetTextColor(screen, kLightMagenta);
-        EditField(state, state.FieldText[state.CurrentField], kFieldCapacity);
+        EditField(state, state.FieldText[state.CurrentField]);
         const int key = state.ExitKey;
         const bool forward = key == kScanDown || key == kKeyEnter;
         if (forward && state.CurrentField < kFieldCount) ++state.CurrentField;

@@ -17,8 +17,11 @@ enum class FormExit { Save, Leave };
 FormExit RunForm(SetupState& state);
 
 // Edits `text` on the row of the current field until Enter, Down, Up, F1 or
-// Ctrl-End; sets state.ExitKey to the key's code (13, 80, 72, 59, 117).
-void EditField(SetupState& state, Text<kFieldCapacity>& text, std::size_t maximumLength);
+// Ctrl-End; sets state.ExitKey to the key's code (13, 80, 72, 59, 117). The
+// field takes no more characters than its record field holds, and a number
+// field only what keeps it a decimal number from -32768 to 32767, so that
+// what the form shows is what is saved.
+void EditField(SetupState& state, Text<kFieldCapacity>& text);
 
 // A single-line box with its shadow: in form mode the panel with the nine
 // fields and the status line, in plain mode an empty box.

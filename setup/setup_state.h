@@ -22,6 +22,19 @@ enum FormField : int {
 };
 constexpr int kFieldCount = kAreaNumbersField;
 constexpr std::size_t kFieldCapacity = 50;
+// AreaNumbers holds 7 characters; every other text of the record holds 50.
+constexpr std::size_t kAreaNumbersCapacity = decltype(ListConfig::AreaNumbers)::Capacity;
+
+// How many characters a field's record field holds.
+constexpr std::size_t FieldCapacity(int field) {
+    return field == kAreaNumbersField ? kAreaNumbersCapacity : kFieldCapacity;
+}
+
+// The fields that hold one of the record's numbers, signed 16-bit: -32768 to 32767.
+constexpr bool IsNumberField(int field) {
+    return field == kNewFilesDaysField || field == kTopEntriesField || field == kMinSecurityField;
+}
+constexpr long kNumberMagnitude = 32768;  // of the lowest number
 
 struct SetupState {
     Console Screen;

@@ -51,7 +51,8 @@ const std::string kBannerLine = "Quorvik's Zavrendo Generator v1.20 - Linux port
 const std::string kAccepted =
     "; use a configuration letter or digit, /HEADER, /NOUPL, /HELP, -h, --help, -V, --version, -q, --quiet";
 const std::string kSetupUsage =
-    "; usage: veldconf C (C: the letter or digit of the configuration), veldconf --help, veldconf --version";
+    "; usage: veldconf C (C: the letter or digit of the configuration), veldconf --show C, "
+    "veldconf --set C Name=value..., veldconf --help, veldconf --version";
 
 struct CommandCase {
     std::vector<std::string> arguments;
@@ -128,6 +129,9 @@ TEST(CommandLine, VeldconfAnswersWithoutTheForm) {
         {{"/HELP", "--quiet"}, true, 64, "", "veldconf: unknown option --quiet" + kSetupUsage, {}},
         {{"--help"}, false, 0, kUsageFirstLine, "", {}},
         {{"--bogus"}, false, 64, "", "veldconf: unknown option --bogus" + kSetupUsage, {}},
+        // The commands for scripts stand first, before the configuration character.
+        {{"A", "--show"}, true, 64, "", "veldconf: --show must be the first argument" + kSetupUsage, {}},
+        {{"--show", "A"}, true, 0, "BannerFile=BANNER.TXT", "", {}},
         // A configuration is named, "-" among them; without a terminal the form cannot open.
         {{"-"}, true, 1, "", "veldconf: the form needs a terminal; standard input and output must not be redirected",
          {}},

@@ -10,6 +10,7 @@
 
 #include "driver.h"
 #include "dos_file.h"
+#include "fixtures.h"
 #include "keyboard.h"
 #include "program_end.h"
 #include "setup_state.h"
@@ -263,4 +264,45 @@ TEST(SetupEndToEnd, SavedConfigurationIsLoadedByTheGenerator) {
     EXPECT_TRUE(FileExists(dir / "ALLFILES.LST"));
     EXPECT_TRUE(FileExists(dir / "30DAYS.LST"));
     EXPECT_TRUE(FileExists(dir / "Top10Dl.Asc"));
+}
+
+TEST(SetupEndToEnd, ConfigurationSetFromTheCommandLineRunsAsOneSavedByTheForm) {
+    // One file base, read once with each configuration: areas of two groups,
+    // one of them above the security ceiling and one outside the area range.
+    const auto writeBase = [](const std::string& dir) {
+        WriteAreaDefinitions(dir + "/ezy", {{"Utilities", 0x10, 'A', 10}, {"Games", 0x10, 'B', 10},
+                                            {"Sysop", 0x10, 'A', 200}, {"Archive", 0x10, 'A', 10}});
+        for (int area = 1; area <= 4; ++area)
+            WriteAreaFile(dir + "/ezy", area,
+                          {{"FILE" + std::to_string(area) + ".ZIP", "Area " + std::to_string(area), 20480 * area,
+                            PackDate(3, 4, 1993), 0, "Pat", static_cast<std::uint16_t>(10 * area)}});
+    };
+    const char* const kTexts[] = {"", "ALL.LST", "NEW.LST", "30", "TOP.LST", "5", "100", "A", "1-3"};
+    TempDir formDir, setDir;
+    writeBase(formDir.Path());
+    writeBase(setDir.Path());
+    {
+        InDirectory in(formDir.Path());
+        Editor editor;
+        editor.Load();
+        for (int field = 1; field <= 9; ++field) Assign(editor.state->FieldText[field], kTexts[field - 1]);
+        ASSERT_EQ(editor.Save(), 0);
+    }
+    std::vector<std::string> arguments = {"--set", "A"};
+    const char* const kNames[] = {"BannerFile", "OutputList", "NewFilesList", "NewFilesDays", "TopList",
+                                  "TopEntries", "MinSecurity", "FileGroups",   "AreaNumbers"};
+    for (int field = 0; field < 9; ++field) arguments.push_back(std::string(kNames[field]) + "=" + kTexts[field]);
+    ASSERT_EQ(RunProgram(VELDCONF_EXE, arguments, setDir.Path()).ExitCode, 0);
+    EXPECT_EQ(ReadWholeFile(setDir / "Veldorin.CfA"), ReadWholeFile(formDir / "Veldorin.CfA"));
+
+    const ProgramResult fromForm = RunProgram(VELDORIN_EXE, {"A"}, formDir.Path(), {{"EZY", formDir / "ezy"}});
+    const ProgramResult fromSet = RunProgram(VELDORIN_EXE, {"A"}, setDir.Path(), {{"EZY", setDir / "ezy"}});
+    ASSERT_EQ(fromForm.ExitCode, 0) << fromForm.Output;
+    EXPECT_EQ(fromSet.ExitCode, 0);
+    EXPECT_EQ(fromSet.Output, fromForm.Output);
+    // Only area 1 is listed: area 2 is of group B, area 3 above the ceiling, area 4 outside 1-3.
+    EXPECT_NE(ReadWholeFile(formDir / "ALL.LST").find("FILE1.ZIP"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(formDir / "ALL.LST").find("FILE2.ZIP"), std::string::npos);
+    for (const char* list : {"ALL.LST", "NEW.LST", "TOP.LST"})
+        EXPECT_EQ(ReadWholeFile(setDir / list), ReadWholeFile(formDir / list)) << list;
 }

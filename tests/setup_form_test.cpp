@@ -183,16 +183,44 @@ TEST(FormEditing, TextsTakeTheCharactersTheirFieldAccepts) {
         {"backspace on an empty text", Keys{kBackspace, kBackspace, 'z'}, 1, "z"},
         {"field 4 takes digits only", Times(3, {kEnter}) + Typed("1a-2 "), 4, "3012"},
         {"field 6 takes digits only", Times(5, {kEnter}) + Keys{kBackspace, kBackspace} + Typed("$F9"), 6, "9"},
-        {"field 7 takes letters", Times(6, {kEnter}) + Typed("x-1"), 7, "0x-1"},
+        {"field 7 takes a leading minus and digits", Times(6, {kEnter}) + Keys{kBackspace} + Typed("x-1-2a 3"), 7,
+         "-123"},
+        {"field 7 takes no minus after a digit", Times(6, {kEnter}) + Keys{kBackspace} + Typed("5x-"), 7, "5"},
+        {"field 7 stops at 32767", Times(6, {kEnter}) + Keys{kBackspace} + Typed("99999"), 7, "9999"},
+        {"field 7 stops at -32768", Times(6, {kEnter}) + Keys{kBackspace} + Typed("-327689"), 7, "-32768"},
+        {"field 6 stops at 32767", Times(5, {kEnter}) + Keys{kBackspace, kBackspace} + Typed("70000"), 6, "7000"},
+        {"field 6 takes 32767 itself", Times(5, {kEnter}) + Keys{kBackspace, kBackspace} + Typed("327678"), 6,
+         "32767"},
+        {"leading zeros do not count", Times(3, {kEnter}) + Keys{kBackspace, kBackspace} + Typed("000327679"), 4,
+         "00032767"},
+        {"field 9 takes seven characters", Times(8, {kEnter}) + Typed("1-150,200"), 9, "1-150,2"},
+        {"field 8 takes fifty characters", Times(7, {kEnter}) + Typed(std::string(55, 'G')), 8, std::string(50, 'G')},
         {"keys without effect", Keys{kEsc, 9, 1, 0, 71, 0, 79, 0, 75, 0, 77, 0, 83} + Typed("q"), 1, "q"},
         {"edits stay when the field is left", Typed("keep") + kDown + kUp, 1, "keep"},
     };
     for (const auto& c : kCases) {
-        // Enter hands the edited text back and moves on.
+        // Enter hands the edited text back and moves on (field 9 stays).
         Form form;
         ASSERT_EQ(form.Run(c.keys + Keys{kEnter}), kScriptEnded) << c.name;
-        EXPECT_EQ(form.state->CurrentField, c.field + 1) << c.name;
+        EXPECT_EQ(form.state->CurrentField, std::min(c.field + 1, 9)) << c.name;
         EXPECT_EQ(form.Text(c.field), c.want) << c.name;
+    }
+}
+
+TEST(FormEditing, NumberLoadedNegativeStaysWithinTheRange) {
+    // Another program may have written a negative day count; digits typed
+    // after its minus keep it at -32768 or above, and no second minus is taken.
+    struct Case { int field; const char* loaded; const char* typed; const char* want; };
+    const Case kCases[] = {
+        {4, "-3276", "98", "-32768"},
+        {6, "-5", "-3", "-53"},
+        {7, "-32768", "0", "-32768"},
+    };
+    for (const auto& c : kCases) {
+        Form form;
+        Assign(form.state->FieldText[c.field], c.loaded);
+        ASSERT_EQ(form.Run(Times(c.field - 1, {kEnter}) + Typed(c.typed) + Keys{kEnter}), kScriptEnded) << c.field;
+        EXPECT_EQ(form.Text(c.field), c.want) << c.field;
     }
 }
 

@@ -139,6 +139,55 @@ TEST(SetupInTmux, TypesMovesShowsHelpAndSaves) {
     EXPECT_EQ(generator.Output.find("Runtime error"), std::string::npos) << generator.Output;
 }
 
+// The text of field `field` as the screen shows it: columns 28-78 of its row, trailing blanks dropped.
+std::string ShownField(const std::string& screen, int field) {
+    std::size_t at = 0;
+    for (int row = 1; row < field + 6 && at != std::string::npos; ++row) at = screen.find('\n', at) + 1;
+    const std::string line = screen.substr(at, screen.find('\n', at) - at);
+    // The row is "▒▒▒▒│" (4 three-byte shades and a bar), the 22-character label, then the text.
+    std::string text = line.substr(4 * 3 + 3 + 22);
+    text = text.substr(0, text.rfind("│"));
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TEST(SetupInTmux, FieldsTakeWhatTheRecordHoldsAndTheSavedBytesAreWhatWasShown) {
+    REQUIRE_TMUX(tmux);
+    TempDir dir;
+    TmuxSession session(tmux, dir, "L");
+    ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
+    session.Keys({"Down", "Down", "Down", "Down", "Down", "BSpace", "BSpace"});
+    session.Type("70000");
+    ASSERT_TRUE(session.Shows(":7000 ")) << session.Screen();
+    session.Keys({"Down", "BSpace"});
+    session.Type("99999");
+    ASSERT_TRUE(session.Shows(":9999 ")) << session.Screen();
+    EXPECT_EQ(ShownField(session.Screen(), 7), "9999");
+    session.Keys({"BSpace", "BSpace", "BSpace", "BSpace"});
+    session.Type("5x");
+    ASSERT_TRUE(session.Shows(":5 ")) << session.Screen();
+    session.Keys({"Down", "Down"});
+    session.Type("1-150,200");
+    ASSERT_TRUE(session.Shows(":1-150,2 ")) << session.Screen();
+    const std::string shown = session.Screen();
+    const std::string kWant[] = {"", "ALLFILES.LST", "30DAYS.LST", "30", "Top10Dl.Asc", "7000", "5", "", "1-150,2"};
+    for (int field = 1; field <= 9; ++field) EXPECT_EQ(ShownField(shown, field), kWant[field - 1]) << field;
+    session.Keys({"C-End"});
+    ASSERT_TRUE(session.Shows("*Enter* to quit & save configuration")) << session.Screen();
+    session.Keys({"Enter"});
+    EXPECT_EQ(session.ExitCode(), 0) << session.Screen();
+
+    std::string expected(269, '\0');
+    PutPascalText(expected, 51, "ALLFILES.LST");
+    PutPascalText(expected, 102, "30DAYS.LST");
+    PutLe16(expected, 153, 30);
+    PutPascalText(expected, 155, "Top10Dl.Asc");
+    PutLe16(expected, 206, 7000);
+    PutLe16(expected, 208, 5);
+    PutPascalText(expected, 261, "1-150,2");
+    EXPECT_EQ(ConfigFiles(dir), (std::vector<std::string>{"Veldorin.CfL"}));
+    EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfL"), expected);
+}
+
 TEST(SetupInTmux, EscInTheQuitBoxLeavesWithoutAFile) {
     REQUIRE_TMUX(tmux);
     TempDir dir;
