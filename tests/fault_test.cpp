@@ -629,10 +629,14 @@ TEST(FaultsEndToEnd, CtrlCAndEndSignalsInTheMiddleOfALargeRun) {
         const Ended ended = RunAndSignal(dir, c.signal, 20);
         if (c.signal == SIGINT) {
             // The break is seen at the next screen output, on the progress row,
-            // where "^C" ends the output, and the run ends with 255.
+            // and the run ends with 255. "^C" stands where the cursor is: after
+            // the area's progress text, or at its start when the next area
+            // had just placed the cursor there to write over it.
             EXPECT_EQ(ended.ExitCode, 255) << c.what;
             const std::string tail = ended.Output.substr(ended.Output.rfind('\n', ended.Output.size() - 2) + 1);
-            EXPECT_EQ(tail.substr(tail.size() - 3), "^C\n") << c.what;
+            const bool atEnd = tail.ends_with("^C\n");
+            const bool atStart = tail.find("^C") != std::string::npos && tail.find("^C") == tail.find_first_not_of(' ');
+            EXPECT_TRUE(atEnd || atStart) << c.what << ": " << tail;
         } else {
             // Nothing is written: the parent sees the signal itself.
             EXPECT_EQ(ended.Signal, c.signal) << c.what;
