@@ -487,6 +487,25 @@ int ReadRecord(DosFile& file, std::uint8_t* record, std::size_t size, std::size_
     return kDosOk;
 }
 
+int ReadRecordInPlace(DosFile& file, std::size_t size, std::uint8_t* spare, std::uint8_t*& record) {
+    record = nullptr;
+    if (file.Fd < 0 || file.Writing) return kFileNotOpen;
+    if (file.Start == file.End) {
+        const int error = Refill(file);
+        if (error != kDosOk || file.End == 0) return error;
+    }
+    if (file.End - file.Start >= size) {
+        record = file.Buffer + file.Start;
+        file.Start += size;
+        return kDosOk;
+    }
+    // The record goes on in the next buffer, or the file ends here.
+    std::size_t got = 0;
+    const int error = ReadRecord(file, spare, size, got);
+    if (error == kDosOk && got == size) record = spare;
+    return error;
+}
+
 bool AtEndOfFile(DosFile& file) {
     if (file.Fd < 0 || file.Writing) return true;
     if (file.Start < file.End) return false;
@@ -560,6 +579,24 @@ int WriteTextLine(DosFile& file, std::string_view line) {
     }
     const int error = WriteBytes(file, line);
     return error != kDosOk ? error : WriteBytes(file, "\r\n");
+}
+
+int ReserveLine(DosFile& file, std::size_t most, char*& room) {
+    room = nullptr;
+    if (!file.Writing) return kFileNotOpen;
+    if (file.StandardOutput != nullptr) return kDosOk;
+    if (most + 2 > sizeof file.Buffer - file.End) {
+        const int error = FlushWrites(file);
+        if (error != kDosOk) return error;
+    }
+    room = reinterpret_cast<char*>(file.Buffer + file.End);
+    return kDosOk;
+}
+
+void EndLineInPlace(DosFile& file, std::size_t length) {
+    file.Buffer[file.End + length] = '\r';
+    file.Buffer[file.End + length + 1] = '\n';
+    file.End += length + 2;
 }
 
 int FlushFile(DosFile& file) {
