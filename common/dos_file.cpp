@@ -63,7 +63,10 @@ int CreateTemporaryIn(DosFile& file, std::string_view directory, const char* tar
                                          static_cast<long>(getpid()), attempt);
         if (length < 0 || static_cast<std::size_t>(length) >= sizeof file.TempName) return -ENAMETOOLONG;
         const int fd = open(file.TempName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0) return fd;
+        if (fd >= 0) {
+            NoteNameAdded(file.TempName);
+            return fd;
+        }
         if (errno != EEXIST) return -errno;
     }
     return -EEXIST;
@@ -220,6 +223,7 @@ int StartReplacement(DosFile& file, const struct stat* old) {
         if (file.TemporaryEntry < 0) {
             close(fd);
             unlink(file.TempName);
+            NoteNameRemoved(file.TempName);
             fd = -EMFILE;
         }
     }
@@ -251,6 +255,7 @@ void RemoveTemporary(DosFile& file) {
     EndSignalHold hold;
     HoldEndSignals(hold);
     unlink(file.TempName);
+    NoteNameRemoved(file.TempName);
     ForgetTemporaryFile(file.TemporaryEntry);
     ReleaseEndSignals(hold);
 }
@@ -310,7 +315,9 @@ int CommitReplacement(DosFile& file) {
     EndSignalHold hold;
     HoldEndSignals(hold);
     if (error == kDosOk && rename(file.TempName, file.TargetName) != 0) error = DosErrorFromRename(errno);
+    if (error == kDosOk) NoteNameAdded(file.TargetName);
     if (error != kDosOk) unlink(file.TempName);
+    NoteNameRemoved(file.TempName);
     ForgetTemporaryFile(file.TemporaryEntry);
     ReleaseEndSignals(hold);
     return error;

@@ -7,6 +7,11 @@
 // case. A file about to be created lands in the matched directory, and if a
 // file of that name exists in another letter case it is the one replaced, so
 // no second copy appears beside it.
+//
+// A directory is read at most once per run for such lookups, and a DOS
+// directory resolved that way is taken as found for every later path in it:
+// the run tells the resolution of each name it creates, renames or removes,
+// and sees no change that others make meanwhile.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +39,17 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out);
 // ASCII letter case, the first in byte order when there are several; false
 // when there is none. Callers look for the exact name first.
 bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity);
+
+// Tell the resolution that the run has made, or removed, the name `path`
+// (a host path), so that later lookups in its directory see the change.
+void NoteNameAdded(const char* path);
+void NoteNameRemoved(const char* path);
+
+// Forgets every directory read and resolved so far: called where a run starts.
+void ForgetDirectories();
+
+// How many directories have been read for lookups since the last ForgetDirectories.
+long DirectoryReads();
 
 // The value of EZY with a separator ensured at its end: unchanged if it ends
 // in "/" or "\", "\" appended when it is in DOS notation (holds a "\" or a

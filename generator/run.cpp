@@ -3,11 +3,14 @@
 
 #include "area_scan.h"
 #include "config_load.h"
+#include "dos_path.h"
 #include "program_end.h"
 #include "startup.h"
 
 int RunGenerator(GeneratorState& state, int argumentCount, const char* const* arguments) {
     int code = 0;
+    // Directories are read afresh by each run, and once.
+    ForgetDirectories();
     // On a terminal the screen goes out in frames, not after every text:
     // after start-up, with each area's progress line, with each line of a
     // list shown on the screen, and at the end.

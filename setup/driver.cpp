@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dos_path.h"
 #include "form.h"
 #include "program_end.h"
 #include "system.h"
@@ -168,6 +169,8 @@ void ShowClosingLines(SetupState& state) {
 
 int RunSetup(SetupState& state, int argumentCount, const char* const* arguments) {
     int code = 0;
+    // Directories are read afresh by each run, and once.
+    ForgetDirectories();
     // The form is drawn on the terminal once per key, whatever it took to draw it.
     state.Screen.HoldFrames = true;
     try {

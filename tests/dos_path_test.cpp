@@ -49,7 +49,9 @@ TEST(DosPaths, ExactNameWinsOverAnotherCaseThenByteOrder) {
     EXPECT_EQ(Resolve(dir.Path() + "/VELDORIN.CFA"), dir / "VELDORIN.CFA");
     // No exact name: of the other spellings the first in byte order, however the directory lists them.
     EXPECT_EQ(Resolve(dir.Path() + "/veldorin.cfa"), dir / "VELDORIN.CFA");
+    // Removed behind the run's back: a new run reads the directory again.
     std::remove((dir / "VELDORIN.CFA").c_str());
+    ForgetDirectories();
     EXPECT_EQ(Resolve(dir.Path() + "/veldorin.cfa"), dir / "Veldorin.Cfa");
 }
 

@@ -225,6 +225,8 @@ bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name) {
 }  // namespace
 
 int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& output) {
+    // Directories are read afresh by each run, and once.
+    ForgetDirectories();
     ShowOptions options;
     switch (ReadOptions(argumentCount, arguments, options, output)) {
         case ReadResult::Wrong: return 2;
