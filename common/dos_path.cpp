@@ -246,7 +246,8 @@ void ChangeListings(const char* path, Change change) {
     } else {
         char room[kHostPathCapacity];
         if (directory.size() >= sizeof room) return;
-        std::memcpy(room, directory.data(), directory.size());
+        // A bare name's empty directory part has no bytes to copy.
+        if (!directory.empty()) std::memcpy(room, directory.data(), directory.size());
         room[directory.size()] = 0;
         struct stat info;
         if (stat(room[0] == 0 ? "." : room, &info) != 0) return;
