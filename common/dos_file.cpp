@@ -97,7 +97,10 @@ int CreateTemporaryIn(DosFile& file, std::string_view directory, const char* tar
                                          static_cast<long>(getpid()), attempt);
         if (length < 0 || static_cast<std::size_t>(length) >= sizeof file.TempName) return -ENAMETOOLONG;
         const int fd = open(file.TempName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0) return fd;
+        if (fd >= 0) {
+            NoteNameAdded(file.TempName);
+            return fd;
+        }
         if (errno != EEXIST) return -errno;
     }
     return -EEXIST;
@@ -231,6 +234,7 @@ int StartReplacement(DosFile& file, const struct stat* old) {
         if (file.TemporaryEntry < 0) {
             close(fd);
             unlink(file.TempName);
+            NoteNameRemoved(file.TempName);
             fd = -EMFILE;
         }
     }
@@ -262,6 +266,7 @@ void RemoveTemporary(DosFile& file) {
     EndSignalHold hold;
     HoldEndSignals(hold);
     unlink(file.TempName);
+    NoteNameRemoved(file.TempName);
     ForgetTemporaryFile(file.TemporaryEntry);
     ReleaseEndSignals(hold);
 }
@@ -321,7 +326,9 @@ int CommitReplacement(DosFile& file) {
     EndSignalHold hold;
     HoldEndSignals(hold);
     if (error == kDosOk && rename(file.TempName, file.TargetName) != 0) error = Failed(file, DosErrorFromRename(errno), errno);
+    if (error == kDosOk) NoteNameAdded(file.TargetName);
     if (error != kDosOk) unlink(file.TempName);
+    NoteNameRemoved(file.TempName);
     ForgetTemporaryFile(file.TemporaryEntry);
     ReleaseEndSignals(hold);
     return error;
@@ -536,6 +543,25 @@ int ReadRecord(DosFile& file, std::uint8_t* record, std::size_t size, std::size_
     return kDosOk;
 }
 
+int ReadRecordInPlace(DosFile& file, std::size_t size, std::uint8_t* spare, std::uint8_t*& record) {
+    record = nullptr;
+    if (file.Fd < 0 || file.Writing) return kFileNotOpen;
+    if (file.Start == file.End) {
+        const int error = Refill(file);
+        if (error != kDosOk || file.End == 0) return error;
+    }
+    if (file.End - file.Start >= size) {
+        record = file.Buffer + file.Start;
+        file.Start += size;
+        return kDosOk;
+    }
+    // The record goes on in the next buffer, or the file ends here.
+    std::size_t got = 0;
+    const int error = ReadRecord(file, spare, size, got);
+    if (error == kDosOk && got == size) record = spare;
+    return error;
+}
+
 bool AtEndOfFile(DosFile& file) {
     if (file.Fd < 0 || file.Writing) return true;
     if (file.Start < file.End) return false;
@@ -610,6 +636,24 @@ int WriteTextLine(DosFile& file, std::string_view line) {
     }
     const int error = WriteBytes(file, line);
     return error != kDosOk ? error : WriteBytes(file, "\r\n");
+}
+
+int ReserveLine(DosFile& file, std::size_t most, char*& room) {
+    room = nullptr;
+    if (!file.Writing) return kFileNotOpen;
+    if (file.StandardOutput != nullptr) return kDosOk;
+    if (most + 2 > sizeof file.Buffer - file.End) {
+        const int error = FlushWrites(file);
+        if (error != kDosOk) return error;
+    }
+    room = reinterpret_cast<char*>(file.Buffer + file.End);
+    return kDosOk;
+}
+
+void EndLineInPlace(DosFile& file, std::size_t length) {
+    file.Buffer[file.End + length] = '\r';
+    file.Buffer[file.End + length + 1] = '\n';
+    file.End += length + 2;
 }
 
 int FlushFile(DosFile& file) {

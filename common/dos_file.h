@@ -154,6 +154,13 @@ int AttachStandardOutput(DosFile& file, Console& console);
 // bytes there were: `size`, fewer for a short last record, 0 at the end.
 int ReadRecord(DosFile& file, std::uint8_t* record, std::size_t size, std::size_t& got);
 
+// Reads the next record of `size` bytes without copying it where it can:
+// `record` points at it in the file's buffer, or at `spare` (of `size`
+// bytes), into which a record that straddles the buffer's end is copied. The
+// bytes stay until the next read of the file and may be changed meanwhile.
+// At the end of the file, and for a short last record, `record` is null.
+int ReadRecordInPlace(DosFile& file, std::size_t size, std::uint8_t* spare, std::uint8_t*& record);
+
 // True when no byte is left to read (or the file cannot be read further).
 bool AtEndOfFile(DosFile& file);
 
@@ -177,6 +184,16 @@ int WriteBytes(DosFile& file, std::string_view bytes);
 
 // Writes the line followed by CR LF.
 int WriteTextLine(DosFile& file, std::string_view line);
+
+// Room for a line of at most `most` bytes that the caller builds in place in
+// the write buffer (flushed first where it has not that much room left),
+// then ends with EndLineInPlace; nothing else may be written in between.
+// `room` is null for standard output shown on the terminal, which has no
+// buffer: the caller writes the line with WriteTextLine instead.
+int ReserveLine(DosFile& file, std::size_t most, char*& room);
+
+// Ends the line of `length` bytes built in the room of ReserveLine with CR LF.
+void EndLineInPlace(DosFile& file, std::size_t length);
 
 // Writes what is buffered, so that a failure shows at the write that caused it.
 int FlushFile(DosFile& file);

@@ -2,6 +2,7 @@
 #include "dos_path.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,6 +10,13 @@
 #include "system.h"
 
 namespace {
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    return true;
+}
 
 bool SameIgnoringAsciiCase(std::string_view a, const char* b) {
     std::size_t i = 0;
@@ -55,8 +63,256 @@ bool JoinAsGiven(std::string_view root, std::string_view dosPath, HostPath& out)
 
 }  // namespace
 
+// The directories this run has read for lookups in another letter case, and
+// the directories of DOS paths it has resolved that way, so that a file base
+// copied from DOS in capitals costs one read of each directory per run, not
+// one per area. The run keeps both right as it creates, renames and removes
+// names itself (NoteNameAdded, NoteNameRemoved); changes made by others while
+// it runs are not seen. What does not fit the tables is looked up on the disk.
+namespace {
+
+constexpr int kListedDirectoryCount = 32;
+constexpr int kListedNameCount = 8192;
+constexpr std::size_t kListedNameBytes = 128 * 1024;
+constexpr int kResolvedDirectoryCount = 32;
+constexpr int kNoName = -1;
+
+struct ListedName {
+    int Next;  // the directory's next name, or kNoName
+    std::uint32_t Fold;  // a hash of the name upper-cased, tested before the name's bytes
+    std::uint32_t Offset;  // of its bytes, NUL-ended, in NameBytes
+    bool Present;  // false once the run has removed or renamed it
+};
+
+struct ListedDirectory {
+    char Path[kHostPathCapacity];  // as resolved, with its trailing "/"
+    std::size_t PathLength;
+    dev_t Device;
+    ino_t Inode;
+    int FirstName;
+    bool InUse;
+};
+
+// A DOS directory (the part of a path up to its last separator, as given) and
+// the host directory it resolved to, every component found.
+struct ResolvedDirectory {
+    char DosPath[kHostPathCapacity];
+    std::size_t DosLength;
+    char HostPath[kHostPathCapacity];  // without a trailing "/"
+    std::size_t HostLength;
+    bool InUse;
+};
+
+struct DirectoryCache {
+    ListedDirectory Listed[kListedDirectoryCount];
+    ListedName Names[kListedNameCount];
+    char NameBytes[kListedNameBytes];
+    ResolvedDirectory Resolved[kResolvedDirectoryCount];
+    int ListedCount;  // slots used in Listed, in use or dropped
+    int NameCount;
+    std::size_t NameBytesUsed;
+    int ResolvedCount;
+    long Reads;
+};
+
+DirectoryCache g_Directories;
+
+std::uint32_t FoldHash(std::string_view name) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(UpperAscii(c))) * 16777619u;
+    return hash;
+}
+
+// The directory part of `path`, with its separator: "" for a bare name.
+std::string_view DirectoryPart(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+}
+
+// Only absolute directories are kept: a relative one would name another
+// directory after a change of the current one.
+bool Cacheable(std::string_view directory) { return !directory.empty() && directory.front() == '/'; }
+
+ListedDirectory* FindListedByPath(std::string_view directory) {
+    for (int i = 0; i < g_Directories.ListedCount; ++i) {
+        ListedDirectory& listed = g_Directories.Listed[i];
+        if (listed.InUse && std::string_view(listed.Path, listed.PathLength) == directory) return &listed;
+    }
+    return nullptr;
+}
+
+// Adds `name` to the names of `listed`; false when the tables are full.
+bool AddName(ListedDirectory& listed, std::string_view name) {
+    DirectoryCache& cache = g_Directories;
+    if (cache.NameCount == kListedNameCount || cache.NameBytesUsed + name.size() + 1 > kListedNameBytes) return false;
+    ListedName& entry = cache.Names[cache.NameCount];
+    entry.Next = listed.FirstName;
+    entry.Fold = FoldHash(name);
+    entry.Offset = static_cast<std::uint32_t>(cache.NameBytesUsed);
+    entry.Present = true;
+    std::memcpy(cache.NameBytes + cache.NameBytesUsed, name.data(), name.size());
+    cache.NameBytes[cache.NameBytesUsed + name.size()] = 0;
+    cache.NameBytesUsed += name.size() + 1;
+    listed.FirstName = cache.NameCount++;
+    return true;
+}
+
+const char* NameOf(const ListedName& entry) { return g_Directories.NameBytes + entry.Offset; }
+
+// The present name of `listed` that is exactly `name`, or else the first in
+// byte order that is `name` in another letter case; null when none is.
+const char* FindListedSpelling(const ListedDirectory& listed, std::string_view name) {
+    const std::uint32_t fold = FoldHash(name);
+    const char* best = nullptr;
+    for (int at = listed.FirstName; at != kNoName; at = g_Directories.Names[at].Next) {
+        const ListedName& entry = g_Directories.Names[at];
+        if (!entry.Present || entry.Fold != fold || !SameIgnoringAsciiCase(name, NameOf(entry))) continue;
+        if (std::string_view(NameOf(entry)) == name) return NameOf(entry);
+        if (best == nullptr || std::strcmp(NameOf(entry), best) < 0) best = NameOf(entry);
+    }
+    return best;
+}
+
+// Reads `directory` (empty: the current one) into a new listing; null when it
+// cannot be read, or when it may not be kept, with `dir` then left open for
+// the caller to search.
+ListedDirectory* ReadListing(const char* directory, DIR*& dir) {
+    dir = opendir(directory[0] == 0 ? "." : directory);
+    if (dir == nullptr) return nullptr;
+    ++g_Directories.Reads;
+    const std::size_t length = std::strlen(directory);
+    DirectoryCache& cache = g_Directories;
+    if (!Cacheable(directory) || cache.ListedCount == kListedDirectoryCount) return nullptr;
+    struct stat info;
+    if (fstat(dirfd(dir), &info) != 0) return nullptr;
+    ListedDirectory& listed = cache.Listed[cache.ListedCount];
+    std::memcpy(listed.Path, directory, length + 1);
+    listed.PathLength = length;
+    listed.Device = info.st_dev;
+    listed.Inode = info.st_ino;
+    listed.FirstName = kNoName;
+    const int namesBefore = cache.NameCount;
+    const std::size_t bytesBefore = cache.NameBytesUsed;
+    while (const dirent* entry = readdir(dir)) {
+        if (AddName(listed, entry->d_name)) continue;
+        // Too many names to keep: this directory is searched on the disk.
+        cache.NameCount = namesBefore;
+        cache.NameBytesUsed = bytesBefore;
+        rewinddir(dir);
+        return nullptr;
+    }
+    closedir(dir);
+    dir = nullptr;
+    listed.InUse = true;
+    ++cache.ListedCount;
+    return &listed;
+}
+
+// The listing of `directory`, read now if it has not been.
+const ListedDirectory* ListingOf(const char* directory, DIR*& dir) {
+    dir = nullptr;
+    if (const ListedDirectory* listed = FindListedByPath(directory)) return listed;
+    return ReadListing(directory, dir);
+}
+
+// Forgets the resolved directories that a change of `name` could resolve
+// otherwise: those with a component that is `name` in any letter case.
+void ForgetResolvedThrough(std::string_view name) {
+    for (int i = 0; i < g_Directories.ResolvedCount; ++i) {
+        ResolvedDirectory& resolved = g_Directories.Resolved[i];
+        std::string_view rest(resolved.HostPath, resolved.HostLength);
+        while (resolved.InUse && !rest.empty()) {
+            const std::size_t slash = rest.find('/');
+            if (SameIgnoringAsciiCase(name, rest.substr(0, slash))) resolved.InUse = false;
+            rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+        }
+    }
+}
+
+// Applies `change` to every listing of the directory that holds `path`: the
+// one read under that name, and any read under another name for it.
+template <typename Change>
+void ChangeListings(const char* path, Change change) {
+    if (g_Directories.ListedCount == 0 && g_Directories.ResolvedCount == 0) return;
+    const std::string_view whole(path);
+    const std::string_view directory = DirectoryPart(whole);
+    const std::string_view name = whole.substr(directory.size());
+    ForgetResolvedThrough(name);
+    // The directory is known by its device and inode: those of a listing read
+    // under the same name, or else found on the disk.
+    ListedDirectory* named = FindListedByPath(directory);
+    dev_t device = 0;
+    ino_t inode = 0;
+    if (named != nullptr) {
+        device = named->Device;
+        inode = named->Inode;
+    } else {
+        char room[kHostPathCapacity];
+        if (directory.size() >= sizeof room) return;
+        // A bare name's empty directory part has no bytes to copy.
+        if (!directory.empty()) std::memcpy(room, directory.data(), directory.size());
+        room[directory.size()] = 0;
+        struct stat info;
+        if (stat(room[0] == 0 ? "." : room, &info) != 0) return;
+        device = info.st_dev;
+        inode = info.st_ino;
+    }
+    for (int i = 0; i < g_Directories.ListedCount; ++i) {
+        ListedDirectory& listed = g_Directories.Listed[i];
+        if (listed.InUse && listed.Device == device && listed.Inode == inode) change(listed, name);
+    }
+}
+
+void MarkRemoved(ListedDirectory& listed, std::string_view name) {
+    const std::uint32_t fold = FoldHash(name);
+    for (int at = listed.FirstName; at != kNoName; at = g_Directories.Names[at].Next) {
+        ListedName& entry = g_Directories.Names[at];
+        if (entry.Present && entry.Fold == fold && std::string_view(NameOf(entry)) == name) entry.Present = false;
+    }
+}
+
+void MarkAdded(ListedDirectory& listed, std::string_view name) {
+    const std::uint32_t fold = FoldHash(name);
+    for (int at = listed.FirstName; at != kNoName; at = g_Directories.Names[at].Next) {
+        const ListedName& entry = g_Directories.Names[at];
+        if (entry.Present && entry.Fold == fold && std::string_view(NameOf(entry)) == name) return;
+    }
+    // No room for the name: the directory is read again when next needed.
+    if (!AddName(listed, name)) listed.InUse = false;
+}
+
+const ResolvedDirectory* FindResolved(std::string_view dosDirectory) {
+    for (int i = 0; i < g_Directories.ResolvedCount; ++i) {
+        const ResolvedDirectory& resolved = g_Directories.Resolved[i];
+        if (resolved.InUse && std::string_view(resolved.DosPath, resolved.DosLength) == dosDirectory) return &resolved;
+    }
+    return nullptr;
+}
+
+void RememberResolved(std::string_view dosDirectory, std::string_view hostDirectory) {
+    DirectoryCache& cache = g_Directories;
+    int slot = 0;
+    while (slot < cache.ResolvedCount && cache.Resolved[slot].InUse) ++slot;
+    if (slot == kResolvedDirectoryCount) return;
+    ResolvedDirectory& resolved = cache.Resolved[slot];
+    std::memcpy(resolved.DosPath, dosDirectory.data(), dosDirectory.size());
+    resolved.DosLength = dosDirectory.size();
+    std::memcpy(resolved.HostPath, hostDirectory.data(), hostDirectory.size());
+    resolved.HostLength = hostDirectory.size();
+    resolved.InUse = true;
+    if (slot == cache.ResolvedCount) ++cache.ResolvedCount;
+}
+
+}  // namespace
+
 bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity) {
-    DIR* dir = opendir(directory[0] == 0 ? "." : directory);
+    DIR* dir = nullptr;
+    if (const ListedDirectory* listed = ListingOf(directory, dir)) {
+        const char* spelling = FindListedSpelling(*listed, name);
+        if (spelling == nullptr || std::strlen(spelling) >= foundCapacity) return false;
+        std::strcpy(found, spelling);
+        return true;
+    }
     if (dir == nullptr) return false;
     // Every entry is looked at, so the choice among several spellings does
     // not depend on the order the directory happens to list them in.
@@ -129,30 +385,99 @@ void FindSpellings(const char* directory, std::string_view name, const std::stri
     }
 }
 
+void NoteNameAdded(const char* path) { ChangeListings(path, MarkAdded); }
+
+void NoteNameRemoved(const char* path) { ChangeListings(path, MarkRemoved); }
+
+void ForgetDirectories() {
+    // The counts alone: the tables' memory is only touched as it is used.
+    g_Directories.ListedCount = 0;
+    g_Directories.NameCount = 0;
+    g_Directories.NameBytesUsed = 0;
+    g_Directories.ResolvedCount = 0;
+    g_Directories.Reads = 0;
+}
+
+long DirectoryReads() { return g_Directories.Reads; }
+
 namespace {
 
-// Resolves `dosPath` below `root`: the host directory it starts from with
-// its "/" ("" for the current directory), which is taken as it is.
-void ResolveBelow(std::string_view root, std::string_view dosPath, HostPath& out) {
-    // Usually every component exists under its exact name: then one lookup
-    // of the whole path does, instead of one per component.
-    struct stat exact;
-    if (JoinAsGiven(root, dosPath, out) && out.Length > 0 && lstat(out.Chars, &exact) == 0) {
-        out.Valid = true;
-        return;
+enum class Lookup { Found, Missing, Stopped, TooLong };
+
+// Appends to `out`, which holds a directory and its separator (or nothing:
+// the current one), the spelling of `component` there: the exact name if it
+// exists, otherwise the first other spelling in byte order. Missing: neither
+// exists, and Stopped: the directory cannot be searched; the component is
+// then appended as given. TooLong: the path does not fit.
+Lookup AppendSpelling(HostPath& out, std::string_view component) {
+    if (component == "." || component == "..") return AppendBytes(out, component) ? Lookup::Found : Lookup::TooLong;
+    const std::size_t before = out.Length;
+    const char* spelling = nullptr;
+    if (const ListedDirectory* listed = FindListedByPath(out.View())) {
+        spelling = FindListedSpelling(*listed, component);
+    } else {
+        if (!AppendBytes(out, component)) return Lookup::TooLong;
+        struct stat info;
+        if (lstat(out.Chars, &info) == 0) return Lookup::Found;
+        if (errno != ENOENT) return Lookup::Stopped;
+        // Not there under its exact name: look for it in another letter case.
+        out.Length = before;
+        out.Chars[before] = 0;
+        char found[256];
+        if (FindOtherSpelling(out.Chars, component, found, sizeof found))
+            return AppendBytes(out, found) ? Lookup::Found : Lookup::TooLong;
     }
+    if (!AppendBytes(out, spelling != nullptr ? std::string_view(spelling) : component)) return Lookup::TooLong;
+    return spelling != nullptr ? Lookup::Found : Lookup::Missing;
+}
+
+// Resolves `dosPath` below `root`: the host directory it starts from with
+// its "/" ("" for the current directory), which is taken as it is. `key` is
+// the whole DOS path as the caller named it, its drive included: a directory
+// below a root that does not depend on the current directory is resolved once
+// and found by its DOS name by every later path in it.
+void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_view key, HostPath& out) {
     out.Length = 0;
     out.Chars[0] = 0;
     out.Valid = false;
-
-    if (!AppendBytes(out, root)) return;
+    std::size_t nameAt = dosPath.size();
+    while (nameAt > 0 && !IsSeparator(dosPath[nameAt - 1])) --nameAt;
+    const std::string_view dosDirectory = key.substr(0, key.size() - (dosPath.size() - nameAt));
+    bool remember = !root.empty() && root.front() == '/' && nameAt < dosPath.size() &&
+                    dosPath.substr(0, nameAt).find_first_not_of("\\/") != std::string_view::npos;
+    std::size_t at = 0;
+    bool first = true;
+    const ResolvedDirectory* resolved = remember ? FindResolved(dosDirectory) : nullptr;
+    if (resolved != nullptr) {
+        // A directory resolved before is taken as it was found then, which
+        // the exact spelling had its turn in, and only the file's name is
+        // looked for in it.
+        if (!AppendBytes(out, std::string_view(resolved->HostPath, resolved->HostLength))) return;
+        at = nameAt;
+        first = false;
+        remember = false;
+    } else {
+        // Usually every component exists under its exact name: then one
+        // lookup of the whole path does, instead of one per component.
+        struct stat exact;
+        if (JoinAsGiven(root, dosPath, out) && out.Length > 0 && lstat(out.Chars, &exact) == 0) {
+            out.Valid = true;
+            return;
+        }
+        out.Length = 0;
+        out.Chars[0] = 0;
+        if (!AppendBytes(out, root)) return;
+    }
 
     // Once one component is missing, nothing below it can exist: the rest is taken as given.
     bool searching = true;
-    std::size_t at = 0;
-    bool first = true;
     while (at < dosPath.size()) {
         while (at < dosPath.size() && IsSeparator(dosPath[at])) ++at;
+        if (remember && at >= nameAt) {
+            // Every component of the directory was found: later paths in it start here.
+            RememberResolved(dosDirectory, out.View());
+            remember = false;
+        }
         std::size_t end = at;
         while (end < dosPath.size() && !IsSeparator(dosPath[end])) ++end;
         if (end == at) break;
@@ -161,25 +486,21 @@ void ResolveBelow(std::string_view root, std::string_view dosPath, HostPath& out
 
         if (!first && !AppendBytes(out, "/")) return;
         first = false;
-        const std::size_t before = out.Length;
-        if (!AppendBytes(out, component)) return;
-        if (!searching || component == "." || component == "..") continue;
-
-        struct stat info;
-        if (lstat(out.Chars, &info) == 0) continue;
-        if (errno != ENOENT) {
-            searching = false;
+        if (component == "." || component == "..") remember = false;
+        if (!searching) {
+            if (!AppendBytes(out, component)) return;
             continue;
         }
-        // Not there under its exact name: look for it in another letter case.
-        out.Length = before;
-        out.Chars[before] = 0;
-        char found[256];
-        if (FindOtherSpelling(out.Chars, component, found, sizeof found)) {
-            if (!AppendBytes(out, found)) return;
-        } else {
-            if (!AppendBytes(out, component)) return;
-            searching = false;
+        switch (AppendSpelling(out, component)) {
+            case Lookup::Found:
+                break;
+            case Lookup::Missing:
+            case Lookup::Stopped:
+                searching = false;
+                remember = false;
+                break;
+            case Lookup::TooLong:
+                return;
         }
     }
     // A path that ended in a separator keeps it, so it still names a directory.
@@ -223,7 +544,7 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out) {
     out.UnmappedDrive = 0;
     const char drive = DriveLetterOf(dosPath);
     if (drive == 0) {
-        ResolveBelow(IsSeparatorAtStart(dosPath) ? "/" : "", dosPath, out);
+        ResolveBelow(IsSeparatorAtStart(dosPath) ? "/" : "", dosPath, dosPath, out);
         return;
     }
     const char* directory = DriveDirectory(drive);
@@ -247,7 +568,7 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out) {
         out.Valid = false;
         return;
     }
-    ResolveBelow(rootPath.View(), dosPath.substr(2), out);
+    ResolveBelow(rootPath.View(), dosPath.substr(2), dosPath, out);
 }
 
 bool MakeEzyPath(std::string_view value, Text<kEzyPathCapacity>& path) {

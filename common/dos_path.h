@@ -12,6 +12,11 @@
 // is taken inside the directory that VELDORIN_DRIVE_<LETTER> names; a
 // drive-relative path starts at that directory's root, as every drive has
 // only one directory here. A drive without such a variable names no file.
+//
+// A directory is read at most once per run for such lookups, and a DOS
+// directory resolved that way is taken as found for every later path in it:
+// the run tells the resolution of each name it creates, renames or removes,
+// and sees no change that others make meanwhile.
 #pragma once
 
 #include <cstddef>
@@ -77,6 +82,17 @@ void FindSpellings(const char* directory, std::string_view name, const std::stri
 
 // The most characters of EzyPath, its separator at the end included.
 constexpr std::size_t kEzyPathCapacity = 255;
+
+// Tell the resolution that the run has made, or removed, the name `path`
+// (a host path), so that later lookups in its directory see the change.
+void NoteNameAdded(const char* path);
+void NoteNameRemoved(const char* path);
+
+// Forgets every directory read and resolved so far: called where a run starts.
+void ForgetDirectories();
+
+// How many directories have been read for lookups since the last ForgetDirectories.
+long DirectoryReads();
 
 // The value of EZY with a separator ensured at its end: unchanged if it ends
 // in "/" or "\", "\" appended when it is in DOS notation (holds a "\" or a

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "text.h"
 
@@ -43,6 +44,24 @@ void GetText(const std::uint8_t* bytes, std::size_t offset, Text<N>& text) {
     const std::uint8_t stored = bytes[offset];
     text.Length = stored > N ? static_cast<std::uint8_t>(N) : stored;
     for (std::size_t i = 0; i < N; ++i) text.Chars[i] = static_cast<char>(bytes[offset + 1 + i]);
+}
+
+// A stored text of capacity N read where it lies, without a copy: the
+// characters behind the length byte at `offset`, as many as it gives and at
+// most N.
+template <std::size_t N>
+std::string_view GetTextView(const std::uint8_t* bytes, std::size_t offset) {
+    const std::uint8_t stored = bytes[offset];
+    return {reinterpret_cast<const char*>(bytes + offset + 1), stored > N ? N : stored};
+}
+
+// Stores `text`, cut to N characters, as a text of capacity N: the length
+// byte and the characters; the bytes behind them stay as they were.
+template <std::size_t N>
+void PutTextView(std::uint8_t* bytes, std::size_t offset, std::string_view text) {
+    const std::size_t length = text.size() < N ? text.size() : N;
+    bytes[offset] = static_cast<std::uint8_t>(length);
+    for (std::size_t i = 0; i < length; ++i) bytes[offset + 1 + i] = static_cast<std::uint8_t>(text[i]);
 }
 
 // Writes the text whole: the length byte and all N character bytes, including

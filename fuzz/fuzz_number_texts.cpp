@@ -1,11 +1,12 @@
 // The number texts of the lists from arbitrary values: FileDateText of every
-// packed date, KbText of any 64-bit byte count (the per-file size and the
+// packed date (also as the file line writes it, from the packed value), KbText of any 64-bit byte count (the per-file size and the
 // totals) against a rounding done in long double, and AreaNumberText of any
 // number; each matches its formatted form and stays within its bounds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "file_base.h"
 #include "fuzz_check.h"
@@ -34,6 +35,10 @@ void CheckFileDate(std::uint16_t packed) {
     char want[32];
     std::snprintf(want, sizeof want, "%02d-%02d-%d", day.Day, day.Month, day.Year - 1900);
     CheckText(text, want);
+    // The file line's text from the packed value, in a room exactly as large as it may be.
+    const std::unique_ptr<char[]> room(new char[kPackedDateTextLongest]);
+    const std::size_t length = PutFileDateText(packed, room.get());
+    FUZZ_CHECK(length == text.Length && std::memcmp(room.get(), want, length) == 0);
 }
 
 void CheckKb(std::int64_t bytes) {

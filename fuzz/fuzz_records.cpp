@@ -1,11 +1,18 @@
 // Decoding of the three record layouts from arbitrary bytes: no read outside
 // the record, every field as stored at its offset, and a configuration that
 // is decoded and encoded again keeps its bytes, only length bytes above a
-// field's capacity coming back as the capacity.
+// field's capacity coming back as the capacity. The file record's line of
+// the complete list, built straight from its bytes, equals the line put
+// together piece by piece with printf, and stays in its room.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
 
+#include "complete_list.h"
 #include "file_base.h"
 #include "fuzz_check.h"
 #include "list_config.h"
@@ -22,17 +29,57 @@ void CheckAreaRecord(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(area.AreaSecurity == Le16(bytes.get(), 42));
 }
 
+// A text read where it lies: behind the field's length byte, at most `capacity` characters.
+void CheckTextInPlace(std::string_view text, const std::uint8_t* field, std::size_t capacity) {
+    FUZZ_CHECK(text.data() == reinterpret_cast<const char*>(field + 1));
+    FUZZ_CHECK(text.size() == (field[0] < capacity ? field[0] : capacity));
+}
+
+std::string Stored(const std::uint8_t* field, std::size_t capacity) {
+    return std::string(reinterpret_cast<const char*>(field + 1), field[0] < capacity ? field[0] : capacity);
+}
+
+void CheckFileLine(const FileRecord& file, const std::uint8_t* bytes) {
+    std::string want = Stored(bytes, 12);
+    want.resize(12, ' ');
+    // Kilobytes rounded half up, exact in long double; "-" for a negative size.
+    const std::int32_t size = static_cast<std::int32_t>(Le32(bytes, 64));
+    const long double magnitude = size < 0 ? -static_cast<long double>(size) : static_cast<long double>(size);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%llu", size < 0 ? "-" : "",
+                  static_cast<unsigned long long>(magnitude / 1024.0L + 0.5L));
+    std::snprintf(text, sizeof text, "%5s", std::string(text).c_str());
+    want += std::string(text) + "Kb ";
+    const unsigned packed = Le16(bytes, 68);
+    if (packed == 0xFFFF) {
+        want += "        ";
+    } else {
+        std::snprintf(text, sizeof text, "%02u-%02u-%u", (packed & 31) + 1, ((packed >> 5) & 15) + 1, (packed >> 9) + 80);
+        want += text;
+    }
+    if (want.size() < 29) want.resize(29, ' ');
+    want += Stored(bytes + 13, 50);
+
+    // The room exactly as large as the line may be, so that a write beyond it is caught.
+    const std::unique_ptr<char[]> room(new char[kFileLineRoom]);
+    const std::size_t length = PutFileLine(file, room.get());
+    FUZZ_CHECK(length <= kFileLineRoom);
+    FUZZ_CHECK(std::string_view(room.get(), length) == want);
+}
+
 void CheckFileRecord(const std::uint8_t* data, std::size_t size) {
     const auto bytes = ExactCopy(data, size, kFileRecordSize);
     FileRecord file;
     DecodeFileRecord(bytes.get(), file);
-    CheckDecodedText(file.FileName, bytes.get() + 0);
-    CheckDecodedText(file.FileDescription, bytes.get() + 13);
+    FUZZ_CHECK(file.Bytes == bytes.get());
+    CheckTextInPlace(GetFileName(file), bytes.get() + 0, 12);
+    CheckTextInPlace(GetFileDescription(file), bytes.get() + 13, 50);
     FUZZ_CHECK(static_cast<std::uint32_t>(file.FileSize) == Le32(bytes.get(), 64));
     FUZZ_CHECK(file.FileDate == Le16(bytes.get(), 68));
     FUZZ_CHECK(file.FileFlags == bytes[70]);
-    CheckDecodedText(file.FileUploader, bytes.get() + 72);
+    CheckTextInPlace(GetFileUploader(file), bytes.get() + 72, 35);
     FUZZ_CHECK(file.FileDownloads == Le16(bytes.get(), 108));
+    CheckFileLine(file, bytes.get());
 }
 
 bool SameConfig(const ListConfig& a, const ListConfig& b) {

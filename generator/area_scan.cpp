@@ -1,8 +1,6 @@
 // The area scan and the area selection.
 #include "area_scan.h"
 
-#include <optional>
-
 namespace {
 
 constexpr std::string_view kDefaultGroups = "ABCDEFGHIJKLMNOPQRSTUVWXY*";
@@ -56,37 +54,39 @@ void StartOutputs(GeneratorState& state) {
     if (newFiles) WriteNewFilesHead(state.NewFiles);
 }
 
-// An area begins, its record file open.
+// An area begins, its record file open. What each of its counted files
+// goes to is decided here, once for the area's records.
 void BeginAreaInOutputs(GeneratorState& state, int areaNumber) {
+    FileSteps& steps = state.Steps;
+    steps = FileSteps{};
     for (int i = 0; i < state.EnabledCount; ++i) {
         switch (state.Enabled[i]) {
-            case OutputKind::AreaHeaders: ClearAreaBest(state.Headers); break;
+            case OutputKind::AreaHeaders:
+                ClearAreaBest(state.Headers);
+                steps.TrackAreaBest = true;
+                break;
             case OutputKind::CompleteList:
                 if (state.AreaListed) WriteAreaHeading(state.Complete, state.Area, areaNumber);
+                steps.WriteFileLine = state.AreaListed;
                 break;
-            case OutputKind::NewFilesList:
-            case OutputKind::TopList: break;
+            // A day count of 0 lists no file: nothing is offered.
+            case OutputKind::NewFilesList: steps.OfferNewFile = state.AreaListed && state.NewFiles.Days != 0; break;
+            // Nor does a ranking of no entries take any.
+            case OutputKind::TopList: steps.RankFile = state.Top.Entries > 0; break;
         }
     }
 }
 
-// A file is counted. This runs for every record, so each step is a plain call.
-void CountFileInOutputs(GeneratorState& state, const std::optional<FileDay>& date) {
+// A file is counted: it goes to the outputs in the order of a file's steps.
+// This runs for every record, so each step is one test and a plain call.
+void CountFileInOutputs(GeneratorState& state) {
     const FileRecord& file = state.File;
-    for (int i = 0; i < state.EnabledCount; ++i) {
-        switch (state.Enabled[i]) {
-            case OutputKind::AreaHeaders: TrackAreaBest(state.Headers, file); break;
-            case OutputKind::CompleteList:
-                if (state.AreaListed) WriteFileLine(state.Complete, file, date);
-                break;
-            case OutputKind::NewFilesList:
-                // A day count of 0 lists no file: nothing is offered.
-                if (state.AreaListed && state.NewFiles.Days != 0)
-                    OfferNewFile(state.NewFiles, date, state.Complete.FileLine, state.Complete.AreaHeadingLine);
-                break;
-            case OutputKind::TopList: RankFile(state.Top, file); break;
-        }
-    }
+    const FileSteps& steps = state.Steps;
+    if (steps.WriteFileLine) WriteFileLine(state.Complete, file);
+    if (steps.OfferNewFile)
+        OfferNewFile(state.NewFiles, file.FileDate, state.Complete.FileLine, state.Complete.AreaHeadingLine);
+    if (steps.RankFile) RankFile(state.Top, file);
+    if (steps.TrackAreaBest) TrackAreaBest(state.Headers, file);
 }
 
 // An area ends, its record file closed: the header, then the area's totals.
@@ -134,12 +134,12 @@ void HandOnFile(GeneratorState& state) {
         ++state.TotalFileCount;
         state.TotalByteCount += file.FileSize;
     }
-    FileDay day;
-    std::optional<FileDay> date;
-    if (DecodeFileDate(file.FileDate, day)) date = day;
-    // Every output, the ranking and the area header included, shows the replacement.
-    if (file.FileDescription.Empty()) Assign(file.FileDescription, kNoDescription);
-    CountFileInOutputs(state, date);
+    // The date is decoded where it is used: by the file's line and the new-files list's age test.
+    // Written into the record's bytes, so that every output, the ranking and
+    // the area header included, shows the replacement.
+    if (GetFileDescription(file).empty())
+        PutTextView<kFileDescriptionCapacity>(file.Bytes, kFileDescriptionOffset, kNoDescription);
+    CountFileInOutputs(state);
 }
 
 void ProcessArea(GeneratorState& state) {
@@ -246,7 +246,7 @@ void RunAreaScan(GeneratorState& state) {
     StartOutputs(state);
     // A run that passes midnight measures every file against the day it started.
     if (!state.TodayFixed) state.Today = ReadSystemDate();
-    state.NewFiles.Today = state.Today;
+    SetNewFilesToday(state.NewFiles, state.Today);
     state.AreaNumber = 0;
     state.TotalFileCount = 0;
     state.TotalByteCount = 0;

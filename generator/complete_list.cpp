@@ -65,37 +65,54 @@ void WriteAreaHeading(CompleteList& list, const AreaRecord& area, int areaNumber
     WriteBottomRule(list.List);
 }
 
-void WriteFileLine(CompleteList& list, const FileRecord& file, const std::optional<FileDay>& date) {
-    // This runs for every file: the line is built in place, and the
-    // fixed-width pieces are copied whole rather than character by character.
-    Text<90>& line = list.FileLine;
-    char* out = line.Chars;
+std::size_t PutFileLine(const FileRecord& file, char* out) {
+    // This runs for every file: the pieces are written straight from the
+    // record's bytes, the fixed-width ones copied whole.
     // The name, filled to its column (its capacity, so it never pushes the rest).
-    static_assert(decltype(file.FileName)::Capacity == kFileNameWidth);
-    std::memcpy(out, file.FileName.Chars, kFileNameWidth);
-    for (std::size_t i = file.FileName.Length; i < kFileNameWidth; ++i) out[i] = ' ';
+    static_assert(kFileNameCapacity == kFileNameWidth);
+    std::memcpy(out, file.Bytes + kFileNameOffset + 1, kFileNameWidth);
+    for (std::size_t i = GetFileName(file).size(); i < kFileNameWidth; ++i) out[i] = ' ';
     std::size_t length = kFileNameWidth;
-    // The kilobyte figure right-aligned in its column; a longer one pushes the rest right.
-    char kilobytes[kKbTextRoom];
-    const std::size_t kilobyteLength = PutKbText(file.FileSize, kilobytes);
-    for (std::size_t width = kilobyteLength; width < kKilobyteWidth; ++width) out[length++] = ' ';
-    std::memcpy(out + length, kilobytes, kilobyteLength);
-    length += kilobyteLength;
+    // The kilobyte figure right-aligned in its column: written leftwards from
+    // the end of a blank field. A longer one pushes the rest right.
+    char figure[kFileSizeKbTextLongest];
+    std::memset(figure, ' ', sizeof figure);
+    char* const figureEnd = figure + sizeof figure;
+    const std::size_t figureLength = static_cast<std::size_t>(figureEnd - PutKbTextBefore(file.FileSize, figureEnd));
+    if (figureLength <= kKilobyteWidth) {
+        std::memcpy(out + length, figureEnd - kKilobyteWidth, kKilobyteWidth);
+        length += kKilobyteWidth;
+    } else {
+        std::memcpy(out + length, figureEnd - figureLength, figureLength);
+        length += figureLength;
+    }
     std::memcpy(out + length, "Kb ", 3);
     length += 3;
     // A record without a date keeps the date column, blank, so the descriptions stay aligned.
-    if (date) {
-        length += PutFileDateText(*date, out + length);
+    if (file.FileDate != kNoFileDate) {
+        length += PutFileDateText(file.FileDate, out + length);
     } else {
         std::memcpy(out + length, "        ", 8);
         length += 8;
     }
-    // At most 12 + 8 + 3 + 32 characters so far (a 32-bit size, three
-    // numbers of a date), within the line's 90; the description is cut to what is left.
     while (length < kDescriptionColumn - 1) out[length++] = ' ';
-    line.Length = static_cast<std::uint8_t>(length);
-    Append(line, file.FileDescription.View());
-    WriteOutputLine(list.List, line.View());
+    // The whole field is copied, whatever its length: the line's room has
+    // space for all of it, and the bytes behind the description's length are
+    // overwritten by the line's end.
+    std::memcpy(out + length, file.Bytes + kFileDescriptionOffset + 1, kFileDescriptionCapacity);
+    return length + GetFileDescription(file).size();
+}
+
+void WriteFileLine(CompleteList& list, const FileRecord& file) {
+    char* room = ReserveOutputLine(list.List, kFileLineRoom);
+    char* out = room != nullptr ? room : list.LineRoom;
+    const std::size_t length = PutFileLine(file, out);
+    if (room != nullptr) {
+        EndOutputLine(list.List, length);
+    } else {
+        WriteOutputLine(list.List, std::string_view(out, length));
+    }
+    list.FileLine = std::string_view(out, length);
 }
 
 void WriteAreaTotals(CompleteList& list, std::int64_t fileCount, std::int64_t byteCount) {

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <string_view>
 
 #include "file_base.h"
 #include "list_writer.h"
@@ -17,15 +17,26 @@ constexpr std::size_t kFileNameWidth = 12;
 constexpr std::size_t kKilobyteWidth = 5;
 constexpr std::size_t kDescriptionColumn = 30;
 
+// The longest file line: the name's 12 columns, the longest kilobyte text
+// of a 32-bit size, "Kb ", the longest date text of a packed date and the
+// whole description field.
+constexpr std::size_t kFileLineRoom =
+    kFileNameWidth + kFileSizeKbTextLongest + 3 + kPackedDateTextLongest + kFileDescriptionCapacity;
+static_assert(kFileLineRoom >= kDescriptionColumn - 1 + kFileDescriptionCapacity);
+
 // An area's heading line: "Sec. level: " from column 63, "│" in column 80.
 constexpr std::size_t kSecurityColumn = 63;
 
 struct CompleteList {
     OutputFile List;
     DosFile Banner;
-    // The lines of the current area and file, which the new-files list writes too.
+    // The lines of the current area and file, which the new-files list writes
+    // too. The file's line is built where it is written, in the list's buffer
+    // (or in LineRoom for the terminal), and stays there until the list's
+    // next line.
     Text<kListWidth> AreaHeadingLine;
-    Text<90> FileLine;
+    std::string_view FileLine;
+    char LineRoom[kFileLineRoom] = {};
 };
 
 // Creates the complete list; an empty name sends it to standard output.
@@ -38,9 +49,13 @@ void CopyBanner(CompleteList& list, OutputFile* newFilesList, const Text<50>& ba
 // Builds AreaHeadingLine and writes the heading box of a listed area.
 void WriteAreaHeading(CompleteList& list, const AreaRecord& area, int areaNumber);
 
-// Builds FileLine for a counted file and writes it. A file without a date
-// shows blanks in the date column.
-void WriteFileLine(CompleteList& list, const FileRecord& file, const std::optional<FileDay>& date);
+// Builds a counted file's line into `out`, which has room for
+// kFileLineRoom bytes, and returns its length. A file without a date shows
+// blanks in the date column.
+std::size_t PutFileLine(const FileRecord& file, char* out);
+
+// Writes a counted file's line and keeps it as FileLine.
+void WriteFileLine(CompleteList& list, const FileRecord& file);
 
 void WriteAreaTotals(CompleteList& list, std::int64_t fileCount, std::int64_t byteCount);
 

@@ -1,11 +1,12 @@
 // Record layouts, dates, paths and the number texts of the file base.
 #include "file_base.h"
 
+#include <array>
+#include <cstring>
 #include <string>
 
 #include "generator_state.h"
 #include "program_end.h"
-#include "record.h"
 
 void DecodeAreaRecord(const std::uint8_t* bytes, AreaRecord& area) {
     GetText(bytes, 0, area.AreaName);
@@ -14,89 +15,142 @@ void DecodeAreaRecord(const std::uint8_t* bytes, AreaRecord& area) {
     area.AreaSecurity = GetU16(bytes, 42);
 }
 
-void DecodeFileRecord(const std::uint8_t* bytes, FileRecord& file) {
-    GetText(bytes, 0, file.FileName);
-    GetText(bytes, 13, file.FileDescription);
+void DecodeFileRecord(std::uint8_t* bytes, FileRecord& file) {
+    file.Bytes = bytes;
     file.FileSize = GetI32(bytes, 64);
     file.FileDate = GetU16(bytes, 68);
     file.FileFlags = bytes[70];
-    GetText(bytes, 72, file.FileUploader);
     file.FileDownloads = GetU16(bytes, 108);
-}
-
-bool DecodeFileDate(std::uint16_t packed, FileDay& day) {
-    if (packed == kNoFileDate) return false;
-    day.Day = (packed & 31) + 1;
-    day.Month = ((packed >> 5) & 15) + 1;
-    day.Year = ((packed >> 9) & 127) + 1980;
-    return true;
 }
 
 namespace {
 
-// The decimal digits of `value`, no leading zeros; returns their count.
-std::size_t PutDecimal(std::uint64_t value, char* out) {
-    if (value <= 0xFFFFFFFFu) {
-        // Every count of a 32-bit record field: the cheaper 32-bit arithmetic.
-        std::uint32_t small = static_cast<std::uint32_t>(value);
-        std::size_t count = 1;
-        for (std::uint32_t rest = small; rest >= 10; rest /= 10) ++count;
-        for (std::size_t i = count; i-- > 0; small /= 10) out[i] = static_cast<char>('0' + small % 10);
-        return count;
+constexpr std::size_t kDateTextRoom = 40;  // three ints with two separators
+constexpr std::size_t kKbTextRoom = 24;
+
+// "00" to "99": numbers are written two digits at a time, which halves the
+// divisions of every kilobyte and date text.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
-    std::size_t count = 1;
-    for (std::uint64_t power = 10; count < 20 && value >= power; power *= 10) ++count;
-    for (std::size_t i = count; i-- > 0; value /= 10) out[i] = static_cast<char>('0' + value % 10);
+    return pairs;
+}();
+
+constexpr void PutDigitPair(unsigned value, char* out) {
+    out[0] = kDigitPairs[2 * value];
+    out[1] = kDigitPairs[2 * value + 1];
+}
+
+// The decimal digits of `value`, no leading zeros, written leftwards so that
+// they end at `end`; returns where they begin.
+constexpr char* PutDecimalBefore(std::uint64_t value, char* end) {
+    for (; value >= 100; value /= 100) {
+        end -= 2;
+        PutDigitPair(static_cast<unsigned>(value % 100), end);
+    }
+    if (value >= 10) {
+        end -= 2;
+        PutDigitPair(static_cast<unsigned>(value), end);
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
+    return end;
+}
+
+// The decimal digits of `value`, no leading zeros; returns their count.
+constexpr std::size_t PutDecimal(std::uint64_t value, char* out) {
+    char digits[20];
+    const char* start = PutDecimalBefore(value, digits + sizeof digits);
+    const std::size_t count = static_cast<std::size_t>(digits + sizeof digits - start);
+    for (std::size_t i = 0; i < count; ++i) out[i] = start[i];
     return count;
 }
 
 // A "0" in front of a one-digit number.
-std::size_t PutTwoDigits(int value, char* out) {
+constexpr std::size_t PutTwoDigits(int value, char* out) {
     if (value >= 0 && value < 100) {
-        out[0] = static_cast<char>('0' + value / 10);
-        out[1] = static_cast<char>('0' + value % 10);
+        PutDigitPair(static_cast<unsigned>(value), out);
         return 2;
     }
     return PutDecimal(static_cast<std::uint64_t>(value < 0 ? 0 : value), out);
 }
 
-}  // namespace
-
-std::size_t PutFileDateText(const FileDay& day, char* out) {
-    // From a packed date: day 1 to 32, month 1 to 16, year 1980 to 2107.
+// The date text of any day, month and year.
+constexpr std::size_t PutDateText(const FileDay& day, char* out) {
     std::size_t length = PutTwoDigits(day.Day, out);
     out[length++] = '-';
     length += PutTwoDigits(day.Month, out + length);
     out[length++] = '-';
-    const int year = day.Year < 1900 ? 0 : day.Year - 1900;
-    if (year >= 10 && year < 1000) {
-        if (year >= 100) out[length++] = static_cast<char>('0' + year / 100);
-        return length + PutTwoDigits(year % 100, out + length);
-    }
-    return length + PutDecimal(static_cast<std::uint64_t>(year), out + length);
+    return length + PutDecimal(static_cast<std::uint64_t>(day.Year < 1900 ? 0 : day.Year - 1900), out + length);
 }
 
-std::size_t PutKbText(std::int64_t bytes, char* out) {
-    const std::uint64_t magnitude =
-        bytes < 0 ? 0 - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
-    // Nearest whole kilobyte, an exact half going up; no overflow for any 64-bit count.
-    const std::uint64_t kilobytes = magnitude / 1024 + (magnitude % 1024 >= 512 ? 1 : 0);
-    std::size_t length = 0;
-    if (bytes < 0) out[length++] = '-';
-    return length + PutDecimal(kilobytes, out + length);
+// The date text of every packed date, made by PutDateText at compile time in
+// two pieces: "DD-MM-" by the low 9 bits (day and month), and the two or
+// three digits of the year by the high 7.
+constexpr std::size_t kDayMonthLength = 6;
+struct PackedDateTexts {
+    char DayMonth[512][kDayMonthLength];
+    char Year[128][3];
+    std::uint8_t YearLength[128];
+};
+
+constexpr PackedDateTexts kPackedDateTexts = [] {
+    PackedDateTexts texts{};
+    char text[kDateTextRoom] = {};
+    for (unsigned low = 0; low < 512; ++low) {
+        FileDay day;
+        DecodeFileDate(static_cast<std::uint16_t>(low), day);
+        PutDateText(day, text);
+        for (std::size_t i = 0; i < kDayMonthLength; ++i) texts.DayMonth[low][i] = text[i];
+    }
+    for (unsigned high = 0; high < 128; ++high) {
+        FileDay day;
+        DecodeFileDate(static_cast<std::uint16_t>(high << 9), day);
+        const std::size_t length = PutDateText(day, text) - kDayMonthLength;
+        for (std::size_t i = 0; i < length; ++i) texts.Year[high][i] = text[kDayMonthLength + i];
+        texts.YearLength[high] = static_cast<std::uint8_t>(length);
+    }
+    return texts;
+}();
+
+std::uint64_t Magnitude(std::int64_t bytes) {
+    return bytes < 0 ? 0 - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
+}
+
+}  // namespace
+
+std::size_t PutFileDateText(std::uint16_t packed, char* out) {
+    static_assert(kDayMonthLength + 3 == kPackedDateTextLongest);
+    std::memcpy(out, kPackedDateTexts.DayMonth[packed & 511], kDayMonthLength);
+    std::memcpy(out + kDayMonthLength, kPackedDateTexts.Year[packed >> 9], 3);
+    return kDayMonthLength + kPackedDateTexts.YearLength[packed >> 9];
+}
+
+char* PutKbTextBefore(std::int64_t bytes, char* end) {
+    // Nearest whole kilobyte, an exact half going up: the remainder is at
+    // least 512 exactly when bit 9 is set. No overflow for any 64-bit count.
+    const std::uint64_t magnitude = Magnitude(bytes);
+    char* start = PutDecimalBefore((magnitude >> 10) + ((magnitude >> 9) & 1), end);
+    if (bytes < 0) *--start = '-';
+    return start;
 }
 
 Text<12> FileDateText(const FileDay& day) {
     char chars[kDateTextRoom];
     Text<12> text;
-    Assign(text, std::string_view(chars, PutFileDateText(day, chars)));
+    Assign(text, std::string_view(chars, PutDateText(day, chars)));
     return text;
 }
 
 Text<24> KbText(std::int64_t bytes) {
     char chars[kKbTextRoom];
+    char* const end = chars + sizeof chars;
+    const char* start = PutKbTextBefore(bytes, end);
     Text<24> text;
-    Assign(text, std::string_view(chars, PutKbText(bytes, chars)));
+    Assign(text, std::string_view(start, static_cast<std::size_t>(end - start)));
     return text;
 }
 
@@ -230,12 +284,11 @@ void OpenAreaFileRecords(GeneratorState& state) {
 }
 
 bool ReadFileRecord(GeneratorState& state) {
-    std::uint8_t bytes[kFileRecordSize];
     for (;;) {
-        std::size_t got = 0;
-        const int error = ReadRecord(state.AreaFileRecords, bytes, sizeof bytes, got);
+        std::uint8_t* bytes = nullptr;
+        const int error = ReadRecordInPlace(state.AreaFileRecords, kFileRecordSize, state.FileBytes, bytes);
         // A failed read ends the area's records like its end does; a short last record is dropped.
-        if (error != kDosOk || got < sizeof bytes) return false;
+        if (error != kDosOk || bytes == nullptr) return false;
         DecodeFileRecord(bytes, state.File);
         if ((state.File.FileFlags & kFileHiddenFlag) == 0) return true;
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "dos_path.h"
+#include "record.h"
 #include "text.h"
 
 struct GeneratorState;
@@ -25,18 +26,41 @@ struct AreaRecord {
     std::uint16_t AreaSecurity = 0; // offset 42
 };
 
+// A file record as the scan hands it on: its 110 bytes as read, with the
+// numbers every record needs decoded from them. The texts stay in the bytes
+// and are read from there where they are used (the name and description by
+// the line of every listed file; the ranking and the area best copy them,
+// the uploader too, only for a file they take), so most records are never
+// copied at all.
 struct FileRecord {
-    Text<12> FileName;              // offset 0
-    Text<50> FileDescription;       // offset 13
-    std::int32_t FileSize = 0;      // offset 64
-    std::uint16_t FileDate = 0;     // offset 68, packed
-    std::uint8_t FileFlags = 0;     // offset 70; bit 5 hides the record
-    Text<35> FileUploader;          // offset 72
+    std::uint8_t* Bytes = nullptr;    // kFileRecordSize bytes
+    std::int32_t FileSize = 0;        // offset 64
+    std::uint16_t FileDate = 0;       // offset 68, packed
+    std::uint8_t FileFlags = 0;       // offset 70; bit 5 hides the record
     std::uint16_t FileDownloads = 0;  // offset 108
 };
 
+// Where the record's texts are and their capacities.
+constexpr std::size_t kFileNameOffset = 0, kFileNameCapacity = 12;
+constexpr std::size_t kFileDescriptionOffset = 13, kFileDescriptionCapacity = 50;
+constexpr std::size_t kFileUploaderOffset = 72, kFileUploaderCapacity = 35;
+
+// The record's texts, a length byte above the capacity read as the capacity.
+inline std::string_view GetFileName(const FileRecord& file) {
+    return GetTextView<kFileNameCapacity>(file.Bytes, kFileNameOffset);
+}
+inline std::string_view GetFileDescription(const FileRecord& file) {
+    return GetTextView<kFileDescriptionCapacity>(file.Bytes, kFileDescriptionOffset);
+}
+inline std::string_view GetFileUploader(const FileRecord& file) {
+    return GetTextView<kFileUploaderCapacity>(file.Bytes, kFileUploaderOffset);
+}
+
 void DecodeAreaRecord(const std::uint8_t* bytes, AreaRecord& area);
-void DecodeFileRecord(const std::uint8_t* bytes, FileRecord& file);
+
+// Decodes the numbers of the record whose bytes are `bytes`, which the
+// record then refers to.
+void DecodeFileRecord(std::uint8_t* bytes, FileRecord& file);
 
 // A record with this flag is passed over entirely.
 constexpr std::uint8_t kFileHiddenFlag = 0x20;
@@ -50,7 +74,13 @@ struct FileDay {
 
 // Unpacks a FileDate; false for 0xFFFF, the record without a date. Other
 // values are never refused: a day field of 31 gives day 32, and so on.
-bool DecodeFileDate(std::uint16_t packed, FileDay& day);
+constexpr bool DecodeFileDate(std::uint16_t packed, FileDay& day) {
+    if (packed == kNoFileDate) return false;
+    day.Day = (packed & 31) + 1;
+    day.Month = ((packed >> 5) & 15) + 1;
+    day.Year = ((packed >> 9) & 127) + 1980;
+    return true;
+}
 
 // "05-03-93"; from 2000 on the year minus 1900 has three digits: "01-01-100".
 Text<12> FileDateText(const FileDay& day);
@@ -59,12 +89,21 @@ Text<12> FileDateText(const FileDay& day);
 // "-" in front of a negative count (even "-0").
 Text<24> KbText(std::int64_t bytes);
 
-// The same texts written into a caller's buffer of the given room, for the
-// line of every file; each returns the number of characters.
-constexpr std::size_t kDateTextRoom = 40;  // three ints with two separators
-constexpr std::size_t kKbTextRoom = 24;
-std::size_t PutFileDateText(const FileDay& day, char* out);
-std::size_t PutKbText(std::int64_t bytes, char* out);
+// The same texts for the line of every file, written into the line itself.
+// The longest of a record's own fields are "31-16-207" of a packed date and
+// "-2097152" of a 32-bit size.
+constexpr std::size_t kPackedDateTextLongest = 9;
+constexpr std::size_t kFileSizeKbTextLongest = 8;
+
+// The FileDateText of a packed date that has one (not 0xFFFF), from a table
+// made at compile time; `out` has room for kPackedDateTextLongest
+// characters. Returns the text's length.
+std::size_t PutFileDateText(std::uint16_t packed, char* out);
+
+// The KbText of `bytes` written leftwards so that it ends at `end`, which
+// has room before it for kFileSizeKbTextLongest characters for a 32-bit
+// count (21 for any); returns where the text begins.
+char* PutKbTextBefore(std::int64_t bytes, char* end);
 
 // The area number with zeros in front up to three digits: 7 gives "007".
 Text<12> AreaNumberText(int areaNumber);
@@ -93,8 +132,9 @@ bool ReadAreaRecord(GeneratorState& state);
 // Opens the record file of area state.AreaNumber; ends the run when it cannot.
 void OpenAreaFileRecords(GeneratorState& state);
 
-// Reads the area's next record whose hidden flag is clear into state.File;
-// false at the end of the file. A short last record is dropped.
+// Reads the area's next record whose hidden flag is clear into state.File,
+// whose bytes stay until the next read; false at the end of the file. A
+// short last record is dropped.
 bool ReadFileRecord(GeneratorState& state);
 
 void CloseAreaFileRecords(GeneratorState& state);

@@ -21,6 +21,15 @@
 enum class OutputKind : std::uint8_t { AreaHeaders, CompleteList, NewFilesList, TopList };
 constexpr int kOutputKinds = 4;
 
+// What a counted file of the current area goes to, in this order; decided
+// when the area begins.
+struct FileSteps {
+    bool WriteFileLine = false;  // a listed area: the complete list
+    bool OfferNewFile = false;   // and the new-files list, when it lists any day
+    bool RankFile = false;       // the top list's ranking, when it ranks any entry
+    bool TrackAreaBest = false;  // the area header's best file
+};
+
 struct GeneratorState {
     Console Screen;
 
@@ -48,10 +57,13 @@ struct GeneratorState {
 
     // The file base: FILES.EZY, open for the whole scan, and the record file
     // of the area being processed, with one buffer for each kind of record.
+    // A file record is read where it lies in the file's buffer; FileBytes
+    // takes one that straddles two reads.
     DosFile AreaDefinitions;
     DosFile AreaFileRecords;
     AreaRecord Area;
     FileRecord File;
+    std::uint8_t FileBytes[kFileRecordSize] = {};
 
     // The scan's position and counters. The counts are exact whatever the
     // size of the file base, so they are kept in 64 bits.
@@ -70,6 +82,7 @@ struct GeneratorState {
     TopList Top;
     OutputKind Enabled[kOutputKinds] = {};
     int EnabledCount = 0;
+    FileSteps Steps;
 };
 
 // Runs the whole program on the given arguments (without the program name)

@@ -38,6 +38,15 @@ void WriteOutputLine(OutputFile& output, std::string_view line) {
     if (error != kDosOk) EndWithOutputError(output, error, "write");
 }
 
+char* ReserveOutputLine(OutputFile& output, std::size_t most) {
+    char* room = nullptr;
+    const int error = ReserveLine(output.File, most, room);
+    if (error != kDosOk) EndWithOutputError(output, error, "write");
+    return room;
+}
+
+void EndOutputLine(OutputFile& output, std::size_t length) { EndLineInPlace(output.File, length); }
+
 void WriteFooter(OutputFile& output, std::string_view generatedBy) {
     Text<100> version;
     Assign(version, generatedBy);

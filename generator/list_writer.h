@@ -36,6 +36,15 @@ void CreateStandardOutput(OutputFile& output, Console& screen);
 // Writes one line ended by CR LF; a failure ends the run with the run-time error report.
 void WriteOutputLine(OutputFile& output, std::string_view line);
 
+// Room for a line of at most `most` bytes built in place in the output's
+// buffer, ended by EndOutputLine; null where the output has no buffer (the
+// complete list on the terminal), which then takes the line through
+// WriteOutputLine. A failure ends the run with the run-time error report.
+char* ReserveOutputLine(OutputFile& output, std::size_t most);
+
+// Ends the line of `length` bytes built in the room ReserveOutputLine gave.
+void EndOutputLine(OutputFile& output, std::size_t length);
+
 // The footer every list ends with: `generatedBy` and the version, the credit
 // line and a rule of 80 "─".
 void WriteFooter(OutputFile& output, std::string_view generatedBy);

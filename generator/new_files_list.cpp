@@ -24,23 +24,29 @@ std::uint16_t FileAge(const DosDate& today, const FileDay& date) {
                                       DayNumber(date.Year, date.Month, date.Day));
 }
 
-bool IsNewFile(const NewFilesList& list, const std::optional<FileDay>& date) {
-    // A record without a date has no age; it is never taken for a new file.
-    if (!date) return false;
-    // A day count of 0 or below admits nothing: an age is never below it.
-    return static_cast<int>(FileAge(list.Today, *date)) < list.Days;
+void SetNewFilesToday(NewFilesList& list, const DosDate& today) {
+    list.TodayNumber = DayNumber(today.Year, today.Month, today.Day);
 }
 
-void OfferNewFile(NewFilesList& list, const std::optional<FileDay>& date, const Text<90>& fileLine,
+bool IsNewFile(const NewFilesList& list, std::uint16_t fileDate) {
+    // A record without a date has no age; it is never taken for a new file.
+    FileDay date;
+    if (!DecodeFileDate(fileDate, date)) return false;
+    const auto age = static_cast<std::uint16_t>(list.TodayNumber - DayNumber(date.Year, date.Month, date.Day));
+    // A day count of 0 or below admits nothing: an age is never below it.
+    return static_cast<int>(age) < list.Days;
+}
+
+void OfferNewFile(NewFilesList& list, std::uint16_t fileDate, std::string_view fileLine,
                   const Text<kListWidth>& headingLine) {
-    if (!IsNewFile(list, date)) return;
+    if (!IsNewFile(list, fileDate)) return;
     if (!list.HeadingWritten) {
         WriteTopRule(list.List);
         WriteOutputLine(list.List, headingLine.View());
         WriteBottomRule(list.List);
         list.HeadingWritten = true;
     }
-    WriteOutputLine(list.List, fileLine.View());
+    WriteOutputLine(list.List, fileLine);
 }
 
 void EndNewFilesArea(NewFilesList& list) { list.HeadingWritten = false; }

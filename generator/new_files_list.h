@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <string_view>
 
 #include "file_base.h"
 #include "list_writer.h"
@@ -12,9 +12,9 @@
 
 struct NewFilesList {
     OutputFile List;
-    std::int16_t Days = 0;  // NewFilesDays
-    DosDate Today;          // the day the run started
-    bool HeadingWritten = false;  // the current area's heading is in the list
+    std::int16_t Days = 0;         // NewFilesDays
+    std::uint16_t TodayNumber = 0;  // the DayNumber of the day the run started
+    bool HeadingWritten = false;    // the current area's heading is in the list
 };
 
 // The empty line and the head line after the banner.
@@ -26,12 +26,16 @@ std::uint16_t DayNumber(int year, int month, int day);
 // Today's DayNumber minus the file's, modulo 65536.
 std::uint16_t FileAge(const DosDate& today, const FileDay& date);
 
-// A file is new when its age is below Days; a file without a date never is.
-bool IsNewFile(const NewFilesList& list, const std::optional<FileDay>& date);
+// The day the ages are measured against.
+void SetNewFilesToday(NewFilesList& list, const DosDate& today);
+
+// A file, by its packed FileDate, is new when its age is below Days; a file
+// without a date never is.
+bool IsNewFile(const NewFilesList& list, std::uint16_t fileDate);
 
 // Writes the file's line when the file is new, after the area's heading the
 // first time the area has a new file.
-void OfferNewFile(NewFilesList& list, const std::optional<FileDay>& date, const Text<90>& fileLine,
+void OfferNewFile(NewFilesList& list, std::uint16_t fileDate, std::string_view fileLine,
                   const Text<kListWidth>& headingLine);
 
 // The next area starts without a heading in the new-files list.

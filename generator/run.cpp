@@ -3,6 +3,7 @@
 
 #include "area_scan.h"
 #include "config_load.h"
+#include "dos_path.h"
 #include "program_end.h"
 #include "startup.h"
 
@@ -14,6 +15,8 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
 
     int code = 0;
     bool done = false;
+    // Directories are read afresh by each run, and once.
+    ForgetDirectories();
     // On a terminal the screen goes out in frames, not after every text:
     // after start-up, with each area's progress line, with each line of a
     // list shown on the screen, and at the end.

@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# Times veldorin on a large generated file base against the floor of the
-# same work, and measures its peak memory at the full size and at a quarter.
+# Times veldorin on large generated file bases against the floor of the same
+# work, on the machine's disk and on a memory file system, and measures its
+# instructions per record and its peak memory.
 #
 #   bash scripts/benchmark.sh [RUNS]     (default 7 runs per figure)
 #
-# Full size: 400 areas of 2,500 records (about 110 MB of records); quarter:
-# 100 areas of 2,500. Each run is `veldorin A /HEADER` with the complete
-# list, the new-files list, the top list and the header files. The floor is
-# reading every input file (FILES.EZY, the .BBS files, the configuration and
-# the banner) in 64 KiB reads plus writing as many bytes as the run wrote,
-# in as many files of the same sizes, replacing them as the run replaces its
+# Each run is `veldorin A /HEADER` with the complete list, the new-files list,
+# the top list and the header files. The bases, on each file system:
+#   full      400 areas of 2,500 records (about 110 MB of records)
+#   upper     the same base with its tree in capitals, as copied from DOS
+#             (FILEBASE/AREA1/FILE001.BBS), timed in turn with full
+#   10k       100 areas of 10,000 records
+#   quarter   100 areas of 2,500 records
+# The disk's bases are in build/benchmark; the memory file system's in
+# /dev/shm, where it exists, removed when measured. The floor is reading
+# every input file (FILES.EZY, the .BBS files, the configuration and the
+# banner) in 64 KiB reads plus writing as many bytes as the run wrote, in as
+# many files of the same sizes, replacing them as the run replaces its
 # outputs (a new file, flushed to the disk, renamed over the old one),
-# measured on the same data. Both are timed with a warm cache
-# (one run of each before timing, then alternating); the figures are medians.
+# measured on the same data. Both are timed with a warm cache (one run of
+# each before timing, then alternating); the figures are medians, the
+# upper-case base's ratio the median of its runs' ratios to the full base's.
+# The instructions per record are callgrind's count over a run of 40 areas
+# of 2,500 records less that of 40 areas without records, divided by the
+# 100,000 records.
 # Then converts each size's complete list to a web page with veldshow --html
 # and compares the peak memory of the two. Exits with 1 when a target is missed.
 set -euo pipefail
@@ -20,7 +31,8 @@ shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 runs=${1:-7}
 build=build
-bash scripts/ensure-packages.sh
+# valgrind counts the instructions.
+bash scripts/ensure-packages.sh valgrind
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 if grep -q '^VELDORIN_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   echo "benchmark.sh: $build is a sanitizer build; its times would mean nothing" >&2
@@ -29,28 +41,53 @@ fi
 cmake --build "$build" -j 8 --target veldorin make_sample bench_measure >/dev/null
 bin=$(cd "$build" && pwd)
 scratch=$bin/benchmark
+memory_scratch=
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  memory_scratch=$(mktemp -d /dev/shm/veldorin-benchmark.XXXXXX)
+  trap 'rm -rf "$memory_scratch"' EXIT
+fi
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 sum_sizes() { find "$@" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }'; }
 
-# measure NAME AREAS FILES: prints "name areas files input_bytes output_bytes median floor peak_kib"
-measure() {
-  local name=$1 areas=$2 files=$3 dir=$scratch/$1
-  echo "benchmark: $name size, $areas areas of $files records, $runs runs" >&2
+# run_once DIR: one veldorin run in DIR; sets run_seconds and run_peak (KiB)
+# and stops the benchmark when the run fails.
+run_once() {
+  local code
+  read -r run_seconds run_peak code < <(EZY=$1/ezy "$bin/bench_measure" run "$1" "$bin/veldorin" A /HEADER)
+  [ "$code" = 0 ] || { echo "benchmark.sh: veldorin failed with exit code $code in $1" >&2; exit 2; }
+}
+
+# make_base DIR AREAS FILES [--upper]: writes the base and runs veldorin once
+# on it, which fills the cache and leaves the outputs in place, so every
+# timed run replaces them as a nightly run would.
+make_base() {
+  local dir=$1
   rm -rf "$dir"
-  "$bin/make_sample" "$dir" --areas "$areas" --files "$files" >/dev/null
+  "$bin/make_sample" "$dir" --areas "$2" --files "$3" "${@:4}" >/dev/null
+  run_once "$dir"
+}
+
+# measure FS ROOT NAME AREAS FILES: prints
+#   "fs name areas files input_bytes output_bytes median floor peak_kib"
+# and, for the full size, a second line for its upper-case copy, timed in
+# turn with it: "fs upper areas files input_bytes output_bytes median floor
+# peak_kib ratio_to_full".
+measure() {
+  local fs=$1 root=$2 name=$3 areas=$4 files=$5 dir=$2/$3 upper=
+  echo "benchmark: $fs, $name size, $areas areas of $files records, $runs runs" >&2
+  make_base "$dir" "$areas" "$files"
+  if [ "$name" = full ]; then
+    upper=$root/upper
+    make_base "$upper" "$areas" "$files" --upper
+  fi
+  # The inputs: everything in the base but the outputs the warm-up left there.
   local inputs=()
-  mapfile -t inputs < <(find "$dir" -type f | sort)
+  mapfile -t inputs < <(find "$dir" -type f ! -name '*.LST' ! -name '*.ASC' | sort)
   local input_bytes
   input_bytes=$(sum_sizes "${inputs[@]}")
-  export EZY=$dir/ezy
-  # Warm-up: fills the cache and leaves the outputs in place, so every timed
-  # run replaces them as a nightly run would.
-  local result
-  result=$("$bin/bench_measure" run "$dir" "$bin/veldorin" A /HEADER)
-  [ "${result##* }" = 0 ] || { echo "benchmark.sh: veldorin failed with exit code ${result##* }" >&2; exit 2; }
   # The floor writes files of the sizes of the run's outputs: the lists and the headers.
-  local floor_dir=$scratch/floor-$name
+  local floor_dir=$root/floor-$name
   rm -rf "$floor_dir"
   mkdir -p "$floor_dir"
   find "$dir" -maxdepth 1 -name '*.LST' -printf '%s %f\n' >"$floor_dir.sizes"
@@ -59,44 +96,101 @@ measure() {
   local output_bytes
   output_bytes=$(awk '{ s += $1 } END { print s + 0 }' "$floor_dir.sizes")
   "$bin/bench_measure" floor "$floor_dir.list" "${inputs[@]}" >/dev/null
-  local times=() floors=() peak=0 seconds rss code
+  local times=() floors=() uppers=() paired=() peak=0 upper_peak=0 seconds
   for _ in $(seq "$runs"); do
     floors+=("$("$bin/bench_measure" floor "$floor_dir.list" "${inputs[@]}")")
-    read -r seconds rss code < <("$bin/bench_measure" run "$dir" "$bin/veldorin" A /HEADER)
-    [ "$code" = 0 ] || { echo "benchmark.sh: veldorin failed with exit code $code" >&2; exit 2; }
+    run_once "$dir"
+    seconds=$run_seconds
     times+=("$seconds")
-    if [ "$rss" -gt "$peak" ]; then peak=$rss; fi
+    if [ "$run_peak" -gt "$peak" ]; then peak=$run_peak; fi
+    if [ -n "$upper" ]; then
+      run_once "$upper"
+      uppers+=("$run_seconds")
+      paired+=("$(awk -v u="$run_seconds" -v e="$seconds" 'BEGIN { print u / e }')")
+      if [ "$run_peak" -gt "$upper_peak" ]; then upper_peak=$run_peak; fi
+    fi
   done
   rm -rf "$floor_dir" "$floor_dir.sizes" "$floor_dir.list"
-  echo "$name $areas $files $input_bytes $output_bytes $(printf '%s\n' "${times[@]}" | median)" \
-       "$(printf '%s\n' "${floors[@]}" | median) $peak"
+  local floor
+  floor=$(printf '%s\n' "${floors[@]}" | median)
+  echo "$fs $name $areas $files $input_bytes $output_bytes $(printf '%s\n' "${times[@]}" | median) $floor $peak"
+  if [ -n "$upper" ]; then
+    echo "$fs upper $areas $files $input_bytes $output_bytes $(printf '%s\n' "${uppers[@]}" | median) $floor" \
+         "$upper_peak $(printf '%s\n' "${paired[@]}" | median)"
+    rm -rf "$upper"
+  fi
 }
 
-mkdir -p "$scratch"
-full=$(measure full 400 2500)
-quarter=$(measure quarter 100 2500)
+# measure_file_system FS ROOT: every size on one file system. The disk keeps
+# its full and quarter bases for the veldshow figures below.
+measure_file_system() {
+  local fs=$1 root=$2
+  mkdir -p "$root"
+  measure "$fs" "$root" full 400 2500
+  measure "$fs" "$root" 10k 100 10000
+  rm -rf "$root/10k"
+  measure "$fs" "$root" quarter 100 2500
+  if [ "$fs" != disk ]; then rm -rf "$root/full" "$root/quarter"; fi
+}
+
+# instructions_per_record: callgrind's instructions of a run of 40 areas of
+# 2,500 records, less those of 40 areas without records, per record.
+instructions_per_record() {
+  echo "benchmark: instructions per record (callgrind)" >&2
+  local dir name total=() count
+  for name in records no-records; do
+    dir=$scratch/callgrind-$name
+    count=2500
+    [ "$name" = records ] || count=0
+    make_base "$dir" 40 "$count"
+    (cd "$dir" && EZY=$dir/ezy valgrind --tool=callgrind --callgrind-out-file="$dir.out" \
+       "$bin/veldorin" A /HEADER >/dev/null 2>"$dir.log")
+    total+=("$(awk '/^(summary|totals):/ { print $2; exit }' "$dir.out")")
+    rm -rf "$dir" "$dir.out" "$dir.log"
+  done
+  awk -v a="${total[0]}" -v b="${total[1]}" 'BEGIN { printf "%.0f\n", (a - b) / 100000 }'
+}
+
+results=$(measure_file_system disk "$scratch")
+if [ -n "$memory_scratch" ]; then
+  results+=$'\n'$(measure_file_system memory "$memory_scratch")
+fi
+per_record=$(instructions_per_record)
 
 echo "veldorin A /HEADER, all four outputs; $runs runs per figure, warm cache, median times; $(nproc) cores (nproc)"
-printf '%s\n%s\n' "$full" "$quarter" | awk '
+[ -n "$memory_scratch" ] || echo "no /dev/shm: the memory file system is not measured"
+printf '%s\n' "$results" | awk -v per_record="$per_record" '
   BEGIN {
-    printf "%-8s %14s %9s %9s %9s %9s %7s %8s %10s\n",
-           "size", "areas x recs", "input MB", "output MB", "time s", "floor s", "ratio", "MB/s", "peak KiB"
+    printf "%-7s %-8s %14s %9s %9s %9s %9s %7s %8s %10s\n", "fs", "size", "areas x recs", "input MB",
+           "output MB", "time s", "floor s", "ratio", "MB/s", "peak KiB"
   }
   {
-    printf "%-8s %6d x %5d %9.1f %9.1f %9.3f %9.3f %6.2fx %8.0f %10d\n",
-           $1, $2, $3, $4 / 1e6, $5 / 1e6, $6, $7, $6 / $7, $4 / 1e6 / $6, $8
-    ratio[$1] = $6 / $7; peak[$1] = $8
+    printf "%-7s %-8s %6d x %5d %9.1f %9.1f %9.3f %9.3f %6.2fx %8.0f %10d\n",
+           $1, $2, $3, $4, $5 / 1e6, $6 / 1e6, $7, $8, $7 / $8, $5 / 1e6 / $7, $9
+    ratio[$1, $2] = $7 / $8; peak[$1, $2] = $9; seen[$1] = 1
+    if ($2 == "upper") upper[$1] = $10
+  }
+  function target(label, shown, met) {
+    printf "target %-56s %10s  %s\n", label ":", shown, met ? "met" : "MISSED"
+    if (!met) missed++
   }
   END {
     missed = 0
-    t = (ratio["full"] <= 2) ? "met" : "MISSED"; if (t != "met") missed++
-    printf "target time <= 2x floor at full size:      %.2fx  %s\n", ratio["full"], t
-    most = (peak["full"] > peak["quarter"]) ? peak["full"] : peak["quarter"]
-    m = (most <= 8192) ? "met" : "MISSED"; if (m != "met") missed++
-    printf "target peak memory <= 8 MB (8192 KiB):     %d KiB  %s\n", most, m
-    d = (peak["full"] - peak["quarter"]) / peak["full"] * 100; if (d < 0) d = -d
-    q = (d <= 10) ? "met" : "MISSED"; if (q != "met") missed++
-    printf "target quarter peak within 10%% of full:    %.1f%%  %s\n", d, q
+    split("disk memory", systems, " ")
+    for (i = 1; i <= 2; i++) {
+      fs = systems[i]
+      if (!(fs in seen)) continue
+      target("time <= 1.5x floor at full size, " fs, sprintf("%.2fx", ratio[fs, "full"]), ratio[fs, "full"] <= 1.5)
+      target("time <= 1.6x floor at 10,000 records per area, " fs, sprintf("%.2fx", ratio[fs, "10k"]),
+             ratio[fs, "10k"] <= 1.6)
+      target("upper-case base <= 1.05x the exact-case one, " fs, sprintf("%.3fx", upper[fs]), upper[fs] <= 1.05)
+    }
+    target("instructions per record <= 350", per_record, per_record <= 350)
+    most = 0
+    for (key in peak) if (peak[key] > most) most = peak[key]
+    target("peak memory <= 8 MB (8192 KiB)", most " KiB", most <= 8192)
+    d = (peak["disk", "full"] - peak["disk", "quarter"]) / peak["disk", "full"] * 100; if (d < 0) d = -d
+    target("quarter peak within 10% of full", sprintf("%.1f%%", d), d <= 10)
     exit (missed > 0) ? 1 : 0
   }' || targets_missed=1
 

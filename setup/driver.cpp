@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config_text.h"
+#include "dos_path.h"
 #include "form.h"
 #include "program_end.h"
 #include "system.h"
@@ -276,6 +277,8 @@ int RunSetup(SetupState& state, int argumentCount, const char* const* arguments)
     if (const int answered = AnswerSetupCommand(command); answered >= 0) return answered;
 
     int code = 0;
+    // Directories are read afresh by each run, and once.
+    ForgetDirectories();
     // The form is drawn on the terminal once per key, whatever it took to draw it.
     state.Screen.HoldFrames = true;
     try {

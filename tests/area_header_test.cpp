@@ -10,6 +10,7 @@
 
 #include "bbs_screen.h"
 #include "expected_lines.h"
+#include "fixtures.h"
 #include "generator_state.h"
 #include "program_end.h"
 #include "test_support.h"
@@ -36,15 +37,13 @@ struct Offered {
     std::uint16_t downloads;
 };
 
-FileRecord MakeFile(const Offered& offered) {
+// Offers the file as the scan does: its record's bytes, decoded as read.
+void OfferFile(AreaHeaders& headers, const Offered& offered) {
+    std::string bytes = FileRecordBytes(
+        {offered.name, offered.description, offered.size, 0x1A44, 0, offered.uploader, offered.downloads});
     FileRecord file;
-    Assign(file.FileName, offered.name);
-    Assign(file.FileDescription, offered.description);
-    file.FileSize = offered.size;
-    file.FileDate = 0x1A44;
-    Assign(file.FileUploader, offered.uploader);
-    file.FileDownloads = offered.downloads;
-    return file;
+    DecodeFileRecord(reinterpret_cast<std::uint8_t*>(bytes.data()), file);
+    TrackAreaBest(headers, file);
 }
 
 // A file base with the four area directories, and the run state over it.
@@ -70,7 +69,7 @@ struct HeaderRun {
         ClearAreaBest(State->Headers);
         std::int64_t count = 0, bytes = 0;
         for (const auto& offered : files) {
-            TrackAreaBest(State->Headers, MakeFile(offered));
+            OfferFile(State->Headers, offered);
             ++count;
             bytes += offered.size;
         }
@@ -163,7 +162,7 @@ TEST(AreaHeader, BestFileComparesUnsignedAndStrictly) {
                               {"MOST.ZIP", "Most", 65535, "B", 65535},
                               {"HALF.ZIP", "Above the signed range", 40000, "C", 40000},
                               {"TIE.ZIP", "Ties the best", 1, "D", 65535}};
-    for (const auto& offered : kFiles) TrackAreaBest(run.State->Headers, MakeFile(offered));
+    for (const auto& offered : kFiles) OfferFile(run.State->Headers, offered);
     const AreaBest& best = run.State->Headers.Best;
     EXPECT_EQ(best.FileName.View(), "MOST.ZIP");
     EXPECT_EQ(best.Count, 65535);
@@ -172,7 +171,7 @@ TEST(AreaHeader, BestFileComparesUnsignedAndStrictly) {
     EXPECT_EQ(best.Uploader.View(), "B");
     // A new area starts empty, and a file without downloads never becomes its best.
     ClearAreaBest(run.State->Headers);
-    TrackAreaBest(run.State->Headers, MakeFile({"ZERO.ZIP", "None", 10, "E", 0}));
+    OfferFile(run.State->Headers, {"ZERO.ZIP", "None", 10, "E", 0});
     EXPECT_EQ(best.Count, 0);
     EXPECT_TRUE(best.FileName.Empty());
     EXPECT_TRUE(best.Description.Empty());

@@ -42,7 +42,7 @@ TEST(AreaSelection, GroupSetFromFileGroups) {
         {"a b*a", "A B*A"},
         // Every character counts, beyond the 26th too.
         {"abcdefghijklmnopqrstuvwxyz*", "ABCDEFGHIJKLMNOPQRSTUVWXYZ*"},
-        {std::string(49, 'x') + "$", std::string(49, 'X') + "$"},
+        {std::string(49, 'x').append("$"), std::string(49, 'X').append("$")},
     };
     auto state = std::make_unique<GeneratorState>();
     for (const auto& c : kCases) {

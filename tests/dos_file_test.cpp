@@ -138,6 +138,47 @@ TEST(DosFileReads, RecordsAcrossTheBufferBoundary) {
     EXPECT_TRUE(AtEndOfFile(*file));
 }
 
+TEST(DosFileReads, RecordsReadInPlaceAcrossTheBufferBoundary) {
+    // Every record different, so a record put together from the wrong bytes shows.
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 1200; ++i) {
+        std::string record(110, static_cast<char>('A' + i % 26));
+        const std::string number = std::to_string(i);
+        record.replace(0, number.size(), number);
+        record.replace(110 - number.size(), number.size(), number);
+        bytes += record;
+    }
+    WriteWholeFile(dir / "big.bbs", bytes + "short");
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(OpenRegularFile(*file, Host(dir / "big.bbs")), kDosOk);
+    std::uint8_t spare[110];
+    int inBuffer = 0, inSpare = 0;
+    for (int i = 0; i < 1200; ++i) {
+        std::uint8_t* record = nullptr;
+        ASSERT_EQ(ReadRecordInPlace(*file, sizeof spare, spare, record), kDosOk);
+        ASSERT_NE(record, nullptr) << i;
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(record), 110), bytes.substr(110 * i, 110)) << i;
+        // Only a record that straddles two reads is copied.
+        if (record == spare) {
+            ++inSpare;
+        } else {
+            ASSERT_TRUE(record >= file->Buffer && record + 110 <= file->Buffer + sizeof file->Buffer) << i;
+            ++inBuffer;
+        }
+    }
+    // 132,000 bytes in reads of 65,536: the records at 65,450 and 131,010 straddle.
+    EXPECT_EQ(inSpare, 2);
+    EXPECT_EQ(inBuffer, 1198);
+    std::uint8_t* record = spare;
+    EXPECT_EQ(ReadRecordInPlace(*file, sizeof spare, spare, record), kDosOk);
+    EXPECT_EQ(record, nullptr);  // the short last record is no record
+    EXPECT_TRUE(AtEndOfFile(*file));
+    EXPECT_EQ(CloseFile(*file), kDosOk);
+    EXPECT_EQ(ReadRecordInPlace(*file, sizeof spare, spare, record), kFileNotOpen);
+    EXPECT_EQ(record, nullptr);
+}
+
 TEST(DosFileReads, TextLinesEndAtCrCrLfAndLfAndStopAtCtrlZ) {
     TempDir dir;
     WriteWholeFile(dir / "banner.txt", "one\r\ntwo\rthree\nfour\r\n\r\n" + std::string(100, 'x') + "\r\nlast\x1Ahidden\r\n");
@@ -210,6 +251,48 @@ TEST(DosFileWrites, LargeWritesGoOutWholeThroughTheBuffer) {
     }
     ASSERT_EQ(CloseFile(*file), kDosOk);
     EXPECT_EQ(ReadWholeFile(dir / "big.lst"), expected);
+}
+
+TEST(DosFileWrites, LinesBuiltInPlaceGoOutWholeBetweenOtherLines) {
+    TempDir dir;
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "big.lst")), kDosOk);
+    std::string expected;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string line = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 80), '-');
+        if (i % 3 == 0) {
+            ASSERT_EQ(WriteTextLine(*file, line), kDosOk);
+        } else {
+            // Room for more than the line, as a caller that writes whole fields asks for.
+            char* room = nullptr;
+            ASSERT_EQ(ReserveLine(*file, 90, room), kDosOk);
+            ASSERT_NE(room, nullptr);
+            std::memset(room, '?', 90);
+            std::memcpy(room, line.data(), line.size());
+            EndLineInPlace(*file, line.size());
+        }
+        expected += line + "\r\n";
+    }
+    ASSERT_EQ(CloseFile(*file), kDosOk);
+    EXPECT_EQ(ReadWholeFile(dir / "big.lst"), expected);
+}
+
+TEST(DosFileWrites, RoomForALineThatCannotBeMadeIsAnError) {
+    TempDir dir;
+    auto file = std::make_unique<DosFile>();
+    char* room = nullptr;
+    EXPECT_EQ(ReserveLine(*file, 90, room), kFileNotOpen);
+    EXPECT_EQ(room, nullptr);
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "full.lst")), kDosOk);
+    // The buffer full up to less than the room asked for: making room writes it, and fails.
+    ASSERT_EQ(WriteBytes(*file, std::string(kFileBufferSize - 50, 'z')), kDosOk);
+    SetWriteFaultAfter(0);
+    const int error = ReserveLine(*file, 90, room);
+    SetWriteFaultAfter(-1);
+    EXPECT_EQ(error, kDiskWriteFailure);
+    EXPECT_EQ(room, nullptr);
+    AbandonFile(*file);
+    EXPECT_TRUE(ListDirectory(dir.Path()).empty());
 }
 
 TEST(DosFileReplacements, CompleteReplacementTakesThePlaceOfTheOriginal) {

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "dos_file.h"
 #include "dos_path.h"
@@ -17,6 +20,12 @@ std::string Resolve(const std::string& dosPath) {
     ResolveDosPath(dosPath, host);
     EXPECT_TRUE(host.Valid);
     return std::string(host.View());
+}
+
+HostPath HostOf(const std::string& dosPath) {
+    HostPath host;
+    ResolveDosPath(dosPath, host);
+    return host;
 }
 
 }  // namespace
@@ -51,7 +60,9 @@ TEST(DosPaths, ExactNameWinsOverAnotherCaseThenByteOrder) {
     EXPECT_EQ(Resolve(dir.Path() + "/VELDORIN.CFA"), dir / "VELDORIN.CFA");
     // No exact name: of the other spellings the first in byte order, however the directory lists them.
     EXPECT_EQ(Resolve(dir.Path() + "/veldorin.cfa"), dir / "VELDORIN.CFA");
+    // Removed behind the run's back: a new run reads the directory again.
     std::remove((dir / "VELDORIN.CFA").c_str());
+    ForgetDirectories();
     EXPECT_EQ(Resolve(dir.Path() + "/veldorin.cfa"), dir / "Veldorin.Cfa");
 }
 
@@ -66,6 +77,86 @@ TEST(DosPaths, CreatingReplacesTheFileInAnotherLetterCase) {
     ASSERT_EQ(CloseFile(*file), kDosOk);
     EXPECT_EQ(ReadWholeFile(dir / "allfiles.lst"), "new\r\n");
     EXPECT_FALSE(FileExists(dir / "ALLFILES.LST"));
+}
+
+// A file base copied from DOS in capitals, as the run sees it: EzyPath in
+// DOS notation, the tree below it in upper case.
+struct UpperBase {
+    TempDir dir;
+    std::string ezy = dir.Path() + "\\ezy\\";
+    UpperBase() {
+        MakeDirectories(dir / "ezy/FILEBASE/AREA1");
+        MakeDirectories(dir / "ezy/FILEBASE/AREA2");
+        WriteWholeFile(dir / "ezy/FILEBASE/AREA1/FILE001.BBS", "");
+        WriteWholeFile(dir / "ezy/FILEBASE/AREA1/FILE002.BBS", "");
+        WriteWholeFile(dir / "ezy/FILEBASE/AREA2/FILE101.BBS", "");
+        ForgetDirectories();
+    }
+};
+
+TEST(DosPaths, EachDirectoryIsReadOncePerRun) {
+    UpperBase base;
+    EXPECT_EQ(Resolve(base.ezy + "FileBase\\Area1\\File001.BBS"), base.dir / "ezy/FILEBASE/AREA1/FILE001.BBS");
+    EXPECT_EQ(DirectoryReads(), 3);  // ezy, FILEBASE and AREA1
+    struct Case { std::string dosPath; std::string want; };
+    const Case kSameDirectory[] = {
+        {base.ezy + "FileBase\\Area1\\File002.BBS", base.dir / "ezy/FILEBASE/AREA1/FILE002.BBS"},
+        {base.ezy + "FileBase\\Area1\\File002.ASC", base.dir / "ezy/FILEBASE/AREA1/File002.ASC"},
+        // The directory in another spelling: found through the listings read.
+        {base.ezy + "filebase\\AREA1\\file001.bbs", base.dir / "ezy/FILEBASE/AREA1/FILE001.BBS"},
+        {base.ezy + "FileBase\\Area1\\", base.dir / "ezy/FILEBASE/AREA1/"},
+    };
+    for (const auto& c : kSameDirectory) EXPECT_EQ(Resolve(c.dosPath), c.want) << c.dosPath;
+    EXPECT_EQ(DirectoryReads(), 3);
+    // A second area directory is read once more, and only it.
+    EXPECT_EQ(Resolve(base.ezy + "FileBase\\Area2\\File101.BBS"), base.dir / "ezy/FILEBASE/AREA2/FILE101.BBS");
+    EXPECT_EQ(Resolve(base.ezy + "FileBase\\Area2\\File102.BBS"), base.dir / "ezy/FILEBASE/AREA2/File102.BBS");
+    EXPECT_EQ(DirectoryReads(), 4);
+}
+
+TEST(DosPaths, NamesTheRunMakesAreFoundInADirectoryReadBefore) {
+    UpperBase base;
+    const std::string area = base.ezy + "FileBase\\Area1\\";
+    const std::string areaDir = base.dir / "ezy/FILEBASE/AREA1";
+    ASSERT_EQ(Resolve(area + "File001.BBS"), areaDir + "/FILE001.BBS");
+    const long reads = DirectoryReads();
+
+    // A header file made by the run in the directory read before it existed.
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(CreateReplacement(*file, HostOf(area + "File001.ASC")), kDosOk);
+    ASSERT_EQ(WriteBytes(*file, "one"), kDosOk);
+    ASSERT_EQ(CloseFile(*file), kDosOk);
+    EXPECT_EQ(Resolve(area + "FILE001.asc"), areaDir + "/File001.ASC");
+    // Replaced under another spelling, it is that file that is replaced.
+    ASSERT_EQ(CreateReplacement(*file, HostOf(area + "file001.ASC")), kDosOk);
+    ASSERT_EQ(WriteBytes(*file, "two"), kDosOk);
+    ASSERT_EQ(CloseFile(*file), kDosOk);
+    EXPECT_EQ(ListDirectory(areaDir), (std::vector<std::string>{"FILE001.BBS", "FILE002.BBS", "File001.ASC"}));
+    EXPECT_EQ(ReadWholeFile(areaDir + "/File001.ASC"), "two");
+    // The temporary names, renamed away or removed, are not found any more.
+    ASSERT_EQ(CreateReplacement(*file, HostOf(area + "File002.ASC")), kDosOk);
+    AbandonFile(*file);
+    const std::string pid = std::to_string(getpid());
+    for (const char* name : {".FILE001.ASC.", ".FILE002.ASC."}) {
+        const std::string temporary = name + pid + "-0.TMP";
+        EXPECT_EQ(Resolve(area + temporary), areaDir + "/" + temporary);
+    }
+    EXPECT_EQ(DirectoryReads(), reads);
+}
+
+TEST(DosPaths, ANameTheRunMakesTakesItsTurnInTheLookupOrder) {
+    UpperBase base;
+    ASSERT_EQ(Resolve(base.ezy + "FileBase\\Area1\\File001.BBS"), base.dir / "ezy/FILEBASE/AREA1/FILE001.BBS");
+    // The exact spelling of a directory that was found in capitals, made by
+    // the run (and told, as the file layer tells it), comes first from then
+    // on; here it is a file, so nothing is found below it.
+    WriteWholeFile(base.dir / "ezy/FileBase", "");
+    NoteNameAdded((base.dir / "ezy/FileBase").c_str());
+    EXPECT_EQ(Resolve(base.ezy + "FileBase\\Area1\\File001.BBS"), base.dir / "ezy/FileBase/Area1/File001.BBS");
+    EXPECT_EQ(Resolve(base.ezy + "FILEBASE\\Area1\\File001.BBS"), base.dir / "ezy/FILEBASE/AREA1/FILE001.BBS");
+    std::remove((base.dir / "ezy/FileBase").c_str());
+    NoteNameRemoved((base.dir / "ezy/FileBase").c_str());
+    EXPECT_EQ(Resolve(base.ezy + "FileBase\\Area1\\File001.BBS"), base.dir / "ezy/FILEBASE/AREA1/FILE001.BBS");
 }
 
 TEST(DosPaths, OverlongPathIsNotFound) {
@@ -120,6 +211,30 @@ TEST(DrivePaths, TakenInsideTheDrivesDirectoryInAnyLetterCase) {
         EXPECT_EQ(host.UnmappedDrive, 0) << c.dosPath;
         EXPECT_EQ(std::string(host.View()), c.want) << c.dosPath;
     }
+}
+
+// A directory resolved once is remembered under its DOS name, drive and all:
+// the same directory on two drives is two directories.
+TEST(DrivePaths, TheSameDirectoryOnTwoDrivesIsResolvedOnEach) {
+    TempDir dir;
+    MakeDirectories(dir / "c/AREA1");
+    MakeDirectories(dir / "d/AREA1");
+    WriteWholeFile(dir / "c/AREA1/FILE001.BBS", "c");
+    WriteWholeFile(dir / "d/AREA1/FILE001.BBS", "d");
+    const DriveMapping drives{{'C', dir / "c"}, {'D', dir / "d"}};
+    ForgetDirectories();
+    struct Case { std::string dosPath; std::string want; };
+    const Case kCases[] = {
+        {"C:\\Area1\\File001.BBS", dir / "c/AREA1/FILE001.BBS"},
+        {"D:\\Area1\\File001.BBS", dir / "d/AREA1/FILE001.BBS"},
+        {"C:\\Area1\\File001.BBS", dir / "c/AREA1/FILE001.BBS"},
+        {"D:Area1\\file001.bbs", dir / "d/AREA1/FILE001.BBS"},
+        {dir / "c" + "\\Area1\\File001.BBS", dir / "c/AREA1/FILE001.BBS"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(Resolve(c.dosPath), c.want) << c.dosPath;
+    // Each drive's directory and its area directory, read once each; the
+    // host path finds them in the listings already read.
+    EXPECT_EQ(DirectoryReads(), 4);
 }
 
 TEST(DrivePaths, AnUnmappedDriveNamesNoFileAndTheReasonNamesItsVariable) {

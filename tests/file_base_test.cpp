@@ -33,13 +33,13 @@ TEST(FileBaseRecords, FileRecordFieldsAtTheirOffsets) {
     PutPascalText(bytes, 72, "Sysop");
     PutLe16(bytes, 108, 40000);
     FileRecord file;
-    DecodeFileRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()), file);
-    EXPECT_EQ(file.FileName.View(), "PKZ204G.EXE");
-    EXPECT_EQ(file.FileDescription.View(), "PKZip 2.04g archiver");
+    DecodeFileRecord(reinterpret_cast<std::uint8_t*>(bytes.data()), file);
+    EXPECT_EQ(GetFileName(file), "PKZ204G.EXE");
+    EXPECT_EQ(GetFileDescription(file), "PKZip 2.04g archiver");
     EXPECT_EQ(file.FileSize, -2);
     EXPECT_EQ(file.FileDate, 0x1A44);
     EXPECT_EQ(file.FileFlags, 0xDF);
-    EXPECT_EQ(file.FileUploader.View(), "Sysop");
+    EXPECT_EQ(GetFileUploader(file), "Sysop");
     EXPECT_EQ(file.FileDownloads, 40000);
 }
 
@@ -49,10 +49,10 @@ TEST(FileBaseRecords, OverlongLengthBytesReadAsTheCapacity) {
     PutByte(bytes, 13, 51);
     PutByte(bytes, 72, 200);
     FileRecord file;
-    DecodeFileRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()), file);
-    EXPECT_EQ(file.FileName.Length, 12);
-    EXPECT_EQ(file.FileDescription.Length, 50);
-    EXPECT_EQ(file.FileUploader.Length, 35);
+    DecodeFileRecord(reinterpret_cast<std::uint8_t*>(bytes.data()), file);
+    EXPECT_EQ(GetFileName(file), std::string(12, 'x'));
+    EXPECT_EQ(GetFileDescription(file), std::string(50, 'x'));
+    EXPECT_EQ(GetFileUploader(file), std::string(35, 'x'));
 }
 
 TEST(FileDates, DecodeAndText) {
@@ -69,6 +69,8 @@ TEST(FileDates, DecodeAndText) {
         EXPECT_EQ(day.Month, c.month);
         EXPECT_EQ(day.Year, c.year);
         EXPECT_EQ(FileDateText(day).View(), c.text);
+        char line[kPackedDateTextLongest];
+        EXPECT_EQ(std::string_view(line, PutFileDateText(c.packed, line)), c.text) << c.packed;
     }
     FileDay none;
     EXPECT_FALSE(DecodeFileDate(0xFFFF, none));

@@ -34,16 +34,17 @@ TEST(NewFiles, AgeAgainstToday) {
     auto list = std::make_unique<NewFilesList>();
     list->Days = 30;
     for (const auto& c : kCases) {
-        list->Today = c.today;
+        SetNewFilesToday(*list, c.today);
         const FileDay date{c.day, c.month, c.year};
         EXPECT_EQ(FileAge(c.today, date), c.age) << c.day << "-" << c.month << "-" << c.year;
-        EXPECT_EQ(IsNewFile(*list, date), c.isNew) << c.day << "-" << c.month << "-" << c.year;
+        EXPECT_EQ(IsNewFile(*list, PackDate(c.day, c.month, c.year)), c.isNew)
+            << c.day << "-" << c.month << "-" << c.year;
     }
     // A record without a date is never new; a negative day count admits nothing.
-    EXPECT_FALSE(IsNewFile(*list, std::nullopt));
+    EXPECT_FALSE(IsNewFile(*list, 0xFFFF));
     list->Days = -5;
-    list->Today = {1993, 3, 15};
-    EXPECT_FALSE(IsNewFile(*list, FileDay{15, 3, 1993}));
+    SetNewFilesToday(*list, {1993, 3, 15});
+    EXPECT_FALSE(IsNewFile(*list, PackDate(15, 3, 1993)));
 }
 
 TEST(NewFilesInProcess, WholeListsWithTodayFixed) {

@@ -95,8 +95,9 @@ TEST(ShowCommand, DefaultsWhenTheFileCannotBeRead) {
 
 TEST(ShowCommand, FailedWriteOfStandardOutputIsReported) {
     TempDir dir;
-    const ProgramResult result =
-        RunProgram("/bin/sh", {"-c", std::string("exec '") + VELDCONF_EXE + "' --show A >/dev/full"}, dir.Path());
+    // Built with append: g++ 12 with link-time optimisation warns falsely about operator+ here.
+    const std::string command = std::string("exec '").append(VELDCONF_EXE).append("' --show A >/dev/full");
+    const ProgramResult result = RunProgram("/bin/sh", {"-c", command}, dir.Path());
     EXPECT_EQ(result.ExitCode, 101);
     EXPECT_EQ(result.Errors,
               "veldconf: Veldorin.CfA not found; showing the defaults\n"

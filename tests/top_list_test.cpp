@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "expected_lines.h"
 #include "area_scan.h"
+#include "expected_lines.h"
+#include "fixtures.h"
 #include "generator_state.h"
 #include "program_end.h"
 #include "test_support.h"
@@ -39,14 +40,12 @@ struct Offered {
     std::uint16_t downloads;
 };
 
-FileRecord MakeFile(const Offered& offered) {
+// Offers the file as the scan does: its record's bytes, decoded as read.
+void OfferFile(TopList& top, const Offered& offered) {
+    std::string bytes = FileRecordBytes({offered.name, offered.description, 1234, 0, 0, "Somebody", offered.downloads});
     FileRecord file;
-    Assign(file.FileName, offered.name);
-    Assign(file.FileDescription, offered.description);
-    Assign(file.FileUploader, "Somebody");
-    file.FileSize = 1234;
-    file.FileDownloads = offered.downloads;
-    return file;
+    DecodeFileRecord(reinterpret_cast<std::uint8_t*>(bytes.data()), file);
+    RankFile(top, file);
 }
 
 // The run state of a test in its own temporary directory, which is the
@@ -68,7 +67,7 @@ struct TopListRun {
     ~TopListRun() { std::filesystem::current_path(Previous); }
 
     void Offer(const std::vector<Offered>& files) {
-        for (const auto& offered : files) RankFile(State->Top, MakeFile(offered));
+        for (const auto& offered : files) OfferFile(State->Top, offered);
     }
 
     // The exit code the list's writing ended the run with, or -1 when it returned.

@@ -3,9 +3,10 @@
 //
 //   make_sample DIR                        a small, realistic file base
 //   make_sample DIR --areas N --files M    N areas of M file records each
+//   --upper                                the tree in capitals, as copied from DOS
 //
-// DIR receives ezy/FILES.EZY, the ezy/FileBase tree, VELDORIN.CFA and
-// BANNER.TXT. File dates are relative to today, so the new-files list has
+// DIR receives ezy/FILES.EZY, the ezy/FileBase tree (ezy/FILEBASE/AREA1/
+// FILE001.BBS and so on with --upper), VELDORIN.CFA and BANNER.TXT. File dates are relative to today, so the new-files list has
 // entries. The records are written field by field at their offsets, on
 // their own, so the sample does not depend on the generator's record code.
 #include <cerrno>
@@ -26,6 +27,10 @@ constexpr std::size_t kConfigSize = 269;
 constexpr int kHighestAreaWithPath = 400;
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The file base tree's names: as the BBS spells them, or in capitals as a
+// copy from a DOS disk has them.
+bool g_Upper = false;
 
 void PutLe16(Bytes& bytes, std::size_t offset, unsigned value) {
     bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
@@ -119,17 +124,22 @@ Bytes FileBytes(const File& file) {
     return bytes;
 }
 
+std::string FileBaseDirectory(const std::string& ezy) { return ezy + (g_Upper ? "/FILEBASE" : "/FileBase"); }
+
+std::string AreaDirectory(const std::string& ezy, int tree) {
+    return FileBaseDirectory(ezy) + (g_Upper ? "/AREA" : "/Area") + std::to_string(tree);
+}
+
 std::string AreaFilePath(const std::string& ezy, int number) {
-    char name[64];
-    std::snprintf(name, sizeof name, "/FileBase/Area%d/File%03d.BBS", (number - 1) / 100 + 1, number);
-    return ezy + name;
+    char name[32];
+    std::snprintf(name, sizeof name, g_Upper ? "/FILE%03d.BBS" : "/File%03d.BBS", number);
+    return AreaDirectory(ezy, (number - 1) / 100 + 1) + name;
 }
 
 void MakeFileBaseTree(const std::string& ezy, int areas) {
     MakeDirectory(ezy);
-    MakeDirectory(ezy + "/FileBase");
-    for (int tree = 1; tree <= 4 && (tree - 1) * 100 < areas; ++tree)
-        MakeDirectory(ezy + "/FileBase/Area" + std::to_string(tree));
+    MakeDirectory(FileBaseDirectory(ezy));
+    for (int tree = 1; tree <= 4 && (tree - 1) * 100 < areas; ++tree) MakeDirectory(AreaDirectory(ezy, tree));
 }
 
 void WriteConfiguration(const std::string& directory, int newFilesDays, int minSecurity) {
@@ -279,7 +289,7 @@ int ParseCount(const char* text) {
 
 int main(int argc, char** argv) {
     if (argc < 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: make_sample DIR [--areas N --files M]\n");
+        std::fprintf(stderr, "usage: make_sample DIR [--areas N --files M] [--upper]\n");
         return 2;
     }
     const std::string directory = argv[1];
@@ -290,6 +300,8 @@ int main(int argc, char** argv) {
         if ((option == "--areas" || option == "--files") && i + 1 < argc) {
             (option == "--areas" ? areas : files) = ParseCount(argv[++i]);
             large = true;
+        } else if (option == "--upper") {
+            g_Upper = true;
         } else {
             std::fprintf(stderr, "make_sample: unknown option %s\n", argv[i]);
             return 2;

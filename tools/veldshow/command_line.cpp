@@ -248,6 +248,8 @@ bool OutputIsAnInput(const HostPath& output, const ShowOptions& options, const c
 }  // namespace
 
 int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& output) {
+    // Directories are read afresh by each run, and once.
+    ForgetDirectories();
     ShowOptions options;
     switch (ReadOptions(argumentCount, arguments, options, output)) {
         case ReadResult::Wrong: return 2;
