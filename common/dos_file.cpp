@@ -394,9 +394,11 @@ int OpenRegularFile(DosFile& file, const HostPath& path) {
     ForgetFailure(file);
     RememberName(file, path);
     if (!path.Valid) return FailedInvalidPath(file, path);
-    // Told before opening, so that no device is opened and no pipe waited for.
+    // Told before opening, so that no device is opened and no pipe waited
+    // for; a regular file the resolution has just seen needs no second look.
     struct stat info;
-    if (stat(path.CStr(), &info) == 0 && !S_ISREG(info.st_mode)) return RefusedKind(file, KindOfFile(info.st_mode));
+    if (!(path.Examined && S_ISREG(path.Status.st_mode)) && stat(path.CStr(), &info) == 0 && !S_ISREG(info.st_mode))
+        return RefusedKind(file, KindOfFile(info.st_mode));
     // The name may have changed in between: the descriptor is checked again,
     // and a pipe put there meanwhile does not block the open.
     const int fd = open(path.CStr(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -406,7 +408,8 @@ int OpenRegularFile(DosFile& file, const HostPath& path) {
         close(fd);
         return S_ISREG(info.st_mode) ? Failed(file, kAccessDenied, error) : RefusedKind(file, KindOfFile(info.st_mode));
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Of the flags F_SETFL sets, the open gave only O_NONBLOCK: none clears it.
+    fcntl(fd, F_SETFL, 0);
     file.Fd = fd;
     return kDosOk;
 }
@@ -470,8 +473,12 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, Devic
     // A name that ends in a separator names a directory, never a file.
     if (path.View().back() == '/') return RefusedKind(file, FileKind::Directory);
 
+    // The resolution's look at the name serves where it did not stop at a
+    // link that is to be followed.
     struct stat info;
-    if ((file.NoFollow ? lstat(name, &info) : stat(name, &info)) != 0) {
+    const bool examined = path.Examined && (file.NoFollow || !S_ISLNK(path.Status.st_mode));
+    if (examined) info = path.Status;
+    if (!examined && (file.NoFollow ? lstat(name, &info) : stat(name, &info)) != 0) {
         if (errno != ENOENT) return FailedOpen(file, errno, name);
         // Nothing there yet, or a link that leads to nothing: the new file
         // gets the name the link gives.
@@ -491,9 +498,10 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, Devic
     if (!S_ISREG(info.st_mode)) return RefusedKind(file, KindOfFile(info.st_mode));
 
     // The original would have refused to be emptied; so does its replacement.
-    const int probe = open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (file.NoFollow ? O_NOFOLLOW : 0));
-    if (probe < 0) return FailedOpen(file, errno, name);
-    close(probe);
+    // Asked of the kernel with the effective ids, as an open for writing
+    // would be: permissions, a read-only file system, an immutable file.
+    if (faccessat(AT_FDCWD, name, W_OK, AT_EACCESS | (file.NoFollow ? AT_SYMLINK_NOFOLLOW : 0)) != 0)
+        return FailedOpen(file, errno, name);
     if (file.NoFollow) {
         if (!CopyName(file.TargetName, name)) return Failed(file, kPathNotFound, ENAMETOOLONG);
     } else if (realpath(name, file.TargetName) == nullptr) {

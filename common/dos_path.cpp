@@ -410,6 +410,7 @@ enum class Lookup { Found, Missing, Stopped, TooLong };
 // exists, and Stopped: the directory cannot be searched; the component is
 // then appended as given. TooLong: the path does not fit.
 Lookup AppendSpelling(HostPath& out, std::string_view component) {
+    out.Examined = false;
     if (component == "." || component == "..") return AppendBytes(out, component) ? Lookup::Found : Lookup::TooLong;
     const std::size_t before = out.Length;
     const char* spelling = nullptr;
@@ -417,8 +418,10 @@ Lookup AppendSpelling(HostPath& out, std::string_view component) {
         spelling = FindListedSpelling(*listed, component);
     } else {
         if (!AppendBytes(out, component)) return Lookup::TooLong;
-        struct stat info;
-        if (lstat(out.Chars, &info) == 0) return Lookup::Found;
+        if (lstat(out.Chars, &out.Status) == 0) {
+            out.Examined = true;
+            return Lookup::Found;
+        }
         if (errno != ENOENT) return Lookup::Stopped;
         // Not there under its exact name: look for it in another letter case.
         out.Length = before;
@@ -440,6 +443,7 @@ void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_v
     out.Length = 0;
     out.Chars[0] = 0;
     out.Valid = false;
+    out.Examined = false;
     std::size_t nameAt = dosPath.size();
     while (nameAt > 0 && !IsSeparator(dosPath[nameAt - 1])) --nameAt;
     const std::string_view dosDirectory = key.substr(0, key.size() - (dosPath.size() - nameAt));
@@ -459,9 +463,10 @@ void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_v
     } else {
         // Usually every component exists under its exact name: then one
         // lookup of the whole path does, instead of one per component.
-        struct stat exact;
-        if (JoinAsGiven(root, dosPath, out) && out.Length > 0 && lstat(out.Chars, &exact) == 0) {
+        if (JoinAsGiven(root, dosPath, out) && out.Length > 0 && lstat(out.Chars, &out.Status) == 0) {
             out.Valid = true;
+            // A name that ends in a separator was looked up through a link to a directory.
+            out.Examined = out.Chars[out.Length - 1] != '/';
             return;
         }
         out.Length = 0;
@@ -488,6 +493,7 @@ void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_v
         first = false;
         if (component == "." || component == "..") remember = false;
         if (!searching) {
+            out.Examined = false;
             if (!AppendBytes(out, component)) return;
             continue;
         }
@@ -504,6 +510,7 @@ void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_v
         }
     }
     // A path that ended in a separator keeps it, so it still names a directory.
+    if (!dosPath.empty() && IsSeparator(dosPath.back())) out.Examined = false;
     if (!dosPath.empty() && IsSeparator(dosPath.back()) && out.Length > 0 && out.Chars[out.Length - 1] != '/' &&
         !AppendBytes(out, "/"))
         return;
@@ -554,6 +561,7 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out) {
         out.Chars[0] = 0;
         AppendBytes(out, dosPath.substr(0, kHostPathCapacity - 1));
         out.Valid = false;
+        out.Examined = false;
         out.UnmappedDrive = drive;
         return;
     }

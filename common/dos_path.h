@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <sys/stat.h>
 
 #include "text.h"
 
@@ -33,6 +34,10 @@ struct HostPath {
     // The drive letter (upper case) of a path whose drive has no directory;
     // the path is then not valid and Chars holds it as given.
     char UnmappedDrive = 0;
+    // What lstat told of the whole path while it was resolved, when the
+    // resolution asked: the open that follows takes it instead of asking again.
+    bool Examined = false;
+    struct stat Status {};
 
     const char* CStr() const { return Chars; }
     std::string_view View() const { return {Chars, Length}; }

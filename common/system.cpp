@@ -55,15 +55,28 @@ volatile std::sig_atomic_t g_TerminalRemembered = 0;
 WriteObserver g_WriteObserver = nullptr;
 void* g_WriteObserverContext = nullptr;
 
+// Set while the temporary-file table is being changed; an end signal that
+// comes then is kept in g_EndPending for the release of the hold.
+volatile std::sig_atomic_t g_EndHeld = 0;
+volatile std::sig_atomic_t g_EndPending = 0;
+
 void OnInterrupt(int) { g_BreakRequested = 1; }
 
-// Only async-signal-safe calls: unlink, tcsetattr, raise.
+// Only async-signal-safe calls: unlink, tcsetattr, sigaction, raise.
 void OnEndSignal(int signal) {
+    if (g_EndHeld) {
+        g_EndPending = signal;
+        return;
+    }
     for (TemporaryEntry& entry : g_Temporary)
         if (entry.InUse) unlink(entry.Name);
     if (g_TerminalRemembered) tcsetattr(STDIN_FILENO, TCSANOW, &g_Terminal);
-    // SA_RESETHAND has put the default action back; the signal stays blocked
-    // until the handler returns and then ends the process.
+    // With the default action back, the signal stays blocked until the
+    // handler returns and then ends the process.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signal, &standard, nullptr);
     raise(signal);
 }
 
@@ -121,9 +134,11 @@ void InstallSignalHandlers(SignalTable table) {
 
     struct sigaction end {};
     end.sa_handler = OnEndSignal;
-    // A second end signal waits until the first one's cleanup is done.
+    // A second end signal waits until the first one's cleanup is done. The
+    // handler returns only while a hold is on, and then what it broke into
+    // goes on.
     EndSignalSet(end.sa_mask);
-    end.sa_flags = SA_RESETHAND;
+    end.sa_flags = SA_RESTART;
     for (int signal : kEndSignals) sigaction(signal, &end, nullptr);
     for (int signal : ExtraEndSignals()) sigaction(signal, &end, nullptr);
 }
@@ -162,12 +177,22 @@ void ForgetTemporaryFile(int entry) {
 }
 
 void HoldEndSignals(EndSignalHold& hold) {
-    sigset_t set;
-    EndSignalSet(set);
-    sigprocmask(SIG_BLOCK, &set, &hold.Previous);
+    hold.WasHeld = g_EndHeld != 0;
+    g_EndHeld = 1;
+    // The table is changed only after the handler can see the hold.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
-void ReleaseEndSignals(const EndSignalHold& hold) { sigprocmask(SIG_SETMASK, &hold.Previous, nullptr); }
+void ReleaseEndSignals(const EndSignalHold& hold) {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (hold.WasHeld) return;
+    g_EndHeld = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    // One that came meanwhile ends the run now, through the handler; one that
+    // comes from here on finds no hold and does so itself.
+    const int pending = g_EndPending;
+    if (pending != 0) raise(pending);
+}
 
 void RememberTerminalSettings(const struct termios* settings) {
     g_TerminalRemembered = 0;

@@ -89,9 +89,11 @@ void ForgetTemporaryFile(int entry);
 
 // Holds the end signals back while a temporary file is created and
 // remembered, or renamed or removed and forgotten, so that the table never
-// names a file that is not this run's.
+// names a file that is not this run's. A signal that comes meanwhile is
+// only noted, and acted on when the outermost hold is released; no system
+// call is made unless one came.
 struct EndSignalHold {
-    sigset_t Previous;
+    bool WasHeld;
 };
 void HoldEndSignals(EndSignalHold& hold);
 void ReleaseEndSignals(const EndSignalHold& hold);

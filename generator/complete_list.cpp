@@ -73,19 +73,8 @@ std::size_t PutFileLine(const FileRecord& file, char* out) {
     std::memcpy(out, file.Bytes + kFileNameOffset + 1, kFileNameWidth);
     for (std::size_t i = GetFileName(file).size(); i < kFileNameWidth; ++i) out[i] = ' ';
     std::size_t length = kFileNameWidth;
-    // The kilobyte figure right-aligned in its column: written leftwards from
-    // the end of a blank field. A longer one pushes the rest right.
-    char figure[kFileSizeKbTextLongest];
-    std::memset(figure, ' ', sizeof figure);
-    char* const figureEnd = figure + sizeof figure;
-    const std::size_t figureLength = static_cast<std::size_t>(figureEnd - PutKbTextBefore(file.FileSize, figureEnd));
-    if (figureLength <= kKilobyteWidth) {
-        std::memcpy(out + length, figureEnd - kKilobyteWidth, kKilobyteWidth);
-        length += kKilobyteWidth;
-    } else {
-        std::memcpy(out + length, figureEnd - figureLength, figureLength);
-        length += figureLength;
-    }
+    // The kilobyte figure right-aligned in its column; a longer one pushes the rest right.
+    length += PutKbColumn(file.FileSize, out + length);
     std::memcpy(out + length, "Kb ", 3);
     length += 3;
     // A record without a date keeps the date column, blank, so the descriptions stay aligned.

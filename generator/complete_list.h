@@ -14,7 +14,7 @@
 // right-aligned in 5 with "Kb" and a space, the date, and the description
 // from column 30.
 constexpr std::size_t kFileNameWidth = 12;
-constexpr std::size_t kKilobyteWidth = 5;
+constexpr std::size_t kKilobyteWidth = kKbColumnWidth;
 constexpr std::size_t kDescriptionColumn = 30;
 
 // The longest file line: the name's 12 columns, the longest kilobyte text

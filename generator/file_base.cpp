@@ -138,6 +138,33 @@ char* PutKbTextBefore(std::int64_t bytes, char* end) {
     return start;
 }
 
+std::size_t PutKbColumn(std::int64_t bytes, char* out) {
+    static_assert(kKbColumnWidth == 5 && kFileSizeKbTextLongest >= kKbColumnWidth);
+    // Below 10,000 KB, nearly every file: a blank and four digit places, the
+    // leading zeros blanked, with no loop.
+    if (bytes >= 0) {
+        const auto magnitude = static_cast<std::uint64_t>(bytes);
+        const std::uint64_t kilobytes = (magnitude >> 10) + ((magnitude >> 9) & 1);
+        if (kilobytes < 10000) {
+            const auto value = static_cast<unsigned>(kilobytes);
+            out[0] = ' ';
+            PutDigitPair(value / 100, out + 1);
+            PutDigitPair(value % 100, out + 3);
+            if (value < 1000) out[1] = ' ';
+            if (value < 100) out[2] = ' ';
+            if (value < 10) out[3] = ' ';
+            return kKbColumnWidth;
+        }
+    }
+    char figure[kFileSizeKbTextLongest];
+    std::memset(figure, ' ', sizeof figure);
+    char* const figureEnd = figure + sizeof figure;
+    const auto length = static_cast<std::size_t>(figureEnd - PutKbTextBefore(bytes, figureEnd));
+    const std::size_t shown = length > kKbColumnWidth ? length : kKbColumnWidth;
+    std::memcpy(out, figureEnd - shown, shown);
+    return shown;
+}
+
 Text<12> FileDateText(const FileDay& day) {
     char chars[kDateTextRoom];
     Text<12> text;

@@ -105,6 +105,12 @@ std::size_t PutFileDateText(std::uint16_t packed, char* out);
 // count (21 for any); returns where the text begins.
 char* PutKbTextBefore(std::int64_t bytes, char* end);
 
+// The KbText of `bytes` right-aligned in kKbColumnWidth columns, blanks in
+// front, or whole where it is wider; `out` has room for
+// kFileSizeKbTextLongest characters. Returns the length written.
+constexpr std::size_t kKbColumnWidth = 5;
+std::size_t PutKbColumn(std::int64_t bytes, char* out);
+
 // The area number with zeros in front up to three digits: 7 gives "007".
 Text<12> AreaNumberText(int areaNumber);
 

@@ -21,7 +21,11 @@ struct NewFilesList {
 void WriteNewFilesHead(NewFilesList& list);
 
 // 365 × (year − 1900) + 30 × month + day, modulo 65536: a measure of age, not a calendar.
-std::uint16_t DayNumber(int year, int month, int day);
+constexpr std::uint16_t DayNumber(int year, int month, int day) {
+    // Unsigned arithmetic wraps modulo 65536 as the 16-bit count does.
+    return static_cast<std::uint16_t>(365u * static_cast<unsigned>(year - 1900) + 30u * static_cast<unsigned>(month) +
+                                      static_cast<unsigned>(day));
+}
 
 // Today's DayNumber minus the file's, modulo 65536.
 std::uint16_t FileAge(const DosDate& today, const FileDay& date);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -9,9 +10,11 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "dos_file.h"
+#include "system.h"
 #include "test_support.h"
 
 namespace {
@@ -534,4 +537,43 @@ TEST(DosFileReplacements, NamesInTwoLetterCasesAreOneTarget) {
         EXPECT_EQ(names[0], existing ? "All.Lst" : "ALL.LST");
         EXPECT_EQ(ReadWholeFile(dir / names[0]), "second") << existing;
     }
+}
+
+// An end signal that comes while the temporary-file table is being changed
+// waits for the outermost hold's release, and then removes the run's
+// temporary files and ends the process by that signal.
+TEST(DosFileReplacements, AnEndSignalDuringAHoldWaitsForItsRelease) {
+    TempDir dir;
+    const std::string temporary = dir / ".ALLFILES.LST.held.tmp";
+    WriteWholeFile(temporary, "unfinished");
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        InstallSignalHandlers();
+        if (RememberTemporaryFile(temporary.c_str()) < 0) _exit(2);
+        EndSignalHold outer, inner;
+        HoldEndSignals(outer);
+        HoldEndSignals(inner);
+        raise(SIGTERM);
+        // Still here, and so is the file: the signal was only noted.
+        if (access(temporary.c_str(), F_OK) == 0 && write(report[1], "held", 4) != 4) _exit(3);
+        ReleaseEndSignals(inner);
+        if (write(report[1], " inner", 6) != 6) _exit(3);
+        ReleaseEndSignals(outer);
+        _exit(4);  // the release of the outer hold should have ended the process
+    }
+    close(report[1]);
+    char said[32] = {};
+    std::size_t got = 0;
+    for (ssize_t n; (n = read(report[0], said + got, sizeof said - 1 - got)) > 0;) got += static_cast<std::size_t>(n);
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(std::string(said), "held inner");
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_FALSE(FileExists(temporary));
 }

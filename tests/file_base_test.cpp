@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "expected_lines.h"
 #include "file_base.h"
@@ -85,6 +87,24 @@ TEST(NumberTexts, KilobytesRoundHalfUp) {
         {INT32_MIN, "-2097152"}, {5000000000LL, "4882813"}, {INT64_MIN, "-9007199254740992"},
     };
     for (const auto& c : kCases) EXPECT_EQ(KbText(c.bytes).View(), c.want) << c.bytes;
+}
+
+TEST(NumberTexts, KilobyteColumnIsTheTextRightAlignedInFiveColumns) {
+    // The column has a path of its own below 10,000 KB: each digit count and
+    // both sides of every rounding edge there, and the wider figures beyond.
+    std::vector<std::int64_t> sizes = {0, 1, 511, 512, 10239487, 10239488, 102399487, 102399488,
+                                       2147483647, -1, -512, -10239488, INT32_MIN};
+    for (std::int64_t kb : {1, 9, 10, 99, 100, 999, 1000, 9998, 9999}) {
+        sizes.push_back(kb * 1024 - 513);
+        sizes.push_back(kb * 1024 - 512);
+        sizes.push_back(kb * 1024 + 511);
+    }
+    for (std::int64_t bytes : sizes) {
+        std::string want(KbText(bytes).View());
+        if (want.size() < 5) want.insert(0, 5 - want.size(), ' ');
+        char column[kFileSizeKbTextLongest];
+        EXPECT_EQ(std::string_view(column, PutKbColumn(bytes, column)), want) << bytes;
+    }
 }
 
 TEST(NumberTexts, AreaNumbersHaveThreeDigits) {

@@ -29,6 +29,9 @@ TEST(NewFiles, AgeAgainstToday) {
         {{1994, 1, 5}, 20, 12, 1993, 20, true},
         // The day numbers wrap at 65536 in 2079: 195 for today, 179 for the file.
         {{2080, 1, 1}, 20, 12, 2079, 16, true},
+        // Fields beyond the calendar count as they are: day 32 of month 13.
+        {{2000, 2, 25}, 32, 13, 1999, 28, true},
+        {{2107, 12, 31}, 31, 12, 2107, 0, true},
     };
     EXPECT_EQ(DayNumber(1993, 3, 15), 34050);
     auto list = std::make_unique<NewFilesList>();
