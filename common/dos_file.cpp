@@ -388,7 +388,7 @@ int DosErrorFromWrite(int error) {
 
 void SetWriteFaultAfter(long long bytes) { g_WriteFaultAfter = bytes; }
 
-int OpenRegularFile(DosFile& file, const HostPath& path) {
+int OpenRegularFile(DosFile& file, const HostPath& path, const PathLook* look) {
     if (IsOpen(file)) CloseFile(file);
     ResetState(file);
     ForgetFailure(file);
@@ -397,7 +397,8 @@ int OpenRegularFile(DosFile& file, const HostPath& path) {
     // Told before opening, so that no device is opened and no pipe waited
     // for; a regular file the resolution has just seen needs no second look.
     struct stat info;
-    if (!(path.Examined && S_ISREG(path.Status.st_mode)) && stat(path.CStr(), &info) == 0 && !S_ISREG(info.st_mode))
+    const bool knownRegular = look != nullptr && look->Examined && S_ISREG(look->Status.st_mode);
+    if (!knownRegular && stat(path.CStr(), &info) == 0 && !S_ISREG(info.st_mode))
         return RefusedKind(file, KindOfFile(info.st_mode));
     // The name may have changed in between: the descriptor is checked again,
     // and a pipe put there meanwhile does not block the open.
@@ -460,7 +461,7 @@ bool ReadStandardInputIdentity(FileIdentity& identity) {
     return fstat(STDIN_FILENO, &info) == 0 && RegularFileIdentity(info, identity);
 }
 
-int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, DeviceRule devices) {
+int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, DeviceRule devices, const PathLook* look) {
     // An unfinished replacement still open is dropped, never published.
     if (file.Replacement != Commit::None) AbandonFile(file);
     if (IsOpen(file)) CloseFile(file);
@@ -476,8 +477,8 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, Devic
     // The resolution's look at the name serves where it did not stop at a
     // link that is to be followed.
     struct stat info;
-    const bool examined = path.Examined && (file.NoFollow || !S_ISLNK(path.Status.st_mode));
-    if (examined) info = path.Status;
+    const bool examined = look != nullptr && look->Examined && (file.NoFollow || !S_ISLNK(look->Status.st_mode));
+    if (examined) info = look->Status;
     if (!examined && (file.NoFollow ? lstat(name, &info) : stat(name, &info)) != 0) {
         if (errno != ENOENT) return FailedOpen(file, errno, name);
         // Nothing there yet, or a link that leads to nothing: the new file

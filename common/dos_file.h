@@ -82,7 +82,8 @@ bool IsOpen(const DosFile& file);
 // with error 5 and file.Kind says what it is; the open never waits for the
 // writer of a named pipe nor reads from a device, and never makes a terminal
 // the program's controlling terminal.
-int OpenRegularFile(DosFile& file, const HostPath& path);
+// `look`, from the lookup of `path` just before, spares looking at it again.
+int OpenRegularFile(DosFile& file, const HostPath& path, const PathLook* look = nullptr);
 
 // Reads standard input as a file; closing it leaves standard input itself open.
 int OpenStandardInput(DosFile& file);
@@ -141,8 +142,9 @@ enum class DeviceRule {
 //   refused with error 5, and so is a file this user may not write, which
 //   stays as it is. Under DeviceRule::Refuse a device or a pipe is refused
 //   with error 5 as well.
+// `look`, from the lookup of `path` just before, spares looking at it again.
 int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links = LinkRule::Follow,
-                      DeviceRule devices = DeviceRule::WriteInPlace);
+                      DeviceRule devices = DeviceRule::WriteInPlace, const PathLook* look = nullptr);
 
 // Makes `file` the program's standard output. On a terminal it is shown
 // through `console` at the cursor, as DOS showed it; otherwise stdout carries

@@ -409,8 +409,8 @@ enum class Lookup { Found, Missing, Stopped, TooLong };
 // exists, otherwise the first other spelling in byte order. Missing: neither
 // exists, and Stopped: the directory cannot be searched; the component is
 // then appended as given. TooLong: the path does not fit.
-Lookup AppendSpelling(HostPath& out, std::string_view component) {
-    out.Examined = false;
+Lookup AppendSpelling(HostPath& out, std::string_view component, PathLook& look) {
+    look.Examined = false;
     if (component == "." || component == "..") return AppendBytes(out, component) ? Lookup::Found : Lookup::TooLong;
     const std::size_t before = out.Length;
     const char* spelling = nullptr;
@@ -418,8 +418,8 @@ Lookup AppendSpelling(HostPath& out, std::string_view component) {
         spelling = FindListedSpelling(*listed, component);
     } else {
         if (!AppendBytes(out, component)) return Lookup::TooLong;
-        if (lstat(out.Chars, &out.Status) == 0) {
-            out.Examined = true;
+        if (lstat(out.Chars, &look.Status) == 0) {
+            look.Examined = true;
             return Lookup::Found;
         }
         if (errno != ENOENT) return Lookup::Stopped;
@@ -439,11 +439,12 @@ Lookup AppendSpelling(HostPath& out, std::string_view component) {
 // the whole DOS path as the caller named it, its drive included: a directory
 // below a root that does not depend on the current directory is resolved once
 // and found by its DOS name by every later path in it.
-void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_view key, HostPath& out) {
+void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_view key, HostPath& out,
+                  PathLook& look) {
     out.Length = 0;
     out.Chars[0] = 0;
     out.Valid = false;
-    out.Examined = false;
+    look.Examined = false;
     std::size_t nameAt = dosPath.size();
     while (nameAt > 0 && !IsSeparator(dosPath[nameAt - 1])) --nameAt;
     const std::string_view dosDirectory = key.substr(0, key.size() - (dosPath.size() - nameAt));
@@ -463,10 +464,10 @@ void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_v
     } else {
         // Usually every component exists under its exact name: then one
         // lookup of the whole path does, instead of one per component.
-        if (JoinAsGiven(root, dosPath, out) && out.Length > 0 && lstat(out.Chars, &out.Status) == 0) {
+        if (JoinAsGiven(root, dosPath, out) && out.Length > 0 && lstat(out.Chars, &look.Status) == 0) {
             out.Valid = true;
             // A name that ends in a separator was looked up through a link to a directory.
-            out.Examined = out.Chars[out.Length - 1] != '/';
+            look.Examined = out.Chars[out.Length - 1] != '/';
             return;
         }
         out.Length = 0;
@@ -493,11 +494,11 @@ void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_v
         first = false;
         if (component == "." || component == "..") remember = false;
         if (!searching) {
-            out.Examined = false;
+            look.Examined = false;
             if (!AppendBytes(out, component)) return;
             continue;
         }
-        switch (AppendSpelling(out, component)) {
+        switch (AppendSpelling(out, component, look)) {
             case Lookup::Found:
                 break;
             case Lookup::Missing:
@@ -510,7 +511,7 @@ void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_v
         }
     }
     // A path that ended in a separator keeps it, so it still names a directory.
-    if (!dosPath.empty() && IsSeparator(dosPath.back())) out.Examined = false;
+    if (!dosPath.empty() && IsSeparator(dosPath.back())) look.Examined = false;
     if (!dosPath.empty() && IsSeparator(dosPath.back()) && out.Length > 0 && out.Chars[out.Length - 1] != '/' &&
         !AppendBytes(out, "/"))
         return;
@@ -547,11 +548,14 @@ char UnmappedDriveOf(std::string_view dosPath) {
     return drive != 0 && DriveDirectory(drive) == nullptr ? drive : 0;
 }
 
-void ResolveDosPath(std::string_view dosPath, HostPath& out) {
+void ResolveDosPath(std::string_view dosPath, HostPath& out, PathLook* look) {
+    PathLook unused;
+    PathLook& kept = look != nullptr ? *look : unused;
+    kept.Examined = false;
     out.UnmappedDrive = 0;
     const char drive = DriveLetterOf(dosPath);
     if (drive == 0) {
-        ResolveBelow(IsSeparatorAtStart(dosPath) ? "/" : "", dosPath, dosPath, out);
+        ResolveBelow(IsSeparatorAtStart(dosPath) ? "/" : "", dosPath, dosPath, out, kept);
         return;
     }
     const char* directory = DriveDirectory(drive);
@@ -561,7 +565,6 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out) {
         out.Chars[0] = 0;
         AppendBytes(out, dosPath.substr(0, kHostPathCapacity - 1));
         out.Valid = false;
-        out.Examined = false;
         out.UnmappedDrive = drive;
         return;
     }
@@ -576,7 +579,7 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out) {
         out.Valid = false;
         return;
     }
-    ResolveBelow(rootPath.View(), dosPath.substr(2), dosPath, out);
+    ResolveBelow(rootPath.View(), dosPath.substr(2), dosPath, out, kept);
 }
 
 bool MakeEzyPath(std::string_view value, Text<kEzyPathCapacity>& path) {

@@ -34,20 +34,26 @@ struct HostPath {
     // The drive letter (upper case) of a path whose drive has no directory;
     // the path is then not valid and Chars holds it as given.
     char UnmappedDrive = 0;
-    // What lstat told of the whole path while it was resolved, when the
-    // resolution asked: the open that follows takes it instead of asking again.
-    bool Examined = false;
-    struct stat Status {};
 
     const char* CStr() const { return Chars; }
     std::string_view View() const { return {Chars, Length}; }
+};
+
+// What lstat told of a resolved path when the resolution asked it (Examined);
+// otherwise nothing is known. It is true only of the moment of the lookup,
+// so it is handed only to an open made right after it, which then need not
+// look at the name again.
+struct PathLook {
+    bool Examined = false;
+    struct stat Status {};
 };
 
 // Maps a DOS path (absolute, relative to the current directory, or on a
 // drive) to the host path to open or create.
 // A component that exists under its exact name is taken as it is; otherwise
 // its other spellings are looked for, the first in byte order winning.
-void ResolveDosPath(std::string_view dosPath, HostPath& out);
+// With `look`, what the lookup learnt of the whole path on the way is kept there.
+void ResolveDosPath(std::string_view dosPath, HostPath& out, PathLook* look = nullptr);
 
 // The environment variable that maps a drive: "VELDORIN_DRIVE_C" for C.
 constexpr std::string_view kDriveVariableStem = "VELDORIN_DRIVE_";

@@ -130,11 +130,12 @@ void WriteAreaHeader(AreaHeaders& headers, Console& screen, const AreaRecord& ar
     // Only areas 1 to 400 have a file name; any other area gets no header
     // rather than the name of another area's header.
     HostPath path;
-    if (!AreaFilePath(headers.EzyPath, areaNumber, ".ASC", path)) return;
+    PathLook look;
+    if (!AreaFilePath(headers.EzyPath, areaNumber, ".ASC", path, &look)) return;
     // Anyone who may write in an area directory may have put a link there:
     // a header never writes through one, it takes the link's place.
     OutputFile& file = headers.File;
-    CreateOutput(file, screen, path, LinkRule::Replace);
+    CreateOutput(file, screen, path, LinkRule::Replace, &look);
 
     HeaderLine produced;
     AppendColour(produced, kWhite);

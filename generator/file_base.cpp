@@ -190,7 +190,7 @@ Text<12> AreaNumberText(int areaNumber) {
     return text;
 }
 
-void ResolveEzyFile(const Text<255>& ezyPath, std::string_view relative, HostPath& out) {
+void ResolveEzyFile(const Text<255>& ezyPath, std::string_view relative, HostPath& out, PathLook* look) {
     // EzyPath holds up to 255 characters: join in a buffer that takes both whole.
     char joined[255 + 64];
     const std::string_view prefix = ezyPath.View();
@@ -203,10 +203,11 @@ void ResolveEzyFile(const Text<255>& ezyPath, std::string_view relative, HostPat
     std::size_t length = 0;
     for (char c : prefix) joined[length++] = c;
     for (char c : relative) joined[length++] = c;
-    ResolveDosPath(std::string_view(joined, length), out);
+    ResolveDosPath(std::string_view(joined, length), out, look);
 }
 
-bool AreaFilePath(const Text<255>& ezyPath, int areaNumber, std::string_view extension, HostPath& out) {
+bool AreaFilePath(const Text<255>& ezyPath, int areaNumber, std::string_view extension, HostPath& out,
+                  PathLook* look) {
     if (areaNumber < 1 || areaNumber > kHighestAreaWithPath || extension.size() > 8) {
         out.Valid = false;
         out.Length = 0;
@@ -219,7 +220,7 @@ bool AreaFilePath(const Text<255>& ezyPath, int areaNumber, std::string_view ext
     Append(relative, "\\File");
     Append(relative, AreaNumberText(areaNumber).View());
     Append(relative, extension);
-    ResolveEzyFile(ezyPath, relative.View(), out);
+    ResolveEzyFile(ezyPath, relative.View(), out, look);
     return true;
 }
 
@@ -304,10 +305,11 @@ bool ReadAreaRecord(GeneratorState& state) {
 void OpenAreaFileRecords(GeneratorState& state) {
     // The scan processes only areas that have a path; one without is as unreadable as a missing file.
     HostPath path;
+    PathLook look;
     if (state.AreaNumber > kHighestAreaWithPath ||
-        !AreaFilePath(state.EzyPath, static_cast<int>(state.AreaNumber), ".BBS", path))
+        !AreaFilePath(state.EzyPath, static_cast<int>(state.AreaNumber), ".BBS", path, &look))
         EndWithUnreadableArea(state);
-    if (OpenRegularFile(state.AreaFileRecords, path) != kDosOk) EndWithUnreadableArea(state);
+    if (OpenRegularFile(state.AreaFileRecords, path, &look) != kDosOk) EndWithUnreadableArea(state);
 }
 
 bool ReadFileRecord(GeneratorState& state) {

@@ -115,12 +115,14 @@ std::size_t PutKbColumn(std::int64_t bytes, char* out);
 Text<12> AreaNumberText(int areaNumber);
 
 // EzyPath + relative, resolved on the host.
-void ResolveEzyFile(const Text<255>& ezyPath, std::string_view relative, HostPath& out);
+void ResolveEzyFile(const Text<255>& ezyPath, std::string_view relative, HostPath& out, PathLook* look = nullptr);
 
 // EzyPath + "FileBase\AreaN\File" + AreaNumberText + extension (".BBS" or
 // ".ASC"). Only areas 1 to 400 have one: for any other number it returns
 // false and leaves `out` invalid, so no area is ever given another's path.
-bool AreaFilePath(const Text<255>& ezyPath, int areaNumber, std::string_view extension, HostPath& out);
+// With `look`, the lookup's findings for the open that follows (see PathLook).
+bool AreaFilePath(const Text<255>& ezyPath, int areaNumber, std::string_view extension, HostPath& out,
+                  PathLook* look = nullptr);
 
 // ---- Reading the file base -------------------------------------------------
 // The scan calls these in this order. Each ends the run itself, with its

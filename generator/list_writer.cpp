@@ -15,9 +15,10 @@ namespace {
 
 }  // namespace
 
-void CreateOutput(OutputFile& output, Console& screen, const HostPath& path, LinkRule links) {
+void CreateOutput(OutputFile& output, Console& screen, const HostPath& path, LinkRule links,
+                  const PathLook* look) {
     output.Screen = &screen;
-    const int error = CreateReplacement(output.File, path, links);
+    const int error = CreateReplacement(output.File, path, links, DeviceRule::WriteInPlace, look);
     if (error != kDosOk) EndWithOutputError(output, error, "create");
 }
 

@@ -24,7 +24,9 @@ constexpr int kListWidth = 80;
 
 // Creates the output `path` names, to be written whole or not at all; a
 // failure ends the run with the run-time error report.
-void CreateOutput(OutputFile& output, Console& screen, const HostPath& path, LinkRule links);
+// `look`, from the lookup of `path` just before, spares looking at it again.
+void CreateOutput(OutputFile& output, Console& screen, const HostPath& path, LinkRule links,
+                  const PathLook* look = nullptr);
 
 // A list named in the configuration: a DOS path, through symbolic links,
 // since the list directory is the operator's.

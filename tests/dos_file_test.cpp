@@ -539,6 +539,44 @@ TEST(DosFileReplacements, NamesInTwoLetterCasesAreOneTarget) {
     }
 }
 
+// A path looked up a while ago tells nothing of its file now (the setup
+// editor saves through the path it found when it started): the replacement
+// looks at the name again.
+TEST(DosFileReplacements, APathLookedUpEarlierIsLookedAtAgain) {
+    TempDir dir;
+    const std::string name = dir / "VELDORIN.CFA";
+    WriteWholeFile(name, "old");
+    ASSERT_EQ(chmod(name.c_str(), 0600), 0);
+    PathLook look;
+    HostPath path;
+    ResolveDosPath(name, path, &look);
+    ASSERT_TRUE(look.Examined);
+    auto file = std::make_unique<DosFile>();
+
+    // Its mode changed meanwhile: the new file gets the mode it has now.
+    ASSERT_EQ(chmod(name.c_str(), 0640), 0);
+    ASSERT_EQ(CreateReplacement(*file, path), kDosOk);
+    ASSERT_EQ(WriteBytes(*file, "new"), kDosOk);
+    ASSERT_EQ(CloseFile(*file), kDosOk);
+    struct stat info;
+    ASSERT_EQ(stat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+    // Removed meanwhile: it is made anew.
+    ASSERT_EQ(unlink(name.c_str()), 0);
+    ASSERT_EQ(CreateReplacement(*file, path), kDosOk);
+    ASSERT_EQ(WriteBytes(*file, "newer"), kDosOk);
+    ASSERT_EQ(CloseFile(*file), kDosOk);
+    EXPECT_EQ(ReadWholeFile(name), "newer");
+
+    // A named pipe in its place since: refused, even when handed the lookup
+    // that saw a regular file there, since what was opened is checked.
+    ASSERT_EQ(unlink(name.c_str()), 0);
+    ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+    EXPECT_EQ(OpenRegularFile(*file, path, &look), kAccessDenied);
+    EXPECT_EQ(file->Kind, FileKind::NamedPipe);
+}
+
 // An end signal that comes while the temporary-file table is being changed
 // waits for the outermost hold's release, and then removes the run's
 // temporary files and ends the process by that signal.
