@@ -409,7 +409,7 @@ int OpenRegularFile(DosFile& file, const HostPath& path, const PathLook* look) {
         close(fd);
         return S_ISREG(info.st_mode) ? Failed(file, kAccessDenied, error) : RefusedKind(file, KindOfFile(info.st_mode));
     }
-    // Of the flags F_SETFL sets, the open gave only O_NONBLOCK: none clears it.
+    // Of the flags F_SETFL can change, the open set only O_NONBLOCK: setting none clears it.
     fcntl(fd, F_SETFL, 0);
     file.Fd = fd;
     return kDosOk;
