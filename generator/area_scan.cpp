@@ -128,9 +128,12 @@ void EndRunInOutputs(GeneratorState& state) {
 // Step by step what one counted file goes through before the outputs see it.
 void HandOnFile(GeneratorState& state) {
     FileRecord& file = state.File;
-    // The area's counts; a listed area's go into the totals when it ends.
     ++state.AreaFileCount;
     state.AreaByteCount += file.FileSize;
+    if (state.AreaListed) {
+        ++state.TotalFileCount;
+        state.TotalByteCount += file.FileSize;
+    }
     // The date is decoded where it is used: by the file's line and the new-files list's age test.
     // Written into the record's bytes, so that every output, the ranking and
     // the area header included, shows the replacement.
@@ -148,10 +151,6 @@ void ProcessArea(GeneratorState& state) {
     BeginAreaInOutputs(state, areaNumber);
     while (ReadFileRecord(state)) HandOnFile(state);
     CloseAreaFileRecords(state);
-    if (state.AreaListed) {
-        state.TotalFileCount += state.AreaFileCount;
-        state.TotalByteCount += state.AreaByteCount;
-    }
     EndAreaInOutputs(state, areaNumber);
 }
 
