@@ -116,6 +116,21 @@ constexpr PackedDateTexts kPackedDateTexts = [] {
     return texts;
 }();
 
+// The figures below 10,000 KB right-aligned in four places, blanks in
+// front: "   0" to "9999", made at compile time, so that the column of nearly
+// every file is one copy.
+constexpr std::size_t kNarrowKbPlaces = 4;
+constexpr std::size_t kNarrowKbCount = 10000;
+constexpr auto kNarrowKbTexts = [] {
+    std::array<std::array<char, kNarrowKbPlaces>, kNarrowKbCount> texts{};
+    for (std::size_t value = 0; value < kNarrowKbCount; ++value) {
+        char* const end = texts[value].data() + kNarrowKbPlaces;
+        char* start = PutDecimalBefore(value, end);
+        while (start != texts[value].data()) *--start = ' ';
+    }
+    return texts;
+}();
+
 std::uint64_t Magnitude(std::int64_t bytes) {
     return bytes < 0 ? 0 - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
 }
@@ -140,19 +155,14 @@ char* PutKbTextBefore(std::int64_t bytes, char* end) {
 
 std::size_t PutKbColumn(std::int64_t bytes, char* out) {
     static_assert(kKbColumnWidth == 5 && kFileSizeKbTextLongest >= kKbColumnWidth);
-    // Below 10,000 KB, nearly every file: a blank and four digit places, the
-    // leading zeros blanked, with no loop.
+    // Below 10,000 KB, nearly every file: a blank and the figure's four
+    // places, copied whole from the table.
     if (bytes >= 0) {
         const auto magnitude = static_cast<std::uint64_t>(bytes);
         const std::uint64_t kilobytes = (magnitude >> 10) + ((magnitude >> 9) & 1);
-        if (kilobytes < 10000) {
-            const auto value = static_cast<unsigned>(kilobytes);
+        if (kilobytes < kNarrowKbCount) {
             out[0] = ' ';
-            PutDigitPair(value / 100, out + 1);
-            PutDigitPair(value % 100, out + 3);
-            if (value < 1000) out[1] = ' ';
-            if (value < 100) out[2] = ' ';
-            if (value < 10) out[3] = ' ';
+            std::memcpy(out + 1, kNarrowKbTexts[kilobytes].data(), kNarrowKbPlaces);
             return kKbColumnWidth;
         }
     }
