@@ -12,6 +12,10 @@ namespace {
 
 constexpr std::size_t kBannerLineCapacity = 90;
 
+// The blanks the file line's name is filled with, its whole width.
+constexpr char kBlanks[] = "            ";
+static_assert(sizeof kBlanks - 1 >= kFileNameWidth);
+
 }  // namespace
 
 void CreateCompleteList(CompleteList& list, Console& screen, const Text<50>& name) {
@@ -68,10 +72,13 @@ void WriteAreaHeading(CompleteList& list, const AreaRecord& area, int areaNumber
 std::size_t PutFileLine(const FileRecord& file, char* out) {
     // This runs for every file: the pieces are written straight from the
     // record's bytes, the fixed-width ones copied whole.
-    // The name, filled to its column (its capacity, so it never pushes the rest).
+    // The name, filled to its column (its capacity, so it never pushes the
+    // rest) by a copy of the whole width of blanks behind it, which does
+    // without a loop over the name's length; the kilobyte figure overwrites
+    // the blanks beyond the column.
     static_assert(kFileNameCapacity == kFileNameWidth);
     std::memcpy(out, file.Bytes + kFileNameOffset + 1, kFileNameWidth);
-    for (std::size_t i = GetFileName(file).size(); i < kFileNameWidth; ++i) out[i] = ' ';
+    std::memcpy(out + GetFileName(file).size(), kBlanks, kFileNameWidth);
     std::size_t length = kFileNameWidth;
     // The kilobyte figure right-aligned in its column; a longer one pushes the rest right.
     length += PutKbColumn(file.FileSize, out + length);
