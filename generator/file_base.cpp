@@ -89,7 +89,7 @@ constexpr std::size_t PutDateText(const FileDay& day, char* out) {
 
 // The date text of every packed date, made by PutDateText at compile time in
 // two pieces: "DD-MM-" by the low 9 bits (day and month), and the two or
-// three digits of the year by the high 7.
+// three digits of the year by the high 7, two followed by a blank.
 constexpr std::size_t kDayMonthLength = 6;
 struct PackedDateTexts {
     char DayMonth[512][kDayMonthLength];
@@ -110,7 +110,7 @@ constexpr PackedDateTexts kPackedDateTexts = [] {
         FileDay day;
         DecodeFileDate(static_cast<std::uint16_t>(high << 9), day);
         const std::size_t length = PutDateText(day, text) - kDayMonthLength;
-        for (std::size_t i = 0; i < length; ++i) texts.Year[high][i] = text[kDayMonthLength + i];
+        for (std::size_t i = 0; i < 3; ++i) texts.Year[high][i] = i < length ? text[kDayMonthLength + i] : ' ';
         texts.YearLength[high] = static_cast<std::uint8_t>(length);
     }
     return texts;

@@ -71,8 +71,11 @@ TEST(FileDates, DecodeAndText) {
         EXPECT_EQ(day.Month, c.month);
         EXPECT_EQ(day.Year, c.year);
         EXPECT_EQ(FileDateText(day).View(), c.text);
+        // As the file line writes it: blanks follow up to the longest date's end.
         char line[kPackedDateTextLongest];
-        EXPECT_EQ(std::string_view(line, PutFileDateText(c.packed, line)), c.text) << c.packed;
+        const std::size_t length = PutFileDateText(c.packed, line);
+        EXPECT_EQ(std::string_view(line, length), c.text) << c.packed;
+        EXPECT_EQ(std::string_view(line + length, sizeof line - length), std::string(sizeof line - length, ' '));
     }
     FileDay none;
     EXPECT_FALSE(DecodeFileDate(0xFFFF, none));
