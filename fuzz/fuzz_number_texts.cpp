@@ -35,10 +35,12 @@ void CheckFileDate(std::uint16_t packed) {
     char want[32];
     std::snprintf(want, sizeof want, "%02d-%02d-%d", day.Day, day.Month, day.Year - 1900);
     CheckText(text, want);
-    // The file line's text from the packed value, in a room exactly as large as it may be.
+    // The file line's text from the packed value, in a room exactly as large
+    // as it may be, blanks after it up to the room's end.
     const std::unique_ptr<char[]> room(new char[kPackedDateTextLongest]);
     const std::size_t length = PutFileDateText(packed, room.get());
     FUZZ_CHECK(length == text.Length && std::memcmp(room.get(), want, length) == 0);
+    for (std::size_t i = length; i < kPackedDateTextLongest; ++i) FUZZ_CHECK(room[i] == ' ');
 }
 
 void CheckKb(std::int64_t bytes) {

@@ -12,6 +12,13 @@ namespace {
 
 constexpr std::size_t kBannerLineCapacity = 90;
 
+// The blanks the file line's fills copy: the name's width, the longest date's too.
+constexpr char kBlanks[] = "            ";
+static_assert(sizeof kBlanks - 1 >= kFileNameWidth && sizeof kBlanks - 1 >= kPackedDateTextLongest);
+
+// The date column of a record without a date: as wide as a date before 2000.
+constexpr std::size_t kNoDateWidth = 8;
+
 }  // namespace
 
 void CreateCompleteList(CompleteList& list, Console& screen, const Text<50>& name) {
@@ -67,29 +74,39 @@ void WriteAreaHeading(CompleteList& list, const AreaRecord& area, int areaNumber
 
 std::size_t PutFileLine(const FileRecord& file, char* out) {
     // This runs for every file: the pieces are written straight from the
-    // record's bytes, the fixed-width ones copied whole.
-    // The name, filled to its column (its capacity, so it never pushes the rest).
+    // record's bytes, the fixed-width ones copied whole, and the fills are
+    // copies of a fixed width of blanks, partly overwritten by what follows,
+    // instead of loops.
     static_assert(kFileNameCapacity == kFileNameWidth);
-    std::memcpy(out, file.Bytes + kFileNameOffset + 1, kFileNameWidth);
-    for (std::size_t i = GetFileName(file).size(); i < kFileNameWidth; ++i) out[i] = ' ';
+    static_assert(kFileNameWidth + kKilobyteWidth + 3 + kPackedDateTextLongest >= kDescriptionColumn - 1);
+    const std::uint8_t* const bytes = file.Bytes;
+    const std::size_t nameLength = GetFileName(file).size();
+    const std::size_t descriptionLength = GetFileDescription(file).size();
+    // The name, filled to its column (its capacity, so it never pushes the
+    // rest); what follows overwrites the blanks beyond the column.
+    std::memcpy(out, bytes + kFileNameOffset + 1, kFileNameWidth);
+    std::memcpy(out + nameLength, kBlanks, kFileNameWidth);
     std::size_t length = kFileNameWidth;
     // The kilobyte figure right-aligned in its column; a longer one pushes the rest right.
     length += PutKbColumn(file.FileSize, out + length);
     std::memcpy(out + length, "Kb ", 3);
     length += 3;
-    // A record without a date keeps the date column, blank, so the descriptions stay aligned.
+    // A record without a date keeps the date column, blank, so the
+    // descriptions stay aligned. Either way blanks follow up to the longest
+    // date's end, which is at least the description's column.
     if (file.FileDate != kNoFileDate) {
         length += PutFileDateText(file.FileDate, out + length);
     } else {
-        std::memcpy(out + length, "        ", 8);
-        length += 8;
+        std::memcpy(out + length, kBlanks, kPackedDateTextLongest);
+        length += kNoDateWidth;
     }
-    while (length < kDescriptionColumn - 1) out[length++] = ' ';
+    // The description from its column, or right after a wider kilobyte figure.
+    if (length < kDescriptionColumn - 1) length = kDescriptionColumn - 1;
     // The whole field is copied, whatever its length: the line's room has
     // space for all of it, and the bytes behind the description's length are
     // overwritten by the line's end.
-    std::memcpy(out + length, file.Bytes + kFileDescriptionOffset + 1, kFileDescriptionCapacity);
-    return length + GetFileDescription(file).size();
+    std::memcpy(out + length, bytes + kFileDescriptionOffset + 1, kFileDescriptionCapacity);
+    return length + descriptionLength;
 }
 
 void WriteFileLine(CompleteList& list, const FileRecord& file) {

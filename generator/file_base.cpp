@@ -88,13 +88,16 @@ constexpr std::size_t PutDateText(const FileDay& day, char* out) {
 }
 
 // The date text of every packed date, made by PutDateText at compile time in
-// two pieces: "DD-MM-" by the low 9 bits (day and month), and the two or
-// three digits of the year by the high 7.
-constexpr std::size_t kDayMonthLength = 6;
+// two pieces, each copied whole into the line: "DD-MM" by the low 9 bits
+// (day and month), in eight bytes of which the year overwrites the last
+// three, and "-YY " or "-YYY" by the high 7, a blank after two digits.
+constexpr std::size_t kDayMonthLength = 5;
+constexpr std::size_t kDayMonthCopy = 8;
+constexpr std::size_t kYearCopy = 4;
 struct PackedDateTexts {
-    char DayMonth[512][kDayMonthLength];
-    char Year[128][3];
-    std::uint8_t YearLength[128];
+    char DayMonth[512][kDayMonthCopy];
+    char Year[128][kYearCopy];
+    std::uint8_t Length[128];  // the whole text's, by the year
 };
 
 constexpr PackedDateTexts kPackedDateTexts = [] {
@@ -104,14 +107,30 @@ constexpr PackedDateTexts kPackedDateTexts = [] {
         FileDay day;
         DecodeFileDate(static_cast<std::uint16_t>(low), day);
         PutDateText(day, text);
-        for (std::size_t i = 0; i < kDayMonthLength; ++i) texts.DayMonth[low][i] = text[i];
+        for (std::size_t i = 0; i < kDayMonthCopy; ++i) texts.DayMonth[low][i] = text[i];
     }
     for (unsigned high = 0; high < 128; ++high) {
         FileDay day;
         DecodeFileDate(static_cast<std::uint16_t>(high << 9), day);
-        const std::size_t length = PutDateText(day, text) - kDayMonthLength;
-        for (std::size_t i = 0; i < length; ++i) texts.Year[high][i] = text[kDayMonthLength + i];
-        texts.YearLength[high] = static_cast<std::uint8_t>(length);
+        const std::size_t length = PutDateText(day, text);
+        for (std::size_t i = 0; i < kYearCopy; ++i)
+            texts.Year[high][i] = kDayMonthLength + i < length ? text[kDayMonthLength + i] : ' ';
+        texts.Length[high] = static_cast<std::uint8_t>(length);
+    }
+    return texts;
+}();
+
+// The figures below 10,000 KB right-aligned in four places, blanks in
+// front: "   0" to "9999", made at compile time, so that the column of nearly
+// every file is one copy.
+constexpr std::size_t kNarrowKbPlaces = 4;
+constexpr std::size_t kNarrowKbCount = 10000;
+constexpr auto kNarrowKbTexts = [] {
+    std::array<std::array<char, kNarrowKbPlaces>, kNarrowKbCount> texts{};
+    for (std::size_t value = 0; value < kNarrowKbCount; ++value) {
+        char* const end = texts[value].data() + kNarrowKbPlaces;
+        char* start = PutDecimalBefore(value, end);
+        while (start != texts[value].data()) *--start = ' ';
     }
     return texts;
 }();
@@ -123,10 +142,10 @@ std::uint64_t Magnitude(std::int64_t bytes) {
 }  // namespace
 
 std::size_t PutFileDateText(std::uint16_t packed, char* out) {
-    static_assert(kDayMonthLength + 3 == kPackedDateTextLongest);
-    std::memcpy(out, kPackedDateTexts.DayMonth[packed & 511], kDayMonthLength);
-    std::memcpy(out + kDayMonthLength, kPackedDateTexts.Year[packed >> 9], 3);
-    return kDayMonthLength + kPackedDateTexts.YearLength[packed >> 9];
+    static_assert(kDayMonthCopy <= kPackedDateTextLongest && kDayMonthLength + kYearCopy == kPackedDateTextLongest);
+    std::memcpy(out, kPackedDateTexts.DayMonth[packed & 511], kDayMonthCopy);
+    std::memcpy(out + kDayMonthLength, kPackedDateTexts.Year[packed >> 9], kYearCopy);
+    return kPackedDateTexts.Length[packed >> 9];
 }
 
 char* PutKbTextBefore(std::int64_t bytes, char* end) {
@@ -140,19 +159,14 @@ char* PutKbTextBefore(std::int64_t bytes, char* end) {
 
 std::size_t PutKbColumn(std::int64_t bytes, char* out) {
     static_assert(kKbColumnWidth == 5 && kFileSizeKbTextLongest >= kKbColumnWidth);
-    // Below 10,000 KB, nearly every file: a blank and four digit places, the
-    // leading zeros blanked, with no loop.
+    // Below 10,000 KB, nearly every file: a blank and the figure's four
+    // places, copied whole from the table.
     if (bytes >= 0) {
         const auto magnitude = static_cast<std::uint64_t>(bytes);
         const std::uint64_t kilobytes = (magnitude >> 10) + ((magnitude >> 9) & 1);
-        if (kilobytes < 10000) {
-            const auto value = static_cast<unsigned>(kilobytes);
+        if (kilobytes < kNarrowKbCount) {
             out[0] = ' ';
-            PutDigitPair(value / 100, out + 1);
-            PutDigitPair(value % 100, out + 3);
-            if (value < 1000) out[1] = ' ';
-            if (value < 100) out[2] = ' ';
-            if (value < 10) out[3] = ' ';
+            std::memcpy(out + 1, kNarrowKbTexts[kilobytes].data(), kNarrowKbPlaces);
             return kKbColumnWidth;
         }
     }

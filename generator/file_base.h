@@ -96,8 +96,8 @@ constexpr std::size_t kPackedDateTextLongest = 9;
 constexpr std::size_t kFileSizeKbTextLongest = 8;
 
 // The FileDateText of a packed date that has one (not 0xFFFF), from a table
-// made at compile time; `out` has room for kPackedDateTextLongest
-// characters. Returns the text's length.
+// made at compile time, followed by blanks up to kPackedDateTextLongest
+// characters, which `out` has room for. Returns the text's length.
 std::size_t PutFileDateText(std::uint16_t packed, char* out);
 
 // The KbText of `bytes` written leftwards so that it ends at `end`, which

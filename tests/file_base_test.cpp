@@ -71,8 +71,11 @@ TEST(FileDates, DecodeAndText) {
         EXPECT_EQ(day.Month, c.month);
         EXPECT_EQ(day.Year, c.year);
         EXPECT_EQ(FileDateText(day).View(), c.text);
+        // As the file line writes it: blanks follow up to the longest date's end.
         char line[kPackedDateTextLongest];
-        EXPECT_EQ(std::string_view(line, PutFileDateText(c.packed, line)), c.text) << c.packed;
+        const std::size_t length = PutFileDateText(c.packed, line);
+        EXPECT_EQ(std::string_view(line, length), c.text) << c.packed;
+        EXPECT_EQ(std::string_view(line + length, sizeof line - length), std::string(sizeof line - length, ' '));
     }
     FileDay none;
     EXPECT_FALSE(DecodeFileDate(0xFFFF, none));
@@ -89,6 +92,22 @@ TEST(NumberTexts, KilobytesRoundHalfUp) {
     for (const auto& c : kCases) EXPECT_EQ(KbText(c.bytes).View(), c.want) << c.bytes;
 }
 
+namespace {
+
+// The kilobyte column as KbText gives it: right-aligned in five columns, or whole where it is wider.
+std::string KbColumnWant(std::int64_t bytes) {
+    std::string want(KbText(bytes).View());
+    if (want.size() < 5) want.insert(0, 5 - want.size(), ' ');
+    return want;
+}
+
+std::string KbColumnGot(std::int64_t bytes) {
+    char column[kFileSizeKbTextLongest];
+    return std::string(column, PutKbColumn(bytes, column));
+}
+
+}  // namespace
+
 TEST(NumberTexts, KilobyteColumnIsTheTextRightAlignedInFiveColumns) {
     // The column has a path of its own below 10,000 KB: each digit count and
     // both sides of every rounding edge there, and the wider figures beyond.
@@ -99,12 +118,17 @@ TEST(NumberTexts, KilobyteColumnIsTheTextRightAlignedInFiveColumns) {
         sizes.push_back(kb * 1024 - 512);
         sizes.push_back(kb * 1024 + 511);
     }
-    for (std::int64_t bytes : sizes) {
-        std::string want(KbText(bytes).View());
-        if (want.size() < 5) want.insert(0, 5 - want.size(), ' ');
-        char column[kFileSizeKbTextLongest];
-        EXPECT_EQ(std::string_view(column, PutKbColumn(bytes, column)), want) << bytes;
+    for (std::int64_t bytes : sizes) EXPECT_EQ(KbColumnGot(bytes), KbColumnWant(bytes)) << bytes;
+}
+
+TEST(NumberTexts, KilobyteColumnOfEveryFigureBelowTenThousand) {
+    // The column below 10,000 KB comes from a table: every entry, by the
+    // first and the last byte count that rounds to it.
+    for (std::int64_t kb = 0; kb < 10000; ++kb) {
+        for (std::int64_t bytes : {kb == 0 ? 0 : kb * 1024 - 512, kb * 1024 + 511})
+            ASSERT_EQ(KbColumnGot(bytes), KbColumnWant(bytes)) << bytes;
     }
+    EXPECT_EQ(KbColumnGot(10239488), "10000");
 }
 
 TEST(NumberTexts, AreaNumbersHaveThreeDigits) {
