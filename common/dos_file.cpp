@@ -552,22 +552,31 @@ int ReadRecord(DosFile& file, std::uint8_t* record, std::size_t size, std::size_
     return kDosOk;
 }
 
-int ReadRecordInPlace(DosFile& file, std::size_t size, std::uint8_t* spare, std::uint8_t*& record) {
-    record = nullptr;
+int ReadRecordsInPlace(DosFile& file, std::size_t size, std::uint8_t* spare, std::uint8_t*& records,
+                       std::size_t& count) {
+    records = nullptr;
+    count = 0;
     if (file.Fd < 0 || file.Writing) return kFileNotOpen;
     if (file.Start == file.End) {
         const int error = Refill(file);
         if (error != kDosOk || file.End == 0) return error;
     }
-    if (file.End - file.Start >= size) {
-        record = file.Buffer + file.Start;
-        file.Start += size;
+    // Every whole record in the buffer at once, so that the caller's loop
+    // over them makes no call and no test of the file's per record.
+    const std::size_t whole = (file.End - file.Start) / size;
+    if (whole > 0) {
+        records = file.Buffer + file.Start;
+        count = whole;
+        file.Start += whole * size;
         return kDosOk;
     }
     // The record goes on in the next buffer, or the file ends here.
     std::size_t got = 0;
     const int error = ReadRecord(file, spare, size, got);
-    if (error == kDosOk && got == size) record = spare;
+    if (error == kDosOk && got == size) {
+        records = spare;
+        count = 1;
+    }
     return error;
 }
 

@@ -156,12 +156,14 @@ int AttachStandardOutput(DosFile& file, Console& console);
 // bytes there were: `size`, fewer for a short last record, 0 at the end.
 int ReadRecord(DosFile& file, std::uint8_t* record, std::size_t size, std::size_t& got);
 
-// Reads the next record of `size` bytes without copying it where it can:
-// `record` points at it in the file's buffer, or at `spare` (of `size`
-// bytes), into which a record that straddles the buffer's end is copied. The
-// bytes stay until the next read of the file and may be changed meanwhile.
-// At the end of the file, and for a short last record, `record` is null.
-int ReadRecordInPlace(DosFile& file, std::size_t size, std::uint8_t* spare, std::uint8_t*& record);
+// Reads the next records of `size` bytes without copying them where it can:
+// `records` points at the `count` whole records that follow in the file's
+// buffer, one after the other, or at `spare` (of `size` bytes, count 1), into
+// which a record that straddles the buffer's end is copied. The bytes stay
+// until the next read of the file and may be changed meanwhile. At the end
+// of the file, and for a short last record, `count` is 0 and `records` null.
+int ReadRecordsInPlace(DosFile& file, std::size_t size, std::uint8_t* spare, std::uint8_t*& records,
+                       std::size_t& count);
 
 // True when no byte is left to read (or the file cannot be read further).
 bool AtEndOfFile(DosFile& file);

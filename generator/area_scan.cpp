@@ -149,7 +149,8 @@ void ProcessArea(GeneratorState& state) {
     state.AreaByteCount = 0;
     OpenAreaFileRecords(state);
     BeginAreaInOutputs(state, areaNumber);
-    while (ReadFileRecord(state)) HandOnFile(state);
+    FileCursor cursor;
+    while (ReadFileRecord(state, cursor)) HandOnFile(state);
     CloseAreaFileRecords(state);
     EndAreaInOutputs(state, areaNumber);
 }

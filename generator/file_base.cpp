@@ -326,12 +326,17 @@ void OpenAreaFileRecords(GeneratorState& state) {
     if (OpenRegularFile(state.AreaFileRecords, path, &look) != kDosOk) EndWithUnreadableArea(state);
 }
 
-bool ReadFileRecord(GeneratorState& state) {
+bool ReadFileRecord(GeneratorState& state, FileCursor& cursor) {
     for (;;) {
-        std::uint8_t* bytes = nullptr;
-        const int error = ReadRecordInPlace(state.AreaFileRecords, kFileRecordSize, state.FileBytes, bytes);
-        // A failed read ends the area's records like its end does; a short last record is dropped.
-        if (error != kDosOk || bytes == nullptr) return false;
+        if (cursor.Left == 0) {
+            const int error = ReadRecordsInPlace(state.AreaFileRecords, kFileRecordSize, state.FileBytes,
+                                                 cursor.Next, cursor.Left);
+            // A failed read ends the area's records like its end does; a short last record is dropped.
+            if (error != kDosOk || cursor.Left == 0) return false;
+        }
+        std::uint8_t* bytes = cursor.Next;
+        cursor.Next += kFileRecordSize;
+        --cursor.Left;
         DecodeFileRecord(bytes, state.File);
         if ((state.File.FileFlags & kFileHiddenFlag) == 0) return true;
     }

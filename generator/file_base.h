@@ -140,10 +140,18 @@ bool ReadAreaRecord(GeneratorState& state);
 // Opens the record file of area state.AreaNumber; ends the run when it cannot.
 void OpenAreaFileRecords(GeneratorState& state);
 
+// The records of the area's file that one read brought and that are not
+// delivered yet. The area's loop keeps it as a local, where it can stay in
+// registers: in the state, every line written would make it be read again.
+struct FileCursor {
+    std::uint8_t* Next = nullptr;
+    std::size_t Left = 0;
+};
+
 // Reads the area's next record whose hidden flag is clear into state.File,
 // whose bytes stay until the next read; false at the end of the file. A
-// short last record is dropped.
-bool ReadFileRecord(GeneratorState& state);
+// short last record is dropped. `cursor` starts empty for each area.
+bool ReadFileRecord(GeneratorState& state, FileCursor& cursor);
 
 void CloseAreaFileRecords(GeneratorState& state);
 void CloseAreaDefinitions(GeneratorState& state);

@@ -156,30 +156,37 @@ TEST(DosFileReads, RecordsReadInPlaceAcrossTheBufferBoundary) {
     auto file = std::make_unique<DosFile>();
     ASSERT_EQ(OpenRegularFile(*file, Host(dir / "big.bbs")), kDosOk);
     std::uint8_t spare[110];
-    int inBuffer = 0, inSpare = 0;
-    for (int i = 0; i < 1200; ++i) {
-        std::uint8_t* record = nullptr;
-        ASSERT_EQ(ReadRecordInPlace(*file, sizeof spare, spare, record), kDosOk);
-        ASSERT_NE(record, nullptr) << i;
-        ASSERT_EQ(std::string(reinterpret_cast<const char*>(record), 110), bytes.substr(110 * i, 110)) << i;
-        // Only a record that straddles two reads is copied.
-        if (record == spare) {
-            ++inSpare;
+    std::vector<std::size_t> runs;
+    int next = 0;
+    while (next < 1200) {
+        std::uint8_t* records = nullptr;
+        std::size_t count = 0;
+        ASSERT_EQ(ReadRecordsInPlace(*file, sizeof spare, spare, records, count), kDosOk);
+        ASSERT_GT(count, 0u) << next;
+        ASSERT_LE(next + static_cast<int>(count), 1200);
+        // Only a record that straddles two reads is copied, and it comes alone.
+        if (records == spare) {
+            ASSERT_EQ(count, 1u);
         } else {
-            ASSERT_TRUE(record >= file->Buffer && record + 110 <= file->Buffer + sizeof file->Buffer) << i;
-            ++inBuffer;
+            ASSERT_TRUE(records >= file->Buffer && records + 110 * count <= file->Buffer + sizeof file->Buffer);
         }
+        for (std::size_t i = 0; i < count; ++i, ++next)
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(records + 110 * i), 110), bytes.substr(110 * next, 110))
+                << next;
+        runs.push_back(records == spare ? 0 : count);
     }
-    // 132,000 bytes in reads of 65,536: the records at 65,450 and 131,010 straddle.
-    EXPECT_EQ(inSpare, 2);
-    EXPECT_EQ(inBuffer, 1198);
-    std::uint8_t* record = spare;
-    EXPECT_EQ(ReadRecordInPlace(*file, sizeof spare, spare, record), kDosOk);
-    EXPECT_EQ(record, nullptr);  // the short last record is no record
+    // 132,000 bytes in reads of 65,536: 595 whole records, the one at 65,450
+    // straddling, 595 more, the one at 131,010, and the 8 before the short end.
+    EXPECT_EQ(runs, (std::vector<std::size_t>{595, 0, 595, 0, 8}));
+    std::uint8_t* records = spare;
+    std::size_t count = 9;
+    EXPECT_EQ(ReadRecordsInPlace(*file, sizeof spare, spare, records, count), kDosOk);
+    EXPECT_EQ(records, nullptr);  // the short last record is no record
+    EXPECT_EQ(count, 0u);
     EXPECT_TRUE(AtEndOfFile(*file));
     EXPECT_EQ(CloseFile(*file), kDosOk);
-    EXPECT_EQ(ReadRecordInPlace(*file, sizeof spare, spare, record), kFileNotOpen);
-    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(ReadRecordsInPlace(*file, sizeof spare, spare, records, count), kFileNotOpen);
+    EXPECT_EQ(count, 0u);
 }
 
 TEST(DosFileReads, TextLinesEndAtCrCrLfAndLfAndStopAtCtrlZ) {
