@@ -8,8 +8,10 @@
 # Each run is `veldorin A /HEADER` with the complete list, the new-files list,
 # the top list and the header files. The bases, on each file system:
 #   full      400 areas of 2,500 records (about 110 MB of records)
-#   upper     the same base with its tree in capitals, as copied from DOS
-#             (FILEBASE/AREA1/FILE001.BBS), timed in turn with full
+#   upper     the same base with its tree renamed in capitals, as copied
+#             from DOS (FILEBASE/AREA1/FILE001.BBS), timed in turn with full
+#             on the very same files, so that the difference is the case-blind
+#             lookup's and not where the file system put a newer base
 #   10k       100 areas of 10,000 records
 #   quarter   100 areas of 2,500 records
 # The disk's bases are in build/benchmark; the memory file system's in
@@ -19,8 +21,11 @@
 # many files of the same sizes, replacing them as the run replaces its
 # outputs (a new file, flushed to the disk, renamed over the old one),
 # measured on the same data. Both are timed with a warm cache (one run of
-# each before timing, then alternating); the figures are medians, the
-# upper-case base's ratio the median of its runs' ratios to the full base's.
+# each before timing, then alternating); the times are medians. A ratio is
+# the median of the ratios of each run to the floor timed just before it
+# (the upper-case base's: to the full base's run timed just before it), so
+# that a spell in which the shared machine is slower weighs on both sides of
+# a pair instead of on either median alone.
 # The instructions per record are callgrind's count over a run of 40 areas
 # of 2,500 records less that of 40 areas without records, divided by the
 # 100,000 records.
@@ -58,28 +63,51 @@ run_once() {
   [ "$code" = 0 ] || { echo "benchmark.sh: veldorin failed with exit code $code in $1" >&2; exit 2; }
 }
 
-# make_base DIR AREAS FILES [--upper]: writes the base and runs veldorin once
+# make_base DIR AREAS FILES: writes the base and runs veldorin once
 # on it, which fills the cache and leaves the outputs in place, so every
 # timed run replaces them as a nightly run would.
 make_base() {
   local dir=$1
   rm -rf "$dir"
-  "$bin/make_sample" "$dir" --areas "$2" --files "$3" "${@:4}" >/dev/null
+  "$bin/make_sample" "$dir" --areas "$2" --files "$3" >/dev/null
   run_once "$dir"
 }
 
+# case_tree DIR upper|exact: renames the base's tree in DIR to capitals
+# (FILEBASE/AREA1/FILE001.BBS) or back (FileBase/Area1/File001.BBS), in one
+# perl process; the header files the runs wrote keep their names.
+case_tree() {
+  perl -e '
+    my ($base, $upper) = @ARGV;
+    my ($from, $to) = $upper ? ("FileBase", "FILEBASE") : ("FILEBASE", "FileBase");
+    sub move { rename $_[0], $_[1] or die "benchmark.sh: rename $_[0]: $!\n" }
+    move("$base/$from", "$base/$to");
+    opendir(my $tree, "$base/$to") or die "benchmark.sh: $base/$to: $!\n";
+    for my $area (grep { /^area\d+$/i } readdir $tree) {
+      my $area_to = ($upper ? "AREA" : "Area") . substr($area, 4);
+      move("$base/$to/$area", "$base/$to/$area_to");
+      opendir(my $files, "$base/$to/$area_to") or die "benchmark.sh: $base/$to/$area_to: $!\n";
+      for my $file (grep { /^file\d+\.bbs$/i } readdir $files) {
+        move("$base/$to/$area_to/$file", "$base/$to/$area_to/" . ($upper ? uc $file : "File" . substr($file, 4, 3) . ".BBS"));
+      }
+    }' "$1/ezy" "$([ "$2" = upper ] && echo 1 || echo 0)"
+}
+
 # measure FS ROOT NAME AREAS FILES: prints
-#   "fs name areas files input_bytes output_bytes median floor peak_kib"
-# and, for the full size, a second line for its upper-case copy, timed in
+#   "fs name areas files input_bytes output_bytes median floor peak_kib ratio"
+# and, for the full size, a second line for its tree in capitals, timed in
 # turn with it: "fs upper areas files input_bytes output_bytes median floor
-# peak_kib ratio_to_full".
+# peak_kib ratio ratio_to_full".
 measure() {
   local fs=$1 root=$2 name=$3 areas=$4 files=$5 dir=$2/$3 upper=
   echo "benchmark: $fs, $name size, $areas areas of $files records, $runs runs" >&2
   make_base "$dir" "$areas" "$files"
   if [ "$name" = full ]; then
-    upper=$root/upper
-    make_base "$upper" "$areas" "$files" --upper
+    # One run in capitals before the timing too.
+    upper=1
+    case_tree "$dir" upper
+    run_once "$dir"
+    case_tree "$dir" exact
   fi
   # The inputs: everything in the base but the outputs the warm-up left there.
   local inputs=()
@@ -96,16 +124,21 @@ measure() {
   local output_bytes
   output_bytes=$(awk '{ s += $1 } END { print s + 0 }' "$floor_dir.sizes")
   "$bin/bench_measure" floor "$floor_dir.list" "${inputs[@]}" >/dev/null
-  local times=() floors=() uppers=() paired=() peak=0 upper_peak=0 seconds
+  local times=() floors=() ratios=() uppers=() upper_ratios=() paired=() peak=0 upper_peak=0 seconds floor_seconds
   for _ in $(seq "$runs"); do
-    floors+=("$("$bin/bench_measure" floor "$floor_dir.list" "${inputs[@]}")")
+    floor_seconds=$("$bin/bench_measure" floor "$floor_dir.list" "${inputs[@]}")
+    floors+=("$floor_seconds")
     run_once "$dir"
     seconds=$run_seconds
     times+=("$seconds")
+    ratios+=("$(awk -v r="$seconds" -v f="$floor_seconds" 'BEGIN { print r / f }')")
     if [ "$run_peak" -gt "$peak" ]; then peak=$run_peak; fi
     if [ -n "$upper" ]; then
-      run_once "$upper"
+      case_tree "$dir" upper
+      run_once "$dir"
+      case_tree "$dir" exact
       uppers+=("$run_seconds")
+      upper_ratios+=("$(awk -v r="$run_seconds" -v f="$floor_seconds" 'BEGIN { print r / f }')")
       paired+=("$(awk -v u="$run_seconds" -v e="$seconds" 'BEGIN { print u / e }')")
       if [ "$run_peak" -gt "$upper_peak" ]; then upper_peak=$run_peak; fi
     fi
@@ -113,11 +146,11 @@ measure() {
   rm -rf "$floor_dir" "$floor_dir.sizes" "$floor_dir.list"
   local floor
   floor=$(printf '%s\n' "${floors[@]}" | median)
-  echo "$fs $name $areas $files $input_bytes $output_bytes $(printf '%s\n' "${times[@]}" | median) $floor $peak"
+  echo "$fs $name $areas $files $input_bytes $output_bytes $(printf '%s\n' "${times[@]}" | median) $floor $peak" \
+       "$(printf '%s\n' "${ratios[@]}" | median)"
   if [ -n "$upper" ]; then
     echo "$fs upper $areas $files $input_bytes $output_bytes $(printf '%s\n' "${uppers[@]}" | median) $floor" \
-         "$upper_peak $(printf '%s\n' "${paired[@]}" | median)"
-    rm -rf "$upper"
+         "$upper_peak $(printf '%s\n' "${upper_ratios[@]}" | median) $(printf '%s\n' "${paired[@]}" | median)"
   fi
 }
 
@@ -157,7 +190,7 @@ if [ -n "$memory_scratch" ]; then
 fi
 per_record=$(instructions_per_record)
 
-echo "veldorin A /HEADER, all four outputs; $runs runs per figure, warm cache, median times; $(nproc) cores (nproc)"
+echo "veldorin A /HEADER, all four outputs; $runs runs per figure, warm cache, median times, ratios the medians of paired runs; $(nproc) cores (nproc)"
 [ -n "$memory_scratch" ] || echo "no /dev/shm: the memory file system is not measured"
 printf '%s\n' "$results" | awk -v per_record="$per_record" '
   BEGIN {
@@ -166,9 +199,9 @@ printf '%s\n' "$results" | awk -v per_record="$per_record" '
   }
   {
     printf "%-7s %-8s %6d x %5d %9.1f %9.1f %9.3f %9.3f %6.2fx %8.0f %10d\n",
-           $1, $2, $3, $4, $5 / 1e6, $6 / 1e6, $7, $8, $7 / $8, $5 / 1e6 / $7, $9
-    ratio[$1, $2] = $7 / $8; peak[$1, $2] = $9; seen[$1] = 1
-    if ($2 == "upper") upper[$1] = $10
+           $1, $2, $3, $4, $5 / 1e6, $6 / 1e6, $7, $8, $10, $5 / 1e6 / $7, $9
+    ratio[$1, $2] = $10; peak[$1, $2] = $9; seen[$1] = 1
+    if ($2 == "upper") upper[$1] = $11
   }
   function target(label, shown, met) {
     printf "target %-56s %10s  %s\n", label ":", shown, met ? "met" : "MISSED"
