@@ -54,6 +54,15 @@ void FillTo(Text<N>& text, std::size_t width) {
     text.Length = static_cast<std::uint8_t>(end);
 }
 
+// Appends `count` copies of `c`, as many as fit.
+template <std::size_t N>
+void AppendRepeated(Text<N>& text, char c, std::size_t count) {
+    const std::size_t room = N - text.Length;
+    const std::size_t length = count < room ? count : room;
+    std::memset(text.Chars + text.Length, c, length);
+    text.Length = static_cast<std::uint8_t>(text.Length + length);
+}
+
 // Appends the decimal form of `value`: no leading zeros or blanks, "-" when negative.
 template <std::size_t N>
 void AppendDecimal(Text<N>& text, std::int64_t value) {

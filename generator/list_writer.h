@@ -67,7 +67,7 @@ void AppendEdge(Text<N>& line, char left, std::initializer_list<int> widths, cha
     for (int width : widths) {
         if (!first) Append(line, tee);
         first = false;
-        for (int i = 0; i < width; ++i) Append(line, kHorizontal);
+        AppendRepeated(line, kHorizontal, width < 0 ? 0 : static_cast<std::size_t>(width));
     }
     if (right != 0) Append(line, right);
 }
