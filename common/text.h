@@ -44,16 +44,6 @@ void Append(Text<N>& text, char c) {
     if (text.Length < N) text.Chars[text.Length++] = c;
 }
 
-// Appends spaces until the text is `width` characters long; a text that is
-// already that long or longer stays unchanged.
-template <std::size_t N>
-void FillTo(Text<N>& text, std::size_t width) {
-    const std::size_t end = width < N ? width : N;
-    if (text.Length >= end) return;
-    std::memset(text.Chars + text.Length, ' ', end - text.Length);
-    text.Length = static_cast<std::uint8_t>(end);
-}
-
 // Appends `count` copies of `c`, as many as fit.
 template <std::size_t N>
 void AppendRepeated(Text<N>& text, char c, std::size_t count) {
@@ -61,6 +51,13 @@ void AppendRepeated(Text<N>& text, char c, std::size_t count) {
     const std::size_t length = count < room ? count : room;
     std::memset(text.Chars + text.Length, c, length);
     text.Length = static_cast<std::uint8_t>(text.Length + length);
+}
+
+// Appends spaces until the text is `width` characters long; a text that is
+// already that long or longer stays unchanged.
+template <std::size_t N>
+void FillTo(Text<N>& text, std::size_t width) {
+    if (text.Length < width) AppendRepeated(text, ' ', width - text.Length);
 }
 
 // Appends the decimal form of `value`: no leading zeros or blanks, "-" when negative.
