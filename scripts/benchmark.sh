@@ -93,6 +93,14 @@ case_tree() {
     }' "$1/ezy" "$([ "$2" = upper ] && echo 1 || echo 0)"
 }
 
+# run_in_capitals DIR: one run on the base in DIR with its tree in capitals,
+# which is renamed back after it.
+run_in_capitals() {
+  case_tree "$1" upper
+  run_once "$1"
+  case_tree "$1" exact
+}
+
 # measure FS ROOT NAME AREAS FILES: prints
 #   "fs name areas files input_bytes output_bytes median floor peak_kib ratio"
 # and, for the full size, a second line for its tree in capitals, timed in
@@ -105,9 +113,7 @@ measure() {
   if [ "$name" = full ]; then
     # One run in capitals before the timing too.
     upper=1
-    case_tree "$dir" upper
-    run_once "$dir"
-    case_tree "$dir" exact
+    run_in_capitals "$dir"
   fi
   # The inputs: everything in the base but the outputs the warm-up left there.
   local inputs=()
@@ -134,9 +140,7 @@ measure() {
     ratios+=("$(awk -v r="$seconds" -v f="$floor_seconds" 'BEGIN { print r / f }')")
     if [ "$run_peak" -gt "$peak" ]; then peak=$run_peak; fi
     if [ -n "$upper" ]; then
-      case_tree "$dir" upper
-      run_once "$dir"
-      case_tree "$dir" exact
+      run_in_capitals "$dir"
       uppers+=("$run_seconds")
       upper_ratios+=("$(awk -v r="$run_seconds" -v f="$floor_seconds" 'BEGIN { print r / f }')")
       paired+=("$(awk -v u="$run_seconds" -v e="$seconds" 'BEGIN { print u / e }')")
