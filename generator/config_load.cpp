@@ -1,6 +1,8 @@
 // Loading the configuration record.
 #include "config_load.h"
 
+#include "file_base.h"
+
 #include "program_end.h"
 
 void LoadConfiguration(GeneratorState& state) {
@@ -17,11 +19,12 @@ void LoadConfiguration(GeneratorState& state) {
     }
     // Any other failed open (no permission to read, not a regular file)
     // shows at the read, which finds the file not open.
-    std::uint8_t record[kListConfigSize];
-    std::size_t got = 0;
-    const int readError = ReadRecord(state.ConfigFile, record, sizeof record, got);
+    std::uint8_t spare[kListConfigSize];
+    RecordCursor cursor;
+    int readError = kDosOk;
+    const std::uint8_t* record = NextRecord(state.ConfigFile, sizeof spare, spare, cursor, readError);
     if (readError != kDosOk) EndWithFileError(state.Screen, readError, "read", state.ConfigFile);
-    if (got < sizeof record) EndWithRunTimeError(state.Screen, kReadPastEnd, "read", choice.Path.View());
+    if (record == nullptr) EndWithRunTimeError(state.Screen, kReadPastEnd, "read", choice.Path.View());
     DecodeListConfig(record, state.Config);
     // Bytes after the first record are never read; a failed close of a file
     // that was only read loses nothing.

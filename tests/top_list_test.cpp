@@ -44,7 +44,7 @@ struct Offered {
 void OfferFile(TopList& top, const Offered& offered) {
     std::string bytes = FileRecordBytes({offered.name, offered.description, 1234, 0, 0, "Somebody", offered.downloads});
     FileRecord file;
-    DecodeFileRecord(reinterpret_cast<std::uint8_t*>(bytes.data()), file);
+    DecodeFileRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()), file);
     RankFile(top, file);
 }
 
@@ -62,18 +62,18 @@ struct TopListRun {
         State->Screen.Capture = &Screen;
         Assign(State->Config.TopList, topList);
         State->Config.TopEntries = entries;
-        EnableOutputs(*State);
+        EnableRunOutputs(*State);
     }
     ~TopListRun() { std::filesystem::current_path(Previous); }
 
     void Offer(const std::vector<Offered>& files) {
-        for (const auto& offered : files) OfferFile(State->Top, offered);
+        for (const auto& offered : files) OfferFile(State->Outputs.Top, offered);
     }
 
     // The exit code the list's writing ended the run with, or -1 when it returned.
     int Write() {
         try {
-            WriteTopList(State->Top, State->Screen);
+            WriteTopList(State->Outputs.Top, State->Screen);
         } catch (const ProgramEnd& end) {
             FlushConsole(State->Screen);
             return end.Code;
@@ -153,8 +153,8 @@ TEST(TopList, EntriesAboveTheTableAreLimitedTo100) {
         EXPECT_EQ(run.Write(), -1) << entries;
         EXPECT_EQ(ReadWholeFile(run.Dir / "TOP.LST"), ExpectedList(rows)) << entries;
         // What fell off the end sits in the overflow slot, and nothing lies beyond it.
-        EXPECT_EQ(run.State->Top.Table.Count[101], 20) << entries;
-        EXPECT_EQ(run.State->Top.Table.FileName[101].View(), "F20.ZIP") << entries;
+        EXPECT_EQ(run.State->Outputs.Top.Table.Count[101], 20) << entries;
+        EXPECT_EQ(run.State->Outputs.Top.Table.FileName[101].View(), "F20.ZIP") << entries;
     }
 }
 
