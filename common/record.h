@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "text.h"
@@ -44,8 +43,7 @@ template <std::size_t N>
 void GetText(const std::uint8_t* bytes, std::size_t offset, Text<N>& text) {
     const std::uint8_t stored = bytes[offset];
     text.Length = stored > N ? static_cast<std::uint8_t>(N) : stored;
-    // All N characters, whatever the length: one copy of a fixed size.
-    std::memcpy(text.Chars, bytes + offset + 1, N);
+    for (std::size_t i = 0; i < N; ++i) text.Chars[i] = static_cast<char>(bytes[offset + 1 + i]);
 }
 
 // A stored text of capacity N read where it lies, without a copy: the

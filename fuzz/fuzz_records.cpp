@@ -3,7 +3,8 @@
 // is decoded and encoded again keeps its bytes, only length bytes above a
 // field's capacity coming back as the capacity. The file record's line of
 // the lists, built from the decoded record, equals the line put together
-// piece by piece with printf, and stays in its room.
+// piece by piece with printf, and stays in its room; the record's texts
+// are read where they lie, never changed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,12 @@ void CheckAreaRecord(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(area.AreaFlags == bytes[31]);
     FUZZ_CHECK(area.AreaGroup == bytes[33]);
     FUZZ_CHECK(area.AreaSecurity == Le16(bytes.get(), 42));
+}
+
+// A text read where it lies: behind the field's length byte, at most `capacity` characters.
+void CheckTextInPlace(std::string_view text, const std::uint8_t* field, std::size_t capacity) {
+    FUZZ_CHECK(text.data() == reinterpret_cast<const char*>(field + 1));
+    FUZZ_CHECK(text.size() == (field[0] < capacity ? field[0] : capacity));
 }
 
 std::string Stored(const std::uint8_t* field, std::size_t capacity) {
@@ -64,12 +71,12 @@ void CheckFileRecord(const std::uint8_t* data, std::size_t size) {
     const auto bytes = ExactCopy(data, size, kFileRecordSize);
     FileRecord file;
     DecodeFileRecord(bytes.get(), file);
-    CheckDecodedText(file.FileName, bytes.get() + 0);
-    CheckDecodedText(file.FileDescription, bytes.get() + 13);
+    CheckTextInPlace(file.FileName, bytes.get() + 0, 12);
+    CheckTextInPlace(file.FileDescription, bytes.get() + 13, 50);
     FUZZ_CHECK(static_cast<std::uint32_t>(file.FileSize) == Le32(bytes.get(), 64));
     FUZZ_CHECK(file.FileDate == Le16(bytes.get(), 68));
     FUZZ_CHECK(file.FileFlags == bytes[70]);
-    CheckDecodedText(file.FileUploader, bytes.get() + 72);
+    CheckTextInPlace(file.FileUploader, bytes.get() + 72, 35);
     FUZZ_CHECK(file.FileDownloads == Le16(bytes.get(), 108));
     CheckFileLine(file, bytes.get());
 }

@@ -118,11 +118,11 @@ void TrackAreaBest(AreaHeaders& headers, const FileRecord& file) {
     AreaBest& best = headers.Best;
     // Strict: among equal counts the first file stays, and 0 downloads never count.
     if (file.FileDownloads <= best.Count) return;
-    best.FileName = file.FileName;
+    Assign(best.FileName, file.FileName);
     best.Count = file.FileDownloads;
-    best.Description = file.FileDescription;
+    Assign(best.Description, file.FileDescription);
     best.Size = file.FileSize;
-    best.Uploader = file.FileUploader;
+    Assign(best.Uploader, file.FileUploader);
 }
 
 void WriteAreaHeader(AreaHeaders& headers, Console& screen, const AreaRecord& area, int areaNumber,

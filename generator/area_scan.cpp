@@ -41,7 +41,7 @@ void ShowProgress(GeneratorState& state, bool headerOnly) {
 // once for both lists.
 void HandOnFile(GeneratorState& state, FileRecord& file, Handover& handed) {
     // Every output, the ranking and the area header included, shows the replacement.
-    if (file.FileDescription.Empty()) Assign(file.FileDescription, kNoDescription);
+    if (file.FileDescription.empty()) file.FileDescription = kNoDescription;
     if (handed.AreaListed) BuildFileLine(file, handed.Line);
     CountFileInOutputs(state.Outputs, handed);
 }

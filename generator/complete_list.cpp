@@ -54,7 +54,7 @@ void BuildFileLine(const FileRecord& file, FileLine& line) {
     char* const out = line.Chars;
     // The name in its column of blanks: its capacity, so it never pushes the rest.
     std::memset(out, ' ', kFileNameWidth);
-    std::memcpy(out, file.FileName.Chars, file.FileName.Length);
+    std::memcpy(out, file.FileName.data(), file.FileName.size());
     std::size_t length = kFileNameWidth;
     // The kilobyte figure right-aligned in its column; a longer one pushes the rest right.
     length += PutKbColumn(file.FileSize, out + length);
@@ -71,10 +71,8 @@ void BuildFileLine(const FileRecord& file, FileLine& line) {
     }
     // The description from its column, or right after a wider kilobyte figure.
     if (length < kDescriptionColumn - 1) length = kDescriptionColumn - 1;
-    // The whole field is copied, one copy of a fixed size: the line has room
-    // for it, and what lies behind the description's length is not the line's.
-    std::memcpy(out + length, file.FileDescription.Chars, kFileDescriptionCapacity);
-    line.Length = length + file.FileDescription.Length;
+    std::memcpy(out + length, file.FileDescription.data(), file.FileDescription.size());
+    line.Length = length + file.FileDescription.size();
 }
 
 void WriteAreaTotals(CompleteList& list, std::int64_t fileCount, std::int64_t byteCount) {

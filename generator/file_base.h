@@ -28,16 +28,18 @@ struct AreaRecord {
     std::uint16_t AreaSecurity = 0; // offset 42
 };
 
-// A file record as the scan hands it to the outputs: every field decoded
-// from the 110 bytes read, so nothing refers back into the file's buffer.
-constexpr std::size_t kFileNameCapacity = 12, kFileDescriptionCapacity = 50;
+// A file record as the scan owns it: every field decoded from the 110 bytes
+// read. The texts are views of those bytes, cut to their capacity, which are
+// only read and stay until the next record is read; an output that keeps a
+// text copies it (most records are never copied at all).
+constexpr std::size_t kFileNameCapacity = 12, kFileDescriptionCapacity = 50, kFileUploaderCapacity = 35;
 struct FileRecord {
-    Text<kFileNameCapacity> FileName;                // offset 0
-    Text<kFileDescriptionCapacity> FileDescription;  // offset 13
+    std::string_view FileName;        // offset 0
+    std::string_view FileDescription; // offset 13
     std::int32_t FileSize = 0;        // offset 64
     std::uint16_t FileDate = 0;       // offset 68, packed
     std::uint8_t FileFlags = 0;       // offset 70; bit 5 hides the record
-    Text<35> FileUploader;            // offset 72
+    std::string_view FileUploader;    // offset 72
     std::uint16_t FileDownloads = 0;  // offset 108
 };
 

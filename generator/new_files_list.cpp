@@ -19,9 +19,10 @@ void SetNewFilesToday(NewFilesList& list, const DosDate& today) {
 
 bool IsNewFile(const NewFilesList& list, std::uint16_t fileDate) {
     // A record without a date has no age; it is never taken for a new file.
-    DosDate date;
-    if (!DecodeFileDate(fileDate, date)) return false;
-    const auto age = static_cast<std::uint16_t>(list.TodayNumber - DayNumber(date));
+    if (fileDate == kNoFileDate) return false;
+    // DayNumber of the packed fields: the year minus 1900 is the year field plus 80.
+    const unsigned number = 365u * ((fileDate >> 9) + 80u) + 30u * (((fileDate >> 5) & 15u) + 1) + (fileDate & 31u) + 1;
+    const auto age = static_cast<std::uint16_t>(list.TodayNumber - number);
     // A day count of 0 or below admits nothing: an age is never below it.
     return static_cast<int>(age) < list.Days;
 }

@@ -39,9 +39,9 @@ void RankFile(TopList& top, const FileRecord& file) {
     int place = 1;
     while (table.Count[place] >= count) ++place;
     for (int j = entries; j >= place; --j) CopyEntry(table, j, j + 1);
-    table.FileName[place] = file.FileName;
+    Assign(table.FileName[place], file.FileName);
     table.Count[place] = count;
-    table.Description[place] = file.FileDescription;
+    Assign(table.Description[place], file.FileDescription);
 }
 
 void WriteTopList(TopList& top, Console& screen) {

@@ -36,12 +36,12 @@ TEST(FileBaseRecords, FileRecordFieldsAtTheirOffsets) {
     PutLe16(bytes, 108, 40000);
     FileRecord file;
     DecodeFileRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()), file);
-    EXPECT_EQ(file.FileName.View(), "PKZ204G.EXE");
-    EXPECT_EQ(file.FileDescription.View(), "PKZip 2.04g archiver");
+    EXPECT_EQ(file.FileName, "PKZ204G.EXE");
+    EXPECT_EQ(file.FileDescription, "PKZip 2.04g archiver");
     EXPECT_EQ(file.FileSize, -2);
     EXPECT_EQ(file.FileDate, 0x1A44);
     EXPECT_EQ(file.FileFlags, 0xDF);
-    EXPECT_EQ(file.FileUploader.View(), "Sysop");
+    EXPECT_EQ(file.FileUploader, "Sysop");
     EXPECT_EQ(file.FileDownloads, 40000);
 }
 
@@ -52,9 +52,9 @@ TEST(FileBaseRecords, OverlongLengthBytesReadAsTheCapacity) {
     PutByte(bytes, 72, 200);
     FileRecord file;
     DecodeFileRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()), file);
-    EXPECT_EQ(file.FileName.View(), std::string(12, 'x'));
-    EXPECT_EQ(file.FileDescription.View(), std::string(50, 'x'));
-    EXPECT_EQ(file.FileUploader.View(), std::string(35, 'x'));
+    EXPECT_EQ(file.FileName, std::string(12, 'x'));
+    EXPECT_EQ(file.FileDescription, std::string(50, 'x'));
+    EXPECT_EQ(file.FileUploader, std::string(35, 'x'));
 }
 
 TEST(FileDates, DecodeAndText) {
