@@ -7,7 +7,10 @@ namespace {
 
 constexpr std::string_view kDefaultGroups = "ABCDEFGHIJKLMNOPQRSTUVWXY*";
 constexpr std::uint8_t kAreaListFlag = 0x10;
-constexpr std::string_view kNoDescription = "Not Described Yet";
+// The description of a record without one, in a field of the description's
+// capacity as every description view has behind it.
+constexpr char kNoDescriptionField[kFileDescriptionCapacity + 1] = "Not Described Yet";
+constexpr std::string_view kNoDescription(kNoDescriptionField);
 
 bool InGroupSet(const GeneratorState& state, std::uint8_t group) {
     for (char entry : state.GroupSet.View())

@@ -52,9 +52,10 @@ void BuildFileLine(const FileRecord& file, FileLine& line) {
     static_assert(kFileNameCapacity == kFileNameWidth);
     static_assert(kFileNameWidth + kKilobyteWidth + 3 + kPackedDateTextLongest >= kDescriptionColumn - 1);
     char* const out = line.Chars;
-    // The name in its column of blanks: its capacity, so it never pushes the rest.
-    std::memset(out, ' ', kFileNameWidth);
-    std::memcpy(out, file.FileName.data(), file.FileName.size());
+    // The name's whole field, then blanks behind its length to the column's
+    // end: the column is its capacity, so it never pushes the rest.
+    std::memcpy(out, file.FileName.data(), kFileNameWidth);
+    for (std::size_t i = file.FileName.size(); i < kFileNameWidth; ++i) out[i] = ' ';
     std::size_t length = kFileNameWidth;
     // The kilobyte figure right-aligned in its column; a longer one pushes the rest right.
     length += PutKbColumn(file.FileSize, out + length);
@@ -71,7 +72,8 @@ void BuildFileLine(const FileRecord& file, FileLine& line) {
     }
     // The description from its column, or right after a wider kilobyte figure.
     if (length < kDescriptionColumn - 1) length = kDescriptionColumn - 1;
-    std::memcpy(out + length, file.FileDescription.data(), file.FileDescription.size());
+    // The whole field, one copy of a fixed size; the line ends at the text's length.
+    std::memcpy(out + length, file.FileDescription.data(), kFileDescriptionCapacity);
     line.Length = length + file.FileDescription.size();
 }
 

@@ -31,7 +31,9 @@ struct AreaRecord {
 // A file record as the scan owns it: every field decoded from the 110 bytes
 // read. The texts are views of those bytes, cut to their capacity, which are
 // only read and stay until the next record is read; an output that keeps a
-// text copies it (most records are never copied at all).
+// text copies it (most records are never copied at all). A text view always
+// begins a whole field of its capacity, so a line may copy the field whole
+// and keep the view's length.
 constexpr std::size_t kFileNameCapacity = 12, kFileDescriptionCapacity = 50, kFileUploaderCapacity = 35;
 struct FileRecord {
     std::string_view FileName;        // offset 0
