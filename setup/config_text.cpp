@@ -17,8 +17,6 @@ const std::string_view kConfigFieldNames[kFieldCount + 1] = {
 
 namespace {
 
-constexpr std::string_view kShowCommand = "--show";
-constexpr std::string_view kSetCommand = "--set";
 
 // The code point of the UTF-8 character at `at`, or -1 where no whole
 // character starts; `size` is its length in bytes, 1 after such a byte.
@@ -199,8 +197,6 @@ bool ApplyAssignment(SetupState& state, std::string_view assignment, std::string
     state.FieldText[field] = text;
     return true;
 }
-
-bool IsConfigCommand(std::string_view argument) { return argument == kShowCommand || argument == kSetCommand; }
 
 int RunConfigCommand(SetupState& state, int argumentCount, const char* const* arguments) {
     const bool show = arguments[0] == kShowCommand;

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "config_text.h"
 #include "dos_path.h"
 #include "form.h"
 #include "program_end.h"

@@ -6,6 +6,12 @@
 
 #include "setup_state.h"
 
+// The first arguments that start a command on the configuration as text
+// (see config_text.h), rather than the form.
+constexpr std::string_view kShowCommand = "--show";
+constexpr std::string_view kSetCommand = "--set";
+inline bool IsConfigCommand(std::string_view argument) { return argument == kShowCommand || argument == kSetCommand; }
+
 // ConfigFileName for the configuration named on the command line: the stem
 // and the argument's first character.
 void NameConfigFile(SetupState& state, std::string_view argument);

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "config_text.h"
+#include "driver.h"
 #include "setup_state.h"
 #include "system.h"
 
