@@ -146,11 +146,12 @@ constexpr std::uint64_t Kilobytes(std::int64_t bytes) {
     return (magnitude >> 10) + ((magnitude >> 9) & 1);
 }
 
-// The kilobyte text of `bytes`, written leftwards so that it ends at `end`,
-// which has room before it for 21 characters; returns where it begins.
-char* PutKbTextBefore(std::int64_t bytes, char* end) {
-    char* start = PutDecimalBefore(Kilobytes(bytes), end);
-    if (bytes < 0) *--start = '-';
+// The kilobyte text of a count of `kilobytes`, "-" in front when the count
+// was `negative`, written leftwards so that it ends at `end`, which has room
+// before it for 21 characters; returns where it begins.
+char* PutKbTextBefore(std::uint64_t kilobytes, bool negative, char* end) {
+    char* start = PutDecimalBefore(kilobytes, end);
+    if (negative) *--start = '-';
     return start;
 }
 
@@ -176,7 +177,7 @@ std::size_t PutKbColumn(std::int64_t bytes, char* out) {
     // narrow one, and copied from as far in front of the end as it is wide.
     char figure[kKbTextRoom];
     char* const figureEnd = figure + sizeof figure;
-    const auto length = static_cast<std::size_t>(figureEnd - PutKbTextBefore(bytes, figureEnd));
+    const auto length = static_cast<std::size_t>(figureEnd - PutKbTextBefore(kilobytes, bytes < 0, figureEnd));
     const std::size_t shown = length > kKbColumnWidth ? length : kKbColumnWidth;
     if (length < kKbColumnWidth) std::memset(figureEnd - kKbColumnWidth, ' ', kKbColumnWidth - length);
     std::memcpy(out, figureEnd - shown, shown);
@@ -193,7 +194,7 @@ Text<12> FileDateText(const DosDate& date) {
 Text<24> KbText(std::int64_t bytes) {
     char chars[kKbTextRoom];
     char* const end = chars + sizeof chars;
-    const char* start = PutKbTextBefore(bytes, end);
+    const char* start = PutKbTextBefore(Kilobytes(bytes), bytes < 0, end);
     Text<24> text;
     Assign(text, std::string_view(start, static_cast<std::size_t>(end - start)));
     return text;
