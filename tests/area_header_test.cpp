@@ -23,12 +23,6 @@ const std::string kUtilitiesLine = C09 + "│" + C0e + " Area: " + C0d + "Utilit
 const std::string kGamesLine = C09 + "│" + C0e + " Area: " + C0d + "Games                                  " + C09 +
                                "│      " + C0a + "Area number: 101        " + C09 + "│";
 
-std::string HeaderFile(const std::vector<std::string>& lines) {
-    std::string file;
-    for (const auto& line : lines) file += Cp437(line) + "\r\n";
-    return file;
-}
-
 struct Offered {
     const char* name;
     const char* description;
@@ -150,7 +144,7 @@ TEST(AreaHeader, FileContent) {
         HeaderRun run(c.creditUploader);
         EXPECT_EQ(run.Area(c.areaName, c.areaNumber, c.files), -1) << c.what;
         EXPECT_EQ(run.FilesWritten(), std::vector<std::string>{c.path}) << c.what;
-        EXPECT_EQ(ReadWholeFile(run.Dir / c.path), HeaderFile(c.lines)) << c.what;
+        EXPECT_EQ(ReadWholeFile(run.Dir / c.path), ExpectedHeaderFile(c.lines)) << c.what;
         EXPECT_EQ(run.Screen, "") << c.what;
     }
 }
@@ -277,7 +271,7 @@ TEST(AreaHeader, ARepeatedRunReplacesTheHeader) {
     EXPECT_EQ(run.Area("Utilities", 7, {}), -1);
     EXPECT_EQ(run.FilesWritten(), std::vector<std::string>{"FileBase/Area1/file007.asc"});
     EXPECT_EQ(ReadWholeFile(run.Dir / "FileBase/Area1/file007.asc"),
-              HeaderFile({kProduced, kBoxTop, kUtilitiesLine, kDivider,
+              ExpectedHeaderFile({kProduced, kBoxTop, kUtilitiesLine, kDivider,
                           "│ " + C03 + "  Total files in area: 0                   " + "Total size of files: 0kb         " +
                               C09 + "│",
                           kBottom}));
