@@ -117,33 +117,33 @@ std::string TotalsLine(const std::string& files, const std::string& paddedSize) 
            C09 + "│";
 }
 
+// The most popular file's lines: its count, name, size, description and
+// uploader, each line's blanks up to the box's end written out.
+std::vector<std::string> BestLines(const std::string& count, const std::string& countBlanks, const std::string& name,
+                                   const std::string& size, const std::string& paddedDescription,
+                                   const std::string& uploader, const std::string& uploaderBlanks) {
+    return {"│ " + C0a + "Most popular file in this area (which was downloaded " + C0f + count + C0a + " times) is:" +
+                countBlanks + C09 + "│",
+            "│ " + C0b + name + "  " + C05 + size + "  " + C0e + paddedDescription + C09 + "│",
+            "│ " + C0a + "Thanks goes to " + C1a + uploader + C0a + " for uploading this file" + uploaderBlanks + C09 +
+                "│"};
+}
+
 // The header files of kHeaderAreas, in the order of kHeaderPaths.
 const std::vector<HeaderWant> kHeaderWants = {
     {AreaLine("Utilities                              ", "001"),
-     {"│ " + C0a + "Most popular file in this area (which was downloaded " + C0f + "30" + C0a + " times) is:          " +
-          C09 + "│",
-      "│ " + C0b + "TIE1.ZIP" + "  " + C05 + "2048" + "  " + C0e +
-          "First of the tie                                            " + C09 + "│",
-      "│ " + C0a + "Thanks goes to " + C1a + "Jane Uploader" + C0a + " for uploading this file                        " +
-          C09 + "│"},
+     BestLines("30", "          ", "TIE1.ZIP", "2048", "First of the tie                                            ",
+               "Jane Uploader", "                        "),
      TotalsLine("3", "4kb         ")},
     {AreaLine("Empty area                             ", "002"), {}, TotalsLine("0", "0kb         ")},
     {AreaLine("Never fetched                          ", "004"), {}, TotalsLine("2", "2kb         ")},
     {AreaLine("Anonymous                              ", "005"),
-     {"│ " + C0a + "Most popular file in this area (which was downloaded " + C0f + "65535" + C0a + " times) is:       " +
-          C09 + "│",
-      "│ " + C0b + "ANON.ZIP" + "  " + C05 + "100" + "  " + C0e +
-          "Not Described Yet                                            " + C09 + "│",
-      "│ " + C0a + "Thanks goes to " + C1a + C0a + " for uploading this file                                     " +
-          C09 + "│"},
+     BestLines("65535", "       ", "ANON.ZIP", "100", "Not Described Yet                                            ", "",
+               "                                     "),
      TotalsLine("1", "0kb         ")},
     {AreaLine("Sysop only                             ", "006"),
-     {"│ " + C0a + "Most popular file in this area (which was downloaded " + C0f + "400" + C0a + " times) is:         " +
-          C09 + "│",
-      "│ " + C0b + "SECRET.ZIP" + "  " + C05 + "10240" + "  " + C0e +
-          "Secret tools                                             " + C09 + "│",
-      "│ " + C0a + "Thanks goes to " + C1a + "Sysop" + C0a + " for uploading this file                                " +
-          C09 + "│"},
+     BestLines("400", "         ", "SECRET.ZIP", "10240", "Secret tools                                             ",
+               "Sysop", "                                "),
      TotalsLine("1", "10kb        ")},
 };
 
