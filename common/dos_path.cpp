@@ -579,7 +579,41 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out, PathLook* look) {
         out.Valid = false;
         return;
     }
-    ResolveBelow(rootPath.View(), dosPath.substr(2), dosPath, out, kept);
+    // As on DOS, ".." at the drive's root stays there: the path never leaves
+    // the drive's directory, however far it climbs. The path without those
+    // is never longer than the path as given.
+    char onDriveChars[kHostPathCapacity];
+    if (dosPath.size() > sizeof onDriveChars) {
+        out.Length = 0;
+        out.Chars[0] = 0;
+        out.Valid = false;
+        return;
+    }
+    std::size_t length = 0;
+    onDriveChars[length++] = dosPath[0];
+    onDriveChars[length++] = ':';
+    int depth = 0;
+    for (std::size_t at = 2; at < dosPath.size();) {
+        std::size_t end = at;
+        while (end < dosPath.size() && !IsSeparator(dosPath[end])) ++end;
+        const std::string_view component = dosPath.substr(at, end - at);
+        // The separator after a component goes with it.
+        if (end < dosPath.size()) ++end;
+        if (component == "..") {
+            if (depth == 0) {
+                at = end;
+                continue;
+            }
+            --depth;
+        } else if (!component.empty() && component != ".") {
+            ++depth;
+        }
+        std::memcpy(onDriveChars + length, dosPath.data() + at, end - at);
+        length += end - at;
+        at = end;
+    }
+    const std::string_view onDrive(onDriveChars, length);
+    ResolveBelow(rootPath.View(), onDrive.substr(2), onDrive, out, kept);
 }
 
 bool MakeEzyPath(std::string_view value, Text<kEzyPathCapacity>& path) {
