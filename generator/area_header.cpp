@@ -6,6 +6,7 @@
 
 #include "cp437.h"
 #include "credits.h"
+#include "uploaded_text.h"
 
 namespace {
 
@@ -41,6 +42,14 @@ void AppendColour(HeaderLine& line, std::string_view code) {
 }
 
 void AppendText(HeaderLine& line, std::string_view text) { Append(line.Bytes, text); }
+
+// A text of the upload: nothing in it may end the line or the file, or
+// start a colour code of its own.
+void AppendUploadedText(HeaderLine& line, std::string_view text) {
+    const std::size_t start = line.Bytes.Length;
+    Append(line.Bytes, text);
+    BlankReshapingBytes(line.Bytes.Chars + start, line.Bytes.Length - start, UploadedInto::Header);
+}
 
 // Fills the line with spaces until it reaches `column` on screen.
 void FillToColumn(HeaderLine& line, std::size_t column) {
@@ -85,13 +94,13 @@ void WriteMostPopularBlock(OutputFile& file, const AreaBest& best, bool creditUp
 
     HeaderLine named = InnerLine();
     AppendColour(named, kLightCyan);
-    AppendText(named, best.FileName.View());
+    AppendUploadedText(named, best.FileName.View());
     AppendText(named, "  ");
     AppendColour(named, kMagenta);
     AppendDecimal(named.Bytes, best.Size);
     AppendText(named, "  ");
     AppendColour(named, kYellow);
-    AppendText(named, best.Description.View());
+    AppendUploadedText(named, best.Description.View());
     CloseLine(named);
     WriteHeaderLine(file, named);
 
@@ -100,7 +109,7 @@ void WriteMostPopularBlock(OutputFile& file, const AreaBest& best, bool creditUp
         AppendColour(thanks, kLightGreen);
         AppendText(thanks, "Thanks goes to ");
         AppendColour(thanks, kGreenOnBlue);
-        AppendText(thanks, best.Uploader.View());
+        AppendUploadedText(thanks, best.Uploader.View());
         AppendColour(thanks, kLightGreen);
         AppendText(thanks, " for uploading this file");
         CloseLine(thanks);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cp437.h"
+#include "uploaded_text.h"
 
 namespace {
 
@@ -75,6 +76,14 @@ void BuildFileLine(const FileRecord& file, FileLine& line) {
     // The whole field, one copy of a fixed size; the line ends at the text's length.
     std::memcpy(out + length, file.FileDescription.data(), kFileDescriptionCapacity);
     line.Length = length + file.FileDescription.size();
+    // Only the upload's name and description can hold a control byte, which
+    // must not break the line or end the list. Each test takes sixteen bytes
+    // at least: a short description is tested with the columns before it,
+    // which never hold one.
+    static_assert(kFileNameWidth <= 16 && kDescriptionColumn - 1 >= 16);
+    const std::size_t testedFrom = file.FileDescription.size() >= 16 ? length : line.Length - 16;
+    if (HasControlBytes(out, 16) || HasControlBytes(out + testedFrom, line.Length - testedFrom))
+        BlankReshapingBytes(out, line.Length, UploadedInto::List);
 }
 
 void WriteAreaTotals(CompleteList& list, std::int64_t fileCount, std::int64_t byteCount) {

@@ -4,6 +4,28 @@
 
 #include "complete_list.h"
 
+namespace {
+
+// The DayNumber of a packed date as the sum of two parts, looked up for the
+// date of every file: the year's (the year minus 1900 is the year field plus
+// 80) and the month and day's.
+struct PackedDayNumbers {
+    std::uint16_t OfYear[128] = {};
+    std::uint16_t OfMonthDay[512] = {};
+};
+
+constexpr PackedDayNumbers MakePackedDayNumbers() {
+    PackedDayNumbers numbers;
+    for (unsigned year = 0; year < 128; ++year) numbers.OfYear[year] = static_cast<std::uint16_t>(365u * (year + 80u));
+    for (unsigned monthDay = 0; monthDay < 512; ++monthDay)
+        numbers.OfMonthDay[monthDay] = static_cast<std::uint16_t>(30u * ((monthDay >> 5) + 1) + (monthDay & 31u) + 1);
+    return numbers;
+}
+
+constexpr PackedDayNumbers kPackedDayNumbers = MakePackedDayNumbers();
+
+}  // namespace
+
 void WriteNewFilesHead(NewFilesList& list) {
     WriteOutputLine(list.List, "");
     Text<80> line;
@@ -20,8 +42,7 @@ void SetNewFilesToday(NewFilesList& list, const DosDate& today) {
 bool IsNewFile(const NewFilesList& list, std::uint16_t fileDate) {
     // A record without a date has no age; it is never taken for a new file.
     if (fileDate == kNoFileDate) return false;
-    // DayNumber of the packed fields: the year minus 1900 is the year field plus 80.
-    const unsigned number = 365u * ((fileDate >> 9) + 80u) + 30u * (((fileDate >> 5) & 15u) + 1) + (fileDate & 31u) + 1;
+    const unsigned number = kPackedDayNumbers.OfYear[fileDate >> 9] + kPackedDayNumbers.OfMonthDay[fileDate & 511];
     const auto age = static_cast<std::uint16_t>(list.TodayNumber - number);
     // A day count of 0 or below admits nothing: an age is never below it.
     return static_cast<int>(age) < list.Days;

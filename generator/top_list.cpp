@@ -3,6 +3,7 @@
 #include "top_list.h"
 
 #include "cp437.h"
+#include "uploaded_text.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ void WriteTopList(TopList& top, Console& screen) {
         Append(row, table.Description[i].View());
         FillTo(row, kDescriptionEnd);
         Append(row, kVertical);
+        // Only the upload's name and description can hold such bytes.
+        BlankReshapingBytes(row.Chars, row.Length, UploadedInto::List);
         WriteOutputLine(list, row.View());
     }
     WriteOutputLine(list, BoxEdge(kBottomLeft, kTeeUp, kBottomRight).View());

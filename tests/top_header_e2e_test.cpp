@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -297,4 +298,53 @@ TEST(AreaHeaderEndToEnd, HeadersRenderInTheBox) {
             }
         }
     }
+}
+
+// What a caller uploads cannot reshape an output: a name, description or
+// uploader holding CR LF, Ctrl-Z, ESC or NUL is written as if those were
+// spaces in every list and header, and Ctrl-K as well in a header, where it
+// would start a colour code; the next file is there as always. Each run's
+// outputs are compared whole with those of a run over the same files with
+// the spaces in place.
+TEST(UploadedTextEndToEnd, ControlBytesOfAnUploadAreWrittenAsSpaces) {
+    struct Upload { std::string name, description, uploader; };
+    const std::string nul(1, '\0');
+    const Upload kHostile = {"BAD\x1b[2J.Z" + nul,
+                             "Fine\r\nFAKE.ZIP 1Kb 05-03-93 Fake\x1a hidden \x0b" "b0cred",
+                             "Ann\r\n\x1a\x0b" "b4fX" + nul + "Y"};
+    const Upload kAsInLists = {"BAD [2J.Z ", "Fine  FAKE.ZIP 1Kb 05-03-93 Fake  hidden \x0b" "b0cred",
+                               "Ann   \x0b" "b4fX Y"};
+    const Upload kAsInHeaders = {"BAD [2J.Z ", "Fine  FAKE.ZIP 1Kb 05-03-93 Fake  hidden  b0cred",
+                                 "Ann    b4fX Y"};
+    ConfigFields config;
+    config.OutputList = "ALL.LST";
+    config.NewFilesList = "NEW.LST";
+    config.NewFilesDays = 32767;
+    config.TopList = "TOP.LST";
+    config.TopEntries = 2;
+    const std::vector<std::string> kLists = {"ALL.LST", "NEW.LST", "TOP.LST"};
+    const std::string kHeader = "EZY/FileBase/Area1/File001.ASC";
+    struct Outputs { std::map<std::string, std::string> files; };
+    const auto run = [&](const Upload& upload) {
+        const FileBase base({{"Uploads", 0x10, 'A', 10}},
+                            {{{upload.name, upload.description, 2048, upload.uploader, 9},
+                              {"NEXT.ZIP", "The next file", 1024, "Up", 1}}});
+        WriteWholeFile(base.Dir / "VELDORIN.CFA", ConfigBytes(config));
+        const ProgramResult result = base.Run({"A", "/HEADER"});
+        EXPECT_EQ(result.ExitCode, 0) << result.Output;
+        Outputs outputs;
+        for (const auto& name : kLists) outputs.files[name] = base.Read(name);
+        outputs.files[kHeader] = base.Read(kHeader);
+        return outputs;
+    };
+    const Outputs hostile = run(kHostile);
+    const Outputs lists = run(kAsInLists);
+    const Outputs headers = run(kAsInHeaders);
+    for (const auto& name : kLists) {
+        EXPECT_EQ(hostile.files.at(name), lists.files.at(name)) << name;
+        EXPECT_NE(hostile.files.at(name).find("NEXT.ZIP"), std::string::npos) << name;
+    }
+    EXPECT_EQ(hostile.files.at(kHeader), headers.files.at(kHeader));
+    // The list keeps the description's Ctrl-K: only a header reads it as a colour.
+    EXPECT_NE(hostile.files.at("ALL.LST").find("hidden \x0b" "b0cred"), std::string::npos);
 }
