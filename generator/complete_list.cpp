@@ -77,12 +77,9 @@ void BuildFileLine(const FileRecord& file, FileLine& line) {
     std::memcpy(out + length, file.FileDescription.data(), kFileDescriptionCapacity);
     line.Length = length + file.FileDescription.size();
     // Only the upload's name and description can hold a control byte, which
-    // must not break the line or end the list. Each test takes sixteen bytes
-    // at least: a short description is tested with the columns before it,
-    // which never hold one.
+    // must not break the line or end the list.
     static_assert(kFileNameWidth <= 16 && kDescriptionColumn - 1 >= 16);
-    const std::size_t testedFrom = file.FileDescription.size() >= 16 ? length : line.Length - 16;
-    if (HasControlBytes(out, 16) || HasControlBytes(out + testedFrom, line.Length - testedFrom))
+    if (HasControlBytes(out, length, line.Length))
         BlankReshapingBytes(out, line.Length, UploadedInto::List);
 }
 

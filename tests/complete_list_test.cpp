@@ -338,18 +338,22 @@ TEST(CompleteListEndToEnd, StandardOutputOnAFullDiskIsAnError) {
 }
 
 // The test that decides whether a file's line is looked at byte by byte:
-// every length a line may have, with one control byte at each place in
-// turn, or none, among bytes of both halves of the code page.
+// every length a line may have and every start of its tested tail, with one
+// control byte at each place in turn, or none, among bytes of both halves of
+// the code page. The bytes between the head and the tail may go untested.
 TEST(UploadedText, EveryControlByteIsFoundAtAnyPlace) {
-    for (std::size_t length = 0; length <= 100; ++length) {
+    for (std::size_t length = 16; length <= 96; ++length) {
         std::string bytes(length, 'x');
         for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(i % 2 == 0 ? 0x20 + i % 95 : 0x80 + i);
-        EXPECT_FALSE(HasControlBytes(bytes.data(), length)) << length;
-        for (std::size_t at = 0; at < length; ++at) {
-            for (const char control : {'\x00', '\x1f'}) {
-                std::string with = bytes;
-                with[at] = control;
-                EXPECT_TRUE(HasControlBytes(with.data(), length)) << length << " " << at;
+        for (std::size_t from = 16; from <= length; ++from) {
+            EXPECT_FALSE(HasControlBytes(bytes.data(), from, length)) << length;
+            for (std::size_t at = 0; at < length; ++at) {
+                if (at >= 16 && at < from) continue;
+                for (const char control : {'\x00', '\x1f'}) {
+                    std::string with = bytes;
+                    with[at] = control;
+                    EXPECT_TRUE(HasControlBytes(with.data(), from, length)) << length << " " << from << " " << at;
+                }
             }
         }
     }
