@@ -456,6 +456,16 @@ bool ReadRegularFileIdentity(const HostPath& path, FileIdentity& identity) {
     return path.Valid && stat(path.CStr(), &info) == 0 && RegularFileIdentity(info, identity);
 }
 
+bool ReadRegularEntryIdentity(const HostPath& path, FileIdentity& identity) {
+    struct stat info;
+    return path.Valid && lstat(path.CStr(), &info) == 0 && RegularFileIdentity(info, identity);
+}
+
+bool ReadOpenFileIdentity(const DosFile& file, FileIdentity& identity) {
+    struct stat info;
+    return file.Fd >= 0 && fstat(file.Fd, &info) == 0 && RegularFileIdentity(info, identity);
+}
+
 bool ReadStandardInputIdentity(FileIdentity& identity) {
     struct stat info;
     return fstat(STDIN_FILENO, &info) == 0 && RegularFileIdentity(info, identity);

@@ -103,6 +103,17 @@ struct FileIdentity {
 // false when it names no regular file.
 bool ReadRegularFileIdentity(const HostPath& path, FileIdentity& identity);
 
+// The identity of the regular file `path` itself names, a symbolic link not
+// followed: the file a replacement that takes a link's place would replace.
+bool ReadRegularEntryIdentity(const HostPath& path, FileIdentity& identity);
+
+// The identity of the open file; false when it is not open.
+bool ReadOpenFileIdentity(const DosFile& file, FileIdentity& identity);
+
+inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.Device == b.Device && a.Inode == b.Inode;
+}
+
 // The identity of what standard input reads, when that is a regular file.
 bool ReadStandardInputIdentity(FileIdentity& identity);
 

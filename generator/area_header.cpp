@@ -134,13 +134,15 @@ void TrackAreaBest(AreaHeaders& headers, const FileRecord& file) {
     Assign(best.Uploader, file.FileUploader);
 }
 
-void WriteAreaHeader(AreaHeaders& headers, Console& screen, const AreaRecord& area, int areaNumber,
+void WriteAreaHeader(AreaHeaders& headers, Console& screen, const RunInputs& inputs, const AreaRecord& area,
+                     int areaNumber,
                      std::int64_t fileCount, std::int64_t byteCount) {
     // Only areas 1 to 400 have a file name; any other area gets no header
     // rather than the name of another area's header.
     HostPath path;
     PathLook look;
     if (!AreaFilePath(headers.EzyPath, areaNumber, ".ASC", path, &look)) return;
+    CheckHeaderTarget(inputs, screen, path);
     // Anyone who may write in an area directory may have put a link there:
     // a header never writes through one, it takes the link's place.
     OutputFile& file = headers.File;

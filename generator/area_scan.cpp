@@ -55,6 +55,7 @@ void ProcessArea(GeneratorState& state, Handover& handed) {
     state.AreaFileCount = 0;
     state.AreaByteCount = 0;
     OpenAreaFileRecords(state.Base, state.Screen, state.EzyPath, state.AreaNumber);
+    NoteRecordFile(state.Inputs, state.Screen, state.Base.AreaFileRecords, areaNumber);
     handed.Area = &state.Area;
     handed.AreaNumber = areaNumber;
     handed.AreaListed = state.AreaListed;
@@ -143,8 +144,14 @@ void RunAreaScan(GeneratorState& state) {
     DeriveGroupSet(state);
     DeriveAreaRange(state);
     OpenAreaDefinitions(state.Base, state.Screen, state.EzyPath);
+    // Before any output is created: a list named like FILES.EZY or the
+    // configuration, or a second name of either, ends the run here.
+    state.Inputs.EzyPath = &state.EzyPath;
+    NoteInput(state.Inputs, state.Screen, state.Base.AreaDefinitions);
+    NoteListTargets(state.Outputs, state.Inputs, state.Screen);
     Handover handed;
     handed.Screen = &state.Screen;
+    handed.Inputs = &state.Inputs;
     // A run that passes midnight measures every file against the day it started.
     if (!state.TodayFixed) state.Today = ReadSystemDate();
     handed.Today = state.Today;

@@ -19,6 +19,7 @@ void LoadConfiguration(GeneratorState& state) {
     }
     // Any other failed open (no permission to read, not a regular file)
     // shows at the read, which finds the file not open.
+    if (openError == kDosOk) NoteInput(state.Inputs, state.Screen, state.ConfigFile);
     std::uint8_t spare[kListConfigSize];
     RecordCursor cursor;
     int readError = kDosOk;

@@ -9,6 +9,7 @@
 #include "file_base.h"
 #include "list_config.h"
 #include "outputs.h"
+#include "run_inputs.h"
 #include "system.h"
 #include "text.h"
 
@@ -53,6 +54,8 @@ struct GeneratorState {
 
     // The outputs, each with its own state, and which of them this run writes.
     RunOutputs Outputs;
+    // What the run has read, which no output may replace.
+    RunInputs Inputs;
 };
 
 // Runs the whole program on the given arguments (without the program name)

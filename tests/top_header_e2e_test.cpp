@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "bbs_screen.h"
@@ -347,4 +348,68 @@ TEST(UploadedTextEndToEnd, ControlBytesOfAnUploadAreWrittenAsSpaces) {
     EXPECT_EQ(hostile.files.at(kHeader), headers.files.at(kHeader));
     // The list keeps the description's Ctrl-K: only a header reads it as a colour.
     EXPECT_NE(hostile.files.at("ALL.LST").find("hidden \x0b" "b0cred"), std::string::npos);
+}
+
+// No output ever replaces one of the run's inputs, named in the
+// configuration under the input's own name (in any letter case), through
+// "..", or as a second name of it (a hard link): the run ends with run-time
+// error 5 naming both before any list is committed, and every input stays
+// as it was.
+TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputEndsTheRunWithError5) {
+    struct Case {
+        const char* what;
+        ConfigFields config;
+        std::vector<std::string> arguments;
+        // The output as refused and the input it is, as the report names
+        // them; "@" stands for the run's directory.
+        std::string output;
+        std::string input;
+        bool hardLink = false;  // ALL.LST is made a second name of the input first
+    };
+    const auto configWith = [](auto change) {
+        ConfigFields config;
+        config.OutputList = "ALL.LST";
+        config.NewFilesList = "NEW.LST";
+        config.NewFilesDays = 30;
+        config.TopList = "TOP.LST";
+        config.TopEntries = 3;
+        config.BannerFile = "BANNER.TXT";
+        change(config);
+        return config;
+    };
+    const Case kCases[] = {
+        {"FILES.EZY", configWith([](ConfigFields& c) { c.OutputList = "ezy\\..\\EZY\\files.ezy"; }), {"A"},
+         "EZY/../EZY/FILES.EZY", "@/EZY/FILES.EZY"},
+        {"a record file", configWith([](ConfigFields& c) { c.NewFilesList = "EZY\\FileBase\\Area1\\File002.BBS"; }),
+         {"A"}, "EZY/FileBase/Area1/File002.BBS", "@/EZY/FileBase/Area1/File002.BBS"},
+        {"the configuration", configWith([](ConfigFields& c) { c.TopList = "veldorin.cfa"; }), {"A"},
+         "VELDORIN.CFA", "VELDORIN.CFA"},
+        {"the banner", configWith([](ConfigFields& c) { c.TopList = "Banner.Txt"; }), {"A"}, "BANNER.TXT",
+         "BANNER.TXT"},
+        {"the banner as a header", configWith([](ConfigFields& c) { c.BannerFile = "EZY\\FileBase\\Area1\\File001.ASC"; }),
+         {"A", "/HEADER"}, "@/EZY/FileBase/Area1/File001.ASC", "EZY/FileBase/Area1/File001.ASC"},
+        {"a hard link to FILES.EZY", configWith([](ConfigFields&) {}), {"A"}, "ALL.LST", "@/EZY/FILES.EZY", true},
+    };
+    for (const auto& c : kCases) {
+        const FileBase base({{"First", 0x10, 'A', 10}, {"Second", 0x10, 'A', 10}},
+                            {{{"ONE.ZIP", "One", 100, "Up", 1}}, {{"TWO.ZIP", "Two", 200, "Up", 2}}});
+        WriteWholeFile(base.Dir / "VELDORIN.CFA", ConfigBytes(c.config));
+        const auto named = [&base](const std::string& name) {
+            return name.starts_with("@/") ? base.Dir.Path() + name.substr(1) : name;
+        };
+        const std::string inputName = c.input.starts_with("@/") ? c.input.substr(2) : c.input;
+        WriteWholeFile(base.Dir / "BANNER.TXT", "The banner\r\n");
+        if (c.config.BannerFile != "BANNER.TXT") WriteWholeFile(base.Dir / inputName, "The banner\r\n");
+        if (c.hardLink) ASSERT_EQ(link((base.Dir / inputName).c_str(), (base.Dir / "ALL.LST").c_str()), 0);
+        const std::vector<std::string> before = base.Files();
+        const std::string input = base.Read(inputName);
+        const ProgramResult result = base.Run(c.arguments);
+        EXPECT_EQ(result.ExitCode, 5) << c.what << result.Output;
+        const std::string want =
+            "Runtime error 005 at create " + named(c.output) + ": the same file as the input " + named(c.input) + ".\n";
+        EXPECT_TRUE(result.Output.ends_with(want)) << c.what << "\n" << result.Output << "want: " << want;
+        EXPECT_EQ(base.Read(inputName), input) << c.what;
+        // Nothing was committed, and no temporary file stays.
+        EXPECT_EQ(base.Files(), before) << c.what;
+    }
 }
