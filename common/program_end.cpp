@@ -7,6 +7,7 @@
 
 #include "console.h"
 #include "dos_file.h"
+#include "shown_text.h"
 #include "system.h"
 
 [[noreturn]] void EndProgram(Console& console, int code) {
@@ -23,10 +24,12 @@
     line += " at ";
     line.append(operation);
     line += ' ';
-    line.append(fileName);
+    // A name, and a reason that may hold one, in the screen's code page with
+    // their control characters shown.
+    line += ShownText(fileName, TextCoding::Utf8, TextCoding::Cp437);
     if (!reason.empty()) {
         line += ": ";
-        line.append(reason);
+        line += ShownText(reason, TextCoding::Utf8, TextCoding::Cp437);
     }
     line += '.';
     // One line, also after a progress line and however long the path, so
@@ -35,8 +38,9 @@
     if (!FlushConsole(console, true)) {
         // Standard output itself failed (a full disk behind a redirection):
         // the report still has to reach the operator.
-        line += '\n';
-        (void)WriteAll(STDERR_FILENO, line.data(), line.size());
+        std::string utf8 = ShownText(line, TextCoding::Cp437, TextCoding::Utf8);
+        utf8 += '\n';
+        (void)WriteAll(STDERR_FILENO, utf8.data(), utf8.size());
     }
     throw ProgramEnd{code};
 }

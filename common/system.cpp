@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "dos_path.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -279,7 +280,8 @@ void CloseScratchFile(int fd) {
 bool WriteStandardOutputText(std::string_view text) { return WriteAll(STDOUT_FILENO, text.data(), text.size()); }
 
 void WriteErrorLine(std::string_view line) {
-    std::string text(line);
+    // Names and arguments in it reach the terminal as text, never as commands.
+    std::string text = ShownText(line, TextCoding::Utf8, TextCoding::Utf8);
     text += '\n';
     const ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
     (void)ignored;

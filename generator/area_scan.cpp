@@ -3,6 +3,8 @@
 // each counted file to the outputs.
 #include "area_scan.h"
 
+#include "shown_text.h"
+
 namespace {
 
 constexpr std::string_view kDefaultGroups = "ABCDEFGHIJKLMNOPQRSTUVWXY*";
@@ -30,7 +32,7 @@ void ShowProgress(GeneratorState& state, bool headerOnly) {
     GotoXY(screen, kProgressColumn, kProgressRow);
     WriteText(screen, kProgressText);
     GotoXY(screen, kProgressNameColumn, kProgressRow);
-    WriteText(screen, state.Area.AreaName.View());
+    WriteText(screen, ShownText(state.Area.AreaName.View(), TextCoding::Cp437, TextCoding::Cp437));
     if (headerOnly) {
         GotoXY(screen, kHeaderOnlyColumn, kProgressRow);
         WriteLine(screen, "Header-generation only");

@@ -4,6 +4,7 @@
 #include "file_base.h"
 
 #include "program_end.h"
+#include "shown_text.h"
 
 void LoadConfiguration(GeneratorState& state) {
     // The file lies in the current directory, found in any letter case by
@@ -13,7 +14,7 @@ void LoadConfiguration(GeneratorState& state) {
     // Only read, so opened for reading only: a read-only file is read as well.
     const int openError = choice.Exists ? OpenRegularFile(state.ConfigFile, choice.Path) : kFileNotFound;
     if (openError == kFileNotFound) {
-        WriteText(state.Screen, state.ConfigFileName.View());
+        WriteText(state.Screen, ShownText(state.ConfigFileName.View(), TextCoding::Utf8, TextCoding::Cp437));
         WriteLine(state.Screen, " not found - please run VELDCONF to create a configuration file!");
         EndProgram(state.Screen, 0);
     }

@@ -413,3 +413,35 @@ TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputEndsTheRunWithError5) {
         EXPECT_EQ(base.Files(), before) << c.what;
     }
 }
+
+// Terminal commands in an area's name, in the EZY directory's name or in a
+// list's name reach the screen as text: the progress line, the cause line
+// of an area file that cannot be read and the run-time error report show
+// their control characters as escapes.
+TEST(GeneratorMessages, ControlCharactersOfNamesAreShownNotSent) {
+    const FileBase base({{"Evil\x1b[2J", 0x10, 'A', 10}}, {{{"ONE.ZIP", "One", 100, "Up", 1}}});
+    ConfigFields config;
+    config.OutputList = "NO\x1b]0;DIR\\ALL.LST";
+    WriteWholeFile(base.Dir / "VELDORIN.CFA", ConfigBytes(config));
+    const ProgramResult noDirectory = base.Run({"A"});
+    EXPECT_EQ(noDirectory.ExitCode, 3);
+    EXPECT_TRUE(noDirectory.Output.ends_with("Runtime error 003 at create NO\\x1B]0;DIR/ALL.LST: No such file or directory.\n"))
+        << noDirectory.Output;
+
+    config.OutputList = "ALL.LST";
+    WriteWholeFile(base.Dir / "VELDORIN.CFA", ConfigBytes(config));
+    const ProgramResult listed = base.Run({"A"});
+    EXPECT_EQ(listed.ExitCode, 0);
+    EXPECT_NE(listed.Output.find("    Processing: Evil\\x1B[2J\n"), std::string::npos) << listed.Output;
+
+    const std::string ezy = base.Dir / "EZY\x1b]0;x\x07";
+    WriteAreaDefinitions(ezy, {{"First", 0x10, 'A', 10}});
+    const ProgramResult unreadable = RunProgram(VELDORIN_EXE, {"A"}, base.Dir.Path(), {{"EZY", ezy}});
+    EXPECT_EQ(unreadable.ExitCode, 1);
+    EXPECT_NE(unreadable.Output.find("(" + base.Dir.Path() +
+                                     "/EZY\\x1B]0;x\\x07/FileBase/Area1/File001.BBS: No such file or directory)\n"),
+              std::string::npos)
+        << unreadable.Output;
+    for (const auto* run : {&noDirectory, &listed, &unreadable})
+        EXPECT_EQ(run->Output.find('\x1b'), std::string::npos) << run->Output;
+}
