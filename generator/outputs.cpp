@@ -71,7 +71,7 @@ constexpr OutputRow kOutputRows[kOutputCount] = {
             if (h.AreaListed) WriteAreaHeading(o.Complete.List, h.AreaHeadingLine.View());
             return h.AreaListed;
         },
-        .FileCounted = {1, [](RunOutputs& o, const Handover& h) { WriteOutputLine(o.Complete.List, h.Line.View()); }},
+        .FileCounted = {1, [](RunOutputs& o, const Handover& h) { WriteFileLine(o.Complete.List, h.Line); }},
         .EndArea = {2, [](RunOutputs& o, const Handover& h) {
                         if (h.AreaListed) WriteAreaTotals(o.Complete, h.AreaFileCount, h.AreaByteCount);
                     }},
@@ -98,7 +98,7 @@ constexpr OutputRow kOutputRows[kOutputCount] = {
         // A day count of 0 lists no file: nothing is offered.
         .BeginArea = [](RunOutputs& o, const Handover& h) { return h.AreaListed && o.NewFiles.Days != 0; },
         .FileCounted = {2, [](RunOutputs& o, const Handover& h) {
-                            OfferNewFile(o.NewFiles, h.File->FileDate, h.Line.View(), h.AreaHeadingLine.View());
+                            OfferNewFile(o.NewFiles, h.File->FileDate, h.Line, h.AreaHeadingLine.View());
                         }},
         .EndArea = {3, [](RunOutputs& o, const Handover&) { EndNewFilesArea(o.NewFiles); }},
         .EndRun = {2, [](RunOutputs& o, const Handover&) {
