@@ -38,6 +38,18 @@ std::string RunConfigBytes(const std::string& outputList, const std::string& top
     return ConfigBytes(config);
 }
 
+// A configuration that names all three lists, ALL.LST, NEW.LST with the
+// files of the last `days` days and TOP.LST of `entries` ranks, without a banner.
+ConfigFields ThreeListsConfig(std::int16_t days, std::int16_t entries) {
+    ConfigFields config;
+    config.OutputList = "ALL.LST";
+    config.NewFilesList = "NEW.LST";
+    config.NewFilesDays = days;
+    config.TopList = "TOP.LST";
+    config.TopEntries = entries;
+    return config;
+}
+
 // A file base under EZY in a temporary directory that is also the run's
 // current directory. Areas 1 to 9 only, so one digit names the record file.
 struct FileBase {
@@ -317,12 +329,8 @@ TEST(UploadedTextEndToEnd, ControlBytesOfAnUploadAreWrittenAsSpaces) {
                                "Ann   \x0b" "b4fX Y"};
     const Upload kAsInHeaders = {"BAD [2J.Z ", "Fine  FAKE.ZIP 1Kb 05-03-93 Fake  hidden  b0cred",
                                  "Ann    b4fX Y"};
-    ConfigFields config;
-    config.OutputList = "ALL.LST";
-    config.NewFilesList = "NEW.LST";
-    config.NewFilesDays = 32767;
-    config.TopList = "TOP.LST";
-    config.TopEntries = 2;
+    // Every file counts as new.
+    const ConfigFields config = ThreeListsConfig(32767, 2);
     const std::vector<std::string> kLists = {"ALL.LST", "NEW.LST", "TOP.LST"};
     const std::string kHeader = "EZY/FileBase/Area1/File001.ASC";
     struct Outputs { std::map<std::string, std::string> files; };
@@ -367,12 +375,7 @@ TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputEndsTheRunWithError5) {
         bool hardLink = false;  // ALL.LST is made a second name of the input first
     };
     const auto configWith = [](auto change) {
-        ConfigFields config;
-        config.OutputList = "ALL.LST";
-        config.NewFilesList = "NEW.LST";
-        config.NewFilesDays = 30;
-        config.TopList = "TOP.LST";
-        config.TopEntries = 3;
+        ConfigFields config = ThreeListsConfig(30, 3);
         config.BannerFile = "BANNER.TXT";
         change(config);
         return config;
