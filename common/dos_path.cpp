@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "system.h"
+#include "system_calls.h"
 
 namespace {
 
@@ -123,6 +124,26 @@ std::uint32_t FoldHash(std::string_view name) {
     return hash;
 }
 
+// Opens `directory` (empty: the current one) for reading its entries. A
+// directory that is not there, or that may be searched but not listed,
+// leaves `error` 0: only exact names are found in it. Any other failure is
+// the error of the lookup.
+DIR* OpenDirectory(const char* directory, int& error) {
+    DIR* dir = nullptr;
+    do dir = g_SystemCalls.Opendir(directory[0] == 0 ? "." : directory);
+    while (dir == nullptr && errno == EINTR);
+    if (dir == nullptr) error = errno == ENOENT || errno == ENOTDIR || errno == EACCES ? 0 : errno;
+    return dir;
+}
+
+// The next entry; null at the end, or with `error` set when the read failed.
+const dirent* ReadEntry(DIR* dir, int& error) {
+    errno = 0;
+    const dirent* entry = g_SystemCalls.Readdir(dir);
+    if (entry == nullptr && errno != 0) error = errno;
+    return entry;
+}
+
 // The directory part of `path`, with its separator: "" for a bare name.
 std::string_view DirectoryPart(std::string_view path) {
     const std::size_t slash = path.rfind('/');
@@ -176,15 +197,15 @@ const char* FindListedSpelling(const ListedDirectory& listed, std::string_view n
 // Reads `directory` (empty: the current one) into a new listing; null when it
 // cannot be read, or when it may not be kept, with `dir` then left open for
 // the caller to search.
-ListedDirectory* ReadListing(const char* directory, DIR*& dir) {
-    dir = opendir(directory[0] == 0 ? "." : directory);
+ListedDirectory* ReadListing(const char* directory, DIR*& dir, int& error) {
+    dir = OpenDirectory(directory, error);
     if (dir == nullptr) return nullptr;
     ++g_Directories.Reads;
     const std::size_t length = std::strlen(directory);
     DirectoryCache& cache = g_Directories;
     if (!Cacheable(directory) || cache.ListedCount == kListedDirectoryCount) return nullptr;
     struct stat info;
-    if (fstat(dirfd(dir), &info) != 0) return nullptr;
+    if (g_SystemCalls.Fstat(dirfd(dir), &info) != 0) return nullptr;
     ListedDirectory& listed = cache.Listed[cache.ListedCount];
     std::memcpy(listed.Path, directory, length + 1);
     listed.PathLength = length;
@@ -193,7 +214,7 @@ ListedDirectory* ReadListing(const char* directory, DIR*& dir) {
     listed.FirstName = kNoName;
     const int namesBefore = cache.NameCount;
     const std::size_t bytesBefore = cache.NameBytesUsed;
-    while (const dirent* entry = readdir(dir)) {
+    while (const dirent* entry = ReadEntry(dir, error)) {
         if (AddName(listed, entry->d_name)) continue;
         // Too many names to keep: this directory is searched on the disk.
         cache.NameCount = namesBefore;
@@ -201,18 +222,24 @@ ListedDirectory* ReadListing(const char* directory, DIR*& dir) {
         rewinddir(dir);
         return nullptr;
     }
-    closedir(dir);
+    g_SystemCalls.Closedir(dir);
     dir = nullptr;
+    if (error != 0) {
+        // A listing cut short by a read error is no listing.
+        cache.NameCount = namesBefore;
+        cache.NameBytesUsed = bytesBefore;
+        return nullptr;
+    }
     listed.InUse = true;
     ++cache.ListedCount;
     return &listed;
 }
 
 // The listing of `directory`, read now if it has not been.
-const ListedDirectory* ListingOf(const char* directory, DIR*& dir) {
+const ListedDirectory* ListingOf(const char* directory, DIR*& dir, int& error) {
     dir = nullptr;
     if (const ListedDirectory* listed = FindListedByPath(directory)) return listed;
-    return ReadListing(directory, dir);
+    return ReadListing(directory, dir, error);
 }
 
 // Forgets the resolved directories that a change of `name` could resolve
@@ -253,7 +280,7 @@ void ChangeListings(const char* path, Change change) {
         if (!directory.empty()) std::memcpy(room, directory.data(), directory.size());
         room[directory.size()] = 0;
         struct stat info;
-        if (stat(room[0] == 0 ? "." : room, &info) != 0) return;
+        if (g_SystemCalls.Stat(room[0] == 0 ? "." : room, &info) != 0) return;
         device = info.st_dev;
         inode = info.st_ino;
     }
@@ -305,9 +332,11 @@ void RememberResolved(std::string_view dosDirectory, std::string_view hostDirect
 
 }  // namespace
 
-bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity) {
+bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity,
+                       int& error) {
+    error = 0;
     DIR* dir = nullptr;
-    if (const ListedDirectory* listed = ListingOf(directory, dir)) {
+    if (const ListedDirectory* listed = ListingOf(directory, dir, error)) {
         const char* spelling = FindListedSpelling(*listed, name);
         if (spelling == nullptr || std::strlen(spelling) >= foundCapacity) return false;
         std::strcpy(found, spelling);
@@ -317,14 +346,14 @@ bool FindOtherSpelling(const char* directory, std::string_view name, char* found
     // Every entry is looked at, so the choice among several spellings does
     // not depend on the order the directory happens to list them in.
     bool matched = false;
-    while (const dirent* entry = readdir(dir)) {
+    while (const dirent* entry = ReadEntry(dir, error)) {
         if (!SameIgnoringAsciiCase(name, entry->d_name) || std::strlen(entry->d_name) >= foundCapacity) continue;
         if (matched && std::strcmp(entry->d_name, found) >= 0) continue;
         std::strcpy(found, entry->d_name);
         matched = true;
     }
-    closedir(dir);
-    return matched;
+    g_SystemCalls.Closedir(dir);
+    return matched && error == 0;
 }
 
 namespace {
@@ -360,16 +389,18 @@ void KeepSpelling(Spellings& out, const char* entry, const std::string_view* pre
 void FindSpellings(const char* directory, std::string_view name, const std::string_view* preferred,
                    int preferredCount, Spellings& out) {
     out.Count = 0;
-    DIR* dir = opendir(directory[0] == 0 ? "." : directory);
+    out.ReadError = 0;
+    DIR* dir = OpenDirectory(directory, out.ReadError);
     if (dir != nullptr) {
-        while (const dirent* entry = readdir(dir)) {
+        while (const dirent* entry = ReadEntry(dir, out.ReadError)) {
             if (!SameIgnoringAsciiCase(name, entry->d_name) || std::strlen(entry->d_name) >= kEntryNameCapacity)
                 continue;
             KeepSpelling(out, entry->d_name, preferred, preferredCount);
         }
-        closedir(dir);
+        g_SystemCalls.Closedir(dir);
         return;
     }
+    if (out.ReadError != 0) return;
     // A directory that may be searched but not read still shows the names asked for.
     for (int i = 0; i < preferredCount; ++i) {
         HostPath path;
@@ -377,7 +408,11 @@ void FindSpellings(const char* directory, std::string_view name, const std::stri
             !AppendBytes(path, preferred[i]) || preferred[i].size() >= kEntryNameCapacity)
             continue;
         struct stat info;
-        if (lstat(path.Chars, &info) != 0) continue;
+        if (g_SystemCalls.Lstat(path.Chars, &info) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR || errno == EACCES) continue;
+            out.ReadError = errno;
+            return;
+        }
         char entry[kEntryNameCapacity];
         std::memcpy(entry, preferred[i].data(), preferred[i].size());
         entry[preferred[i].size()] = 0;
@@ -418,7 +453,7 @@ Lookup AppendSpelling(HostPath& out, std::string_view component, PathLook& look)
         spelling = FindListedSpelling(*listed, component);
     } else {
         if (!AppendBytes(out, component)) return Lookup::TooLong;
-        if (lstat(out.Chars, &look.Status) == 0) {
+        if (g_SystemCalls.Lstat(out.Chars, &look.Status) == 0) {
             look.Examined = true;
             return Lookup::Found;
         }
@@ -427,8 +462,14 @@ Lookup AppendSpelling(HostPath& out, std::string_view component, PathLook& look)
         out.Length = before;
         out.Chars[before] = 0;
         char found[256];
-        if (FindOtherSpelling(out.Chars, component, found, sizeof found))
+        int error = 0;
+        if (FindOtherSpelling(out.Chars, component, found, sizeof found, error))
             return AppendBytes(out, found) ? Lookup::Found : Lookup::TooLong;
+        if (error != 0) {
+            out.LookupError = error;
+            if (!AppendBytes(out, component)) return Lookup::TooLong;
+            return Lookup::Stopped;
+        }
     }
     if (!AppendBytes(out, spelling != nullptr ? std::string_view(spelling) : component)) return Lookup::TooLong;
     return spelling != nullptr ? Lookup::Found : Lookup::Missing;
@@ -444,6 +485,7 @@ void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_v
     out.Length = 0;
     out.Chars[0] = 0;
     out.Valid = false;
+    out.LookupError = 0;
     look.Examined = false;
     std::size_t nameAt = dosPath.size();
     while (nameAt > 0 && !IsSeparator(dosPath[nameAt - 1])) --nameAt;
@@ -464,7 +506,7 @@ void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_v
     } else {
         // Usually every component exists under its exact name: then one
         // lookup of the whole path does, instead of one per component.
-        if (JoinAsGiven(root, dosPath, out) && out.Length > 0 && lstat(out.Chars, &look.Status) == 0) {
+        if (JoinAsGiven(root, dosPath, out) && out.Length > 0 && g_SystemCalls.Lstat(out.Chars, &look.Status) == 0) {
             out.Valid = true;
             // A name that ends in a separator was looked up through a link to a directory.
             look.Examined = out.Chars[out.Length - 1] != '/';
@@ -566,6 +608,7 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out, PathLook* look) {
         AppendBytes(out, dosPath.substr(0, kHostPathCapacity - 1));
         out.Valid = false;
         out.UnmappedDrive = drive;
+        out.LookupError = 0;
         return;
     }
     // The drive's directory as set, without the separators at its end; "C:"

@@ -34,6 +34,10 @@ struct HostPath {
     // The drive letter (upper case) of a path whose drive has no directory;
     // the path is then not valid and Chars holds it as given.
     char UnmappedDrive = 0;
+    // The system's error number when a directory on the way could not be
+    // read for the lookup: the path may name a file in another letter case
+    // that could not be seen, so opening or creating it fails (error 100).
+    int LookupError = 0;
 
     const char* CStr() const { return Chars; }
     std::string_view View() const { return {Chars, Length}; }
@@ -72,8 +76,12 @@ char UnmappedDriveOf(std::string_view dosPath);
 
 // The entry of `directory` (empty: the current one) that is `name` in any
 // ASCII letter case, the first in byte order when there are several; false
-// when there is none. Callers look for the exact name first.
-bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity);
+// when there is none, or when the directory could not be read (`error` then
+// holds the system's error number; one that may be searched but not listed
+// is no error, only exact names are found there). Callers look for the
+// exact name first.
+bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity,
+                       int& error);
 
 // Every spelling of one name in a directory, in the order a lookup takes them.
 constexpr int kSpellingsKept = 5;
@@ -81,6 +89,7 @@ constexpr std::size_t kEntryNameCapacity = 256;
 struct Spellings {
     char Names[kSpellingsKept][kEntryNameCapacity] = {};  // the first ones, in order
     int Count = 0;  // how many there are in all; only the first kSpellingsKept are named
+    int ReadError = 0;  // the directory could not be read: the spellings are not known
 };
 
 // The entries of `directory` (empty: the current one) that are `name` in any

@@ -43,6 +43,11 @@ bool ReadBackScratchFile(int fd, ScratchSink sink, void* context);
 
 void CloseScratchFile(int fd);
 
+// An unguessable part of a name: random bytes as lower-case hex digits.
+// False when the system gives no random bytes.
+constexpr std::size_t kRandomNameDigits = 16;
+bool MakeRandomName(char (&out)[kRandomNameDigits + 1]);
+
 // Today's local date.
 DosDate ReadSystemDate();
 

@@ -64,6 +64,7 @@
 #include "dos_file.h"
 #include "fuzz_check.h"
 #include "generator_state.h"
+#include "system_calls.h"
 
 namespace fs = std::filesystem;
 
@@ -113,6 +114,27 @@ struct Input {
 };
 
 std::string g_Scratch;  // this process's directory: "run" and "stdout"
+// A full disk after so many bytes written to files, through the system-call table.
+long long g_WriteBudget = -1;
+
+ssize_t WriteUntilFull(int fd, const void* bytes, std::size_t length) {
+    struct stat info;
+    if (kHostSystemCalls.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return kHostSystemCalls.Write(fd, bytes, length);
+    if (g_WriteBudget == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    if (static_cast<long long>(length) > g_WriteBudget) length = static_cast<std::size_t>(g_WriteBudget);
+    const ssize_t written = kHostSystemCalls.Write(fd, bytes, length);
+    if (written > 0) g_WriteBudget -= written;
+    return written;
+}
+
+void SetWriteFaultAfter(long long bytes) {
+    g_WriteBudget = bytes;
+    g_SystemCalls.Write = bytes >= 0 ? WriteUntilFull : kHostSystemCalls.Write;
+}
+
 std::string g_Run;      // the run directory, made afresh per input
 std::string g_Start;    // the directory the fuzzer started in
 

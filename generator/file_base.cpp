@@ -309,9 +309,12 @@ bool ReadAreaRecord(GeneratorState& state) {
     std::size_t got = 0;
     const int error = ReadRecord(state.AreaDefinitions, bytes, sizeof bytes, got);
     if (error == kFileNotOpen) EndWithLockedAreaDefinitions(state);
-    // Any other failure, like a short last record, ends the scan where it
-    // happens: the buffer never holds a previous area's record under a new number.
-    if (error != kDosOk || got < sizeof bytes) return false;
+    // A read that fails is no end of the file: the lists would miss every
+    // later area and the run would look successful.
+    if (error != kDosOk) EndWithFileError(state.Screen, error, "read", state.AreaDefinitions);
+    // A short last record ends the scan where it is: the buffer never holds
+    // a previous area's record under a new number.
+    if (got < sizeof bytes) return false;
     DecodeAreaRecord(bytes, state.Area);
     return true;
 }
@@ -331,8 +334,11 @@ bool ReadFileRecord(GeneratorState& state, FileCursor& cursor) {
         if (cursor.Left == 0) {
             const int error = ReadRecordsInPlace(state.AreaFileRecords, kFileRecordSize, state.FileBytes,
                                                  cursor.Next, cursor.Left);
-            // A failed read ends the area's records like its end does; a short last record is dropped.
-            if (error != kDosOk || cursor.Left == 0) return false;
+            // A read that fails is reported as an area that could not be
+            // read, so no list misses the rest of the area unsaid; a short
+            // last record is dropped.
+            if (error != kDosOk) EndWithUnreadableArea(state);
+            if (cursor.Left == 0) return false;
         }
         std::uint8_t* bytes = cursor.Next;
         cursor.Next += kFileRecordSize;

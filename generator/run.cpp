@@ -6,6 +6,7 @@
 #include "dos_path.h"
 #include "program_end.h"
 #include "startup.h"
+#include "temporary_files.h"
 
 int RunGenerator(GeneratorState& state, int argumentCount, const char* const* arguments) {
     LinuxOptions options;
@@ -39,6 +40,7 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
     // A run that did not get to its end leaves every output it had not
     // completed as it was before the run: no temporary file stays behind.
     AbandonOutputs(state);
+    ReleaseRunLock();
     // A quiet run shows its screen only when it did not do its work: a
     // failure, Ctrl-C, help, nothing to do, or no configuration file.
     EndQuiet(state.Screen, !(done && code == 0));

@@ -828,7 +828,7 @@ TEST(FaultsEndToEnd, SigkillLeavesEveryFileOldOrWhole) {
         EXPECT_EQ(ReadWholeFile(dir / list), Previous(list));
     std::set<std::string> expected = before.Entries;
     for (const std::string& name : LargeOutputs()) expected.insert(name);
-    const std::regex temporary(R"((.*/)?\.(File\d{3}\.ASC|[A-Z]+\.LST)\.\d+-\d+\.tmp)");
+    const std::regex temporary(R"((.*/)?\.(File\d{3}\.ASC|[A-Z]+\.LST)\.[0-9a-f]{16}-[0-9a-f]{16}\.tmp)");
     for (const std::string& entry : Entries(dir.Path()))
         if (!expected.count(entry)) {
             EXPECT_TRUE(std::regex_match(entry, temporary)) << entry;

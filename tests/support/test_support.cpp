@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "cp437.h"
+#include "system_calls.h"
 
 std::string SystemTempDir() {
     const char* base = std::getenv("TMPDIR");
@@ -329,4 +330,28 @@ std::string Cp437(const std::string& utf8) {
         out.push_back(static_cast<char>(byte));
     }
     return out;
+}
+
+namespace {
+
+long long g_WriteBudget = -1;
+
+ssize_t WriteUntilFull(int fd, const void* bytes, std::size_t length) {
+    struct stat info;
+    if (kHostSystemCalls.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return kHostSystemCalls.Write(fd, bytes, length);
+    if (g_WriteBudget == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    if (static_cast<long long>(length) > g_WriteBudget) length = static_cast<std::size_t>(g_WriteBudget);
+    const ssize_t written = kHostSystemCalls.Write(fd, bytes, length);
+    if (written > 0) g_WriteBudget -= written;
+    return written;
+}
+
+}  // namespace
+
+void SetWriteFaultAfter(long long bytes) {
+    g_WriteBudget = bytes;
+    g_SystemCalls.Write = bytes >= 0 ? WriteUntilFull : kHostSystemCalls.Write;
 }

@@ -131,3 +131,9 @@ void PutPascalText(std::string& bytes, std::size_t offset, const std::string& te
 
 // Text in UTF-8 turned into CP437 bytes, for expected file contents with box characters.
 std::string Cp437(const std::string& utf8);
+
+// Through the system-call table: after `bytes` more bytes have been written
+// to regular files, every such write fails as a
+// full disk would (ENOSPC), one that reaches the limit writing short. A
+// negative value puts the system's write back.
+void SetWriteFaultAfter(long long bytes);
