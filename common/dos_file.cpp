@@ -146,11 +146,11 @@ int ResolveLinks(const char* name, char* out) {
         resolved += component;
         if (resolved.size() >= kHostPathCapacity) return ENAMETOOLONG;
         struct stat info;
-        if (RetryInterrupted([&] { return g_SystemCalls.Lstat(resolved.c_str(), &info); }) != 0) return errno;
+        if (Retried(g_SystemCalls.Lstat)(resolved.c_str(), &info) != 0) return errno;
         if (!S_ISLNK(info.st_mode)) continue;
         if (++hops > 40) return ELOOP;
         char link[kHostPathCapacity];
-        const ssize_t length = g_SystemCalls.Readlink(resolved.c_str(), link, sizeof link - 1);
+        const ssize_t length = Retried(g_SystemCalls.Readlink)(resolved.c_str(), link, sizeof link - 1);
         if (length < 0) return errno;
         if (length == 0) return ENOENT;
         link[length] = 0;
@@ -175,9 +175,9 @@ bool FollowToNewName(const char* name, char* out) {
     if (!CopyName(out, name)) return false;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat info;
-        if (g_SystemCalls.Lstat(out, &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        if (Retried(g_SystemCalls.Lstat)(out, &info) != 0 || !S_ISLNK(info.st_mode)) return true;
         char link[kHostPathCapacity];
-        const ssize_t length = g_SystemCalls.Readlink(out, link, sizeof link - 1);
+        const ssize_t length = Retried(g_SystemCalls.Readlink)(out, link, sizeof link - 1);
         if (length <= 0) return false;
         link[length] = 0;
         if (link[0] == '/') {
@@ -247,10 +247,9 @@ int FlushWrites(DosFile& file) {
 // Opens a device or a pipe for writing where it is. A pipe is opened without
 // waiting for a reader (none: access denied), then written as usual.
 int OpenInPlace(DosFile& file, const char* name, bool pipe) {
-    const int fd = RetryInterrupted(
-        [&] { return g_SystemCalls.Open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | (pipe ? O_NONBLOCK : 0), 0); });
+    const int fd = Retried(g_SystemCalls.Open)(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | (pipe ? O_NONBLOCK : 0), 0);
     if (fd < 0) return errno == ENXIO ? Failed(file, kAccessDenied, ENXIO) : FailedOpen(file, errno, name);
-    if (pipe) g_SystemCalls.Fcntl(fd, F_SETFL, g_SystemCalls.Fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK);
+    if (pipe) Retried(g_SystemCalls.Fcntl)(fd, F_SETFL, Retried(g_SystemCalls.Fcntl)(fd, F_GETFL, 0) & ~O_NONBLOCK);
     file.Fd = fd;
     file.Writing = true;
     return kDosOk;
@@ -279,8 +278,8 @@ int StartReplacement(DosFile& file, const struct stat* old) {
     if (fd >= 0) {
         file.TemporaryEntry = RememberTemporaryFile(file.TempName);
         if (file.TemporaryEntry < 0) {
-            g_SystemCalls.Close(fd);
-            g_SystemCalls.Unlink(file.TempName);
+            CloseDescriptor(fd);
+            Retried(g_SystemCalls.Unlink)(file.TempName);
             NoteNameRemoved(file.TempName);
             fd = -EMFILE;
         }
@@ -295,7 +294,7 @@ int StartReplacement(DosFile& file, const struct stat* old) {
         // there the old file is written over instead. A file whose links are
         // never to be written through gets a name of its own all the same.
         const bool ownerKept = (old->st_uid == geteuid() && old->st_gid == getegid()) ||
-                               RetryInterrupted([&] { return g_SystemCalls.Fchown(fd, old->st_uid, old->st_gid); }) == 0;
+                               Retried(g_SystemCalls.Fchown)(fd, old->st_uid, old->st_gid) == 0;
         const bool otherNames = old->st_nlink > 1;
         if (otherNames ? !file.NoFollow : !ownerKept) commit = Commit::CopyInPlace;
     }
@@ -303,9 +302,9 @@ int StartReplacement(DosFile& file, const struct stat* old) {
     // where it becomes the target: the old file's, or those of a new file.
     // A new file left private would be unreadable to the BBS: a failure here fails the replacement.
     const mode_t mode = old != nullptr ? old->st_mode & 0777 : NewFileMode();
-    if (commit == Commit::Rename && RetryInterrupted([&] { return g_SystemCalls.Fchmod(fd, mode); }) != 0) {
+    if (commit == Commit::Rename && Retried(g_SystemCalls.Fchmod)(fd, mode) != 0) {
         const int error = errno;
-        g_SystemCalls.Close(fd);
+        CloseDescriptor(fd);
         RemoveTemporary(file);
         return FailedWrite(file, error);
     }
@@ -321,7 +320,7 @@ int StartReplacement(DosFile& file, const struct stat* old) {
 void RemoveTemporary(DosFile& file) {
     EndSignalHold hold;
     HoldEndSignals(hold);
-    const bool removed = RetryInterrupted([&] { return g_SystemCalls.Unlink(file.TempName); }) == 0 || errno == ENOENT;
+    const bool removed = Retried(g_SystemCalls.Unlink)(file.TempName) == 0 || errno == ENOENT;
     const int error = errno;
     NoteNameRemoved(file.TempName);
     ForgetTemporaryFile(file.TemporaryEntry);
@@ -343,7 +342,7 @@ void RemoveTemporary(DosFile& file) {
 // rather than risk a second spelling beside the file.
 int FindTargetSpelling(DosFile& file) {
     struct stat info;
-    if (g_SystemCalls.Lstat(file.TargetName, &info) == 0) return kDosOk;
+    if (Retried(g_SystemCalls.Lstat)(file.TargetName, &info) == 0) return kDosOk;
     const std::string_view directory = DirectoryOf(file.TargetName);
     char path[kHostPathCapacity];
     if (!CopyName(path, directory)) return kDosOk;
@@ -359,14 +358,12 @@ int FindTargetSpelling(DosFile& file) {
 // Copies the complete temporary file into the old file, which keeps its
 // inode: written over from its start, then cut to the new length.
 int CopyIntoTarget(DosFile& file) {
-    const int target = RetryInterrupted([&] {
-        return g_SystemCalls.Open(file.TargetName, O_WRONLY | O_CLOEXEC | O_NOCTTY | (file.NoFollow ? O_NOFOLLOW : 0), 0);
-    });
+    const int target = Retried(g_SystemCalls.Open)(file.TargetName, O_WRONLY | O_CLOEXEC | O_NOCTTY | (file.NoFollow ? O_NOFOLLOW : 0), 0);
     if (target < 0) return FailedOpen(file, errno, file.TargetName);
     int error = kDosOk;
     off_t at = 0;
     for (;;) {
-        const ssize_t count = g_SystemCalls.Pread(file.Fd, file.Buffer, sizeof file.Buffer, at);
+        const ssize_t count = Retried(g_SystemCalls.Pread)(file.Fd, file.Buffer, sizeof file.Buffer, at);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) error = Failed(file, kDiskWriteFailure, errno);
         if (count <= 0) break;
@@ -374,9 +371,9 @@ int CopyIntoTarget(DosFile& file) {
         if (error != kDosOk) break;
         at += count;
     }
-    if (error == kDosOk && RetryInterrupted([&] { return g_SystemCalls.Ftruncate(target, at); }) != 0) error = FailedWrite(file, errno);
-    if (error == kDosOk && RetryInterrupted([&] { return g_SystemCalls.Fdatasync(target); }) != 0) error = FailedWrite(file, errno);
-    if (g_SystemCalls.Close(target) != 0 && error == kDosOk) error = FailedWrite(file, errno);
+    if (error == kDosOk && Retried(g_SystemCalls.Ftruncate)(target, at) != 0) error = FailedWrite(file, errno);
+    if (error == kDosOk && Retried(g_SystemCalls.Fdatasync)(target) != 0) error = FailedWrite(file, errno);
+    if (CloseDescriptor(target) != 0 && error == kDosOk) error = FailedWrite(file, errno);
     return error;
 }
 
@@ -386,20 +383,20 @@ int CommitReplacement(DosFile& file) {
     int error = FlushWrites(file);
     if (file.Replacement == Commit::CopyInPlace) {
         if (error == kDosOk) error = CopyIntoTarget(file);
-        g_SystemCalls.Close(file.Fd);
+        CloseDescriptor(file.Fd);
         file.Fd = -1;
         RemoveTemporary(file);
         return error;
     }
     // The data must be on the disk before the name points at it.
-    if (error == kDosOk && RetryInterrupted([&] { return g_SystemCalls.Fdatasync(file.Fd); }) != 0)
+    if (error == kDosOk && Retried(g_SystemCalls.Fdatasync)(file.Fd) != 0)
         error = FailedWrite(file, errno);
-    if (g_SystemCalls.Close(file.Fd) != 0 && error == kDosOk) error = FailedWrite(file, errno);
+    if (CloseDescriptor(file.Fd) != 0 && error == kDosOk) error = FailedWrite(file, errno);
     file.Fd = -1;
     if (error == kDosOk && file.TargetIsNew) error = FindTargetSpelling(file);
     EndSignalHold hold;
     HoldEndSignals(hold);
-    if (error == kDosOk && RetryInterrupted([&] { return g_SystemCalls.Rename(file.TempName, file.TargetName); }) != 0)
+    if (error == kDosOk && Retried(g_SystemCalls.Rename)(file.TempName, file.TargetName) != 0)
         error = Failed(file, DosErrorFromRename(errno), errno);
     if (error == kDosOk) {
         NoteNameAdded(file.TargetName);
@@ -436,7 +433,7 @@ int DosErrorFromOpen(int error, const char* path) {
             std::memcpy(directory, path, length);
             directory[length] = 0;
             struct stat info;
-            return g_SystemCalls.Stat(directory, &info) == 0 && S_ISDIR(info.st_mode) ? kFileNotFound : kPathNotFound;
+            return Retried(g_SystemCalls.Stat)(directory, &info) == 0 && S_ISDIR(info.st_mode) ? kFileNotFound : kPathNotFound;
         }
         case ENOTDIR:
         case ENAMETOOLONG:
@@ -475,20 +472,19 @@ int OpenRegularFile(DosFile& file, const HostPath& path, const PathLook* look) {
     // for; a regular file the resolution has just seen needs no second look.
     struct stat info;
     const bool knownRegular = look != nullptr && look->Examined && S_ISREG(look->Status.st_mode);
-    if (!knownRegular && g_SystemCalls.Stat(path.CStr(), &info) == 0 && !S_ISREG(info.st_mode))
+    if (!knownRegular && Retried(g_SystemCalls.Stat)(path.CStr(), &info) == 0 && !S_ISREG(info.st_mode))
         return RefusedKind(file, KindOfFile(info.st_mode));
     // The name may have changed in between: the descriptor is checked again,
     // and a pipe put there meanwhile does not block the open.
-    const int fd = RetryInterrupted(
-        [&] { return g_SystemCalls.Open(path.CStr(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0); });
+    const int fd = Retried(g_SystemCalls.Open)(path.CStr(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0) return FailedOpen(file, errno, path.CStr());
-    if (g_SystemCalls.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (Retried(g_SystemCalls.Fstat)(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int error = errno;
-        g_SystemCalls.Close(fd);
+        CloseDescriptor(fd);
         return S_ISREG(info.st_mode) ? Failed(file, kAccessDenied, error) : RefusedKind(file, KindOfFile(info.st_mode));
     }
     // Of the flags F_SETFL can change, the open set only O_NONBLOCK: setting none clears it.
-    g_SystemCalls.Fcntl(fd, F_SETFL, 0);
+    Retried(g_SystemCalls.Fcntl)(fd, F_SETFL, 0);
     file.Fd = fd;
     return kDosOk;
 }
@@ -499,7 +495,7 @@ int OpenStandardInput(DosFile& file) {
     ForgetFailure(file);
     std::strcpy(file.Name, "standard input");
     // A descriptor of its own, so that closing the file leaves stdin open.
-    file.Fd = g_SystemCalls.Fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    file.Fd = Retried(g_SystemCalls.Fcntl)(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
     if (file.Fd < 0) return Failed(file, errno == EMFILE ? kTooManyOpenFiles : kFileNotOpen, errno);
     return kDosOk;
 }
@@ -531,12 +527,12 @@ bool RegularFileIdentity(const struct stat& info, FileIdentity& identity) {
 
 bool ReadRegularFileIdentity(const HostPath& path, FileIdentity& identity) {
     struct stat info;
-    return path.Valid && g_SystemCalls.Stat(path.CStr(), &info) == 0 && RegularFileIdentity(info, identity);
+    return path.Valid && Retried(g_SystemCalls.Stat)(path.CStr(), &info) == 0 && RegularFileIdentity(info, identity);
 }
 
 bool ReadStandardInputIdentity(FileIdentity& identity) {
     struct stat info;
-    return g_SystemCalls.Fstat(STDIN_FILENO, &info) == 0 && RegularFileIdentity(info, identity);
+    return Retried(g_SystemCalls.Fstat)(STDIN_FILENO, &info) == 0 && RegularFileIdentity(info, identity);
 }
 
 int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, DeviceRule devices, const PathLook* look) {
@@ -558,7 +554,7 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, Devic
     struct stat info;
     const bool examined = look != nullptr && look->Examined && (file.NoFollow || !S_ISLNK(look->Status.st_mode));
     if (examined) info = look->Status;
-    if (!examined && (file.NoFollow ? g_SystemCalls.Lstat(name, &info) : g_SystemCalls.Stat(name, &info)) != 0) {
+    if (!examined && (file.NoFollow ? Retried(g_SystemCalls.Lstat)(name, &info) : Retried(g_SystemCalls.Stat)(name, &info)) != 0) {
         if (errno != ENOENT) return FailedOpen(file, errno, name);
         // Nothing there yet, or a link that leads to nothing: the new file
         // gets the name the link gives.
@@ -580,7 +576,7 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, Devic
     // The original would have refused to be emptied; so does its replacement.
     // Asked of the kernel with the effective ids, as an open for writing
     // would be: permissions, a read-only file system, an immutable file.
-    if (g_SystemCalls.Faccessat(AT_FDCWD, name, W_OK, AT_EACCESS | (file.NoFollow ? AT_SYMLINK_NOFOLLOW : 0)) != 0)
+    if (Retried(g_SystemCalls.Faccessat)(AT_FDCWD, name, W_OK, AT_EACCESS | (file.NoFollow ? AT_SYMLINK_NOFOLLOW : 0)) != 0)
         return FailedOpen(file, errno, name);
     if (file.NoFollow) {
         if (!CopyName(file.TargetName, name)) return Failed(file, kPathNotFound, ENAMETOOLONG);
@@ -605,7 +601,7 @@ int AttachStandardOutput(DosFile& file, Console& console) {
         return kDosOk;
     }
     // A descriptor of its own, so that closing the list leaves stdout open.
-    file.Fd = g_SystemCalls.Fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    file.Fd = Retried(g_SystemCalls.Fcntl)(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     if (file.Fd < 0) {
         file.Writing = false;
         return Failed(file, errno == EMFILE ? kTooManyOpenFiles : kFileNotOpen, errno);
@@ -777,14 +773,14 @@ int CloseFile(DosFile& file) {
     }
     if (file.Fd < 0) return kFileNotOpen;
     if (file.Writing) error = FlushWrites(file);
-    if (g_SystemCalls.Close(file.Fd) != 0 && error == kDosOk) error = file.Writing ? FailedWrite(file, errno) : kDosOk;
+    if (CloseDescriptor(file.Fd) != 0 && error == kDosOk) error = file.Writing ? FailedWrite(file, errno) : kDosOk;
     file.Fd = -1;
     ResetState(file);
     return error;
 }
 
 void AbandonFile(DosFile& file) {
-    if (file.Fd >= 0) g_SystemCalls.Close(file.Fd);
+    if (file.Fd >= 0) CloseDescriptor(file.Fd);
     file.Fd = -1;
     if (file.Replacement != Commit::None) RemoveTemporary(file);
     ResetState(file);

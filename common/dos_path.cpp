@@ -129,9 +129,7 @@ std::uint32_t FoldHash(std::string_view name) {
 // leaves `error` 0: only exact names are found in it. Any other failure is
 // the error of the lookup.
 DIR* OpenDirectory(const char* directory, int& error) {
-    DIR* dir = nullptr;
-    do dir = g_SystemCalls.Opendir(directory[0] == 0 ? "." : directory);
-    while (dir == nullptr && errno == EINTR);
+    DIR* dir = Retried(g_SystemCalls.Opendir)(directory[0] == 0 ? "." : directory);
     if (dir == nullptr) error = errno == ENOENT || errno == ENOTDIR || errno == EACCES ? 0 : errno;
     return dir;
 }
@@ -205,7 +203,7 @@ ListedDirectory* ReadListing(const char* directory, DIR*& dir, int& error) {
     DirectoryCache& cache = g_Directories;
     if (!Cacheable(directory) || cache.ListedCount == kListedDirectoryCount) return nullptr;
     struct stat info;
-    if (g_SystemCalls.Fstat(dirfd(dir), &info) != 0) return nullptr;
+    if (Retried(g_SystemCalls.Fstat)(dirfd(dir), &info) != 0) return nullptr;
     ListedDirectory& listed = cache.Listed[cache.ListedCount];
     std::memcpy(listed.Path, directory, length + 1);
     listed.PathLength = length;
@@ -222,7 +220,7 @@ ListedDirectory* ReadListing(const char* directory, DIR*& dir, int& error) {
         rewinddir(dir);
         return nullptr;
     }
-    g_SystemCalls.Closedir(dir);
+    Retried(g_SystemCalls.Closedir)(dir);
     dir = nullptr;
     if (error != 0) {
         // A listing cut short by a read error is no listing.
@@ -280,7 +278,7 @@ void ChangeListings(const char* path, Change change) {
         if (!directory.empty()) std::memcpy(room, directory.data(), directory.size());
         room[directory.size()] = 0;
         struct stat info;
-        if (g_SystemCalls.Stat(room[0] == 0 ? "." : room, &info) != 0) return;
+        if (Retried(g_SystemCalls.Stat)(room[0] == 0 ? "." : room, &info) != 0) return;
         device = info.st_dev;
         inode = info.st_ino;
     }
@@ -352,7 +350,7 @@ bool FindOtherSpelling(const char* directory, std::string_view name, char* found
         std::strcpy(found, entry->d_name);
         matched = true;
     }
-    g_SystemCalls.Closedir(dir);
+    Retried(g_SystemCalls.Closedir)(dir);
     return matched && error == 0;
 }
 
@@ -397,7 +395,7 @@ void FindSpellings(const char* directory, std::string_view name, const std::stri
                 continue;
             KeepSpelling(out, entry->d_name, preferred, preferredCount);
         }
-        g_SystemCalls.Closedir(dir);
+        Retried(g_SystemCalls.Closedir)(dir);
         return;
     }
     if (out.ReadError != 0) return;
@@ -408,7 +406,7 @@ void FindSpellings(const char* directory, std::string_view name, const std::stri
             !AppendBytes(path, preferred[i]) || preferred[i].size() >= kEntryNameCapacity)
             continue;
         struct stat info;
-        if (g_SystemCalls.Lstat(path.Chars, &info) != 0) {
+        if (Retried(g_SystemCalls.Lstat)(path.Chars, &info) != 0) {
             if (errno == ENOENT || errno == ENOTDIR || errno == EACCES) continue;
             out.ReadError = errno;
             return;
@@ -453,7 +451,7 @@ Lookup AppendSpelling(HostPath& out, std::string_view component, PathLook& look)
         spelling = FindListedSpelling(*listed, component);
     } else {
         if (!AppendBytes(out, component)) return Lookup::TooLong;
-        if (g_SystemCalls.Lstat(out.Chars, &look.Status) == 0) {
+        if (Retried(g_SystemCalls.Lstat)(out.Chars, &look.Status) == 0) {
             look.Examined = true;
             return Lookup::Found;
         }
@@ -506,7 +504,7 @@ void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_v
     } else {
         // Usually every component exists under its exact name: then one
         // lookup of the whole path does, instead of one per component.
-        if (JoinAsGiven(root, dosPath, out) && out.Length > 0 && g_SystemCalls.Lstat(out.Chars, &look.Status) == 0) {
+        if (JoinAsGiven(root, dosPath, out) && out.Length > 0 && Retried(g_SystemCalls.Lstat)(out.Chars, &look.Status) == 0) {
             out.Valid = true;
             // A name that ends in a separator was looked up through a link to a directory.
             look.Examined = out.Chars[out.Length - 1] != '/';

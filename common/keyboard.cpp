@@ -33,7 +33,7 @@ bool g_ExitHookSet = false;
 void RestoreTerminal() {
     if (!g_TerminalSaved) return;
     RememberTerminalSettings(nullptr);
-    g_SystemCalls.Tcsetattr(STDIN_FILENO, TCSADRAIN, &g_SavedTerminal);
+    Retried(g_SystemCalls.Tcsetattr)(STDIN_FILENO, TCSADRAIN, &g_SavedTerminal);
     g_TerminalSaved = false;
 }
 
@@ -336,7 +336,7 @@ KeyboardCheck OpenKeyboard(Keyboard& keyboard, int& columns, int& rows) {
     if (ReadTerminalSize(STDOUT_FILENO, columns, rows) && (columns < kScreenColumns || rows < kScreenRows))
         return KeyboardCheck::TooSmall;
     struct termios raw;
-    if (g_SystemCalls.Tcgetattr(STDIN_FILENO, &raw) != 0) return KeyboardCheck::NotATerminal;
+    if (Retried(g_SystemCalls.Tcgetattr)(STDIN_FILENO, &raw) != 0) return KeyboardCheck::NotATerminal;
     g_SavedTerminal = raw;
     // Every key as it is typed, unechoed; Ctrl-C and Ctrl-Z arrive as bytes.
     // Output processing stays on, so line ends still reach column 1.
@@ -351,7 +351,7 @@ KeyboardCheck OpenKeyboard(Keyboard& keyboard, int& columns, int& rows) {
     // An end signal puts these settings back too (see the signal table).
     g_TerminalSaved = true;
     RememberTerminalSettings(&g_SavedTerminal);
-    if (RetryInterrupted([&] { return g_SystemCalls.Tcsetattr(STDIN_FILENO, TCSANOW, &raw); }) != 0) {
+    if (Retried(g_SystemCalls.Tcsetattr)(STDIN_FILENO, TCSANOW, &raw) != 0) {
         RememberTerminalSettings(nullptr);
         g_TerminalSaved = false;
         return KeyboardCheck::NotATerminal;

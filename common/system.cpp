@@ -70,8 +70,8 @@ void OnEndSignal(int signal) {
         return;
     }
     for (TemporaryEntry& entry : g_Temporary)
-        if (entry.InUse) g_SystemCalls.Unlink(entry.Name);
-    if (g_TerminalRemembered) g_SystemCalls.Tcsetattr(STDIN_FILENO, TCSANOW, &g_Terminal);
+        if (entry.InUse) Retried(g_SystemCalls.Unlink)(entry.Name);
+    if (g_TerminalRemembered) Retried(g_SystemCalls.Tcsetattr)(STDIN_FILENO, TCSANOW, &g_Terminal);
     // With the default action back, the signal stays blocked until the
     // handler returns and then ends the process.
     struct sigaction standard {};
@@ -91,13 +91,13 @@ void EndSignalSet(sigset_t& set) {
 
 bool OpenStandardDescriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (g_SystemCalls.Fcntl(fd, F_GETFD, 0) != -1 || errno != EBADF) continue;
+        if (Retried(g_SystemCalls.Fcntl)(fd, F_GETFD, 0) != -1 || errno != EBADF) continue;
         // The lower descriptors are open, so the lowest free one is this one.
-        const int opened = RetryInterrupted([] { return g_SystemCalls.Open("/dev/null", O_RDWR | O_NOCTTY, 0); });
+        const int opened = Retried(g_SystemCalls.Open)("/dev/null", O_RDWR | O_NOCTTY, 0);
         if (opened < 0) return false;
         if (opened != fd) {
-            const bool moved = RetryInterrupted([&] { return g_SystemCalls.Dup2(opened, fd); }) == fd;
-            g_SystemCalls.Close(opened);
+            const bool moved = Retried(g_SystemCalls.Dup2)(opened, fd) == fd;
+            CloseDescriptor(opened);
             if (!moved) return false;
         }
         if (fd == STDOUT_FILENO) g_StandardOutputWasClosed = true;
@@ -232,7 +232,7 @@ void SetWriteObserver(WriteObserver observer, void* context) {
 
 bool ReadTerminalSize(int fd, int& columns, int& rows) {
     unsigned short wide = 0, high = 0;
-    if (g_SystemCalls.GetWindowSize(fd, wide, high) != 0 || wide == 0 || high == 0) return false;
+    if (Retried(g_SystemCalls.GetWindowSize)(fd, wide, high) != 0 || wide == 0 || high == 0) return false;
     columns = wide;
     rows = high;
     return true;
@@ -250,16 +250,15 @@ int CreateScratchFile() {
     char room[kHostPathCapacity];
     const std::string_view directory = SystemTemporaryDirectory(room, sizeof room - 32);
     std::string path(directory);
-    const int fd = RetryInterrupted([&] { return g_SystemCalls.Open(path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
+    const int fd = Retried(g_SystemCalls.Open)(path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     // A file system without unnamed files: a named one of unguessable name, removed at once.
     char random[kRandomNameDigits + 1];
     if (!MakeRandomName(random)) return -1;
     path += ".veldorin-";
     path += random;
-    const int named = RetryInterrupted(
-        [&] { return g_SystemCalls.Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); });
-    if (named >= 0) g_SystemCalls.Unlink(path.c_str());
+    const int named = Retried(g_SystemCalls.Open)(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (named >= 0) Retried(g_SystemCalls.Unlink)(path.c_str());
     return named;
 }
 
@@ -267,7 +266,7 @@ bool MakeRandomName(char (&out)[kRandomNameDigits + 1]) {
     unsigned char bytes[kRandomNameDigits / 2];
     std::size_t got = 0;
     while (got < sizeof bytes) {
-        const ssize_t count = g_SystemCalls.Getrandom(bytes + got, sizeof bytes - got);
+        const ssize_t count = Retried(g_SystemCalls.Getrandom)(bytes + got, sizeof bytes - got);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) return false;
         got += static_cast<std::size_t>(count);
@@ -282,7 +281,7 @@ bool MakeRandomName(char (&out)[kRandomNameDigits + 1]) {
 }
 
 bool ReadBackScratchFile(int fd, ScratchSink sink, void* context) {
-    if (g_SystemCalls.Lseek(fd, 0, SEEK_SET) != 0) return false;
+    if (Retried(g_SystemCalls.Lseek)(fd, 0, SEEK_SET) != 0) return false;
     char piece[16384];
     for (;;) {
         const ssize_t got = g_SystemCalls.Read(fd, piece, sizeof piece);
@@ -296,7 +295,7 @@ bool ReadBackScratchFile(int fd, ScratchSink sink, void* context) {
 }
 
 void CloseScratchFile(int fd) {
-    if (fd >= 0) g_SystemCalls.Close(fd);
+    if (fd >= 0) CloseDescriptor(fd);
 }
 
 bool WriteStandardOutputText(std::string_view text) { return WriteAll(STDOUT_FILENO, text.data(), text.size()); }
@@ -304,6 +303,12 @@ bool WriteStandardOutputText(std::string_view text) { return WriteAll(STDOUT_FIL
 void WriteErrorLine(std::string_view line) {
     std::string text(line);
     text += '\n';
-    const ssize_t ignored = g_SystemCalls.Write(STDERR_FILENO, text.data(), text.size());
-    (void)ignored;
+    // Whole, whatever interrupts it; a standard error that fails is not told anywhere.
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = g_SystemCalls.Write(STDERR_FILENO, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        done += static_cast<std::size_t>(written);
+    }
 }

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <termios.h>
+#include <type_traits>
 
 struct SystemCalls {
     int (*Open)(const char* path, int flags, mode_t mode);
@@ -66,4 +67,31 @@ auto RetryInterrupted(Call call) -> decltype(call()) {
         const auto result = call();
         if (result != -1 || errno != EINTR) return result;
     }
+}
+
+// An entry of the table that is called again while it fails with EINTR:
+// Retried(g_SystemCalls.Stat)(path, &info). Reads and writes, where
+// Ctrl-Break must cut a wait short, and close, which must never be
+// repeated, are called as they are.
+template <typename Result, typename... Arguments>
+auto Retried(Result (*call)(Arguments...)) {
+    return [call](Arguments... arguments) -> Result {
+        for (;;) {
+            const Result result = call(arguments...);
+            bool failed = false;
+            if constexpr (std::is_pointer_v<Result>) {
+                failed = result == nullptr;
+            } else {
+                failed = result == static_cast<Result>(-1);
+            }
+            if (!failed || errno != EINTR) return result;
+        }
+    };
+}
+
+// Closes a descriptor. Linux releases it even when close reports EINTR, so
+// that is no failure and the call is not repeated.
+inline int CloseDescriptor(int fd) {
+    const int result = g_SystemCalls.Close(fd);
+    return result == 0 || errno == EINTR ? 0 : -1;
 }

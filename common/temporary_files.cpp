@@ -76,9 +76,7 @@ bool TakeRunLock() {
         }
         EndSignalHold hold;
         HoldEndSignals(hold);
-        const int fd = RetryInterrupted([] {
-            return g_SystemCalls.Open(g_Lock.Path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        });
+        const int fd = Retried(g_SystemCalls.Open)(g_Lock.Path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) g_Lock.Entry = RememberTemporaryFile(g_Lock.Path);
         ReleaseEndSignals(hold);
         if (fd < 0) {
@@ -86,8 +84,8 @@ bool TakeRunLock() {
             return false;
         }
         struct stat held, named;
-        const bool locked = RetryInterrupted([&] { return g_SystemCalls.Flock(fd, LOCK_EX | LOCK_NB); }) == 0 &&
-                            g_SystemCalls.Fstat(fd, &held) == 0 && g_SystemCalls.Lstat(g_Lock.Path, &named) == 0 &&
+        const bool locked = Retried(g_SystemCalls.Flock)(fd, LOCK_EX | LOCK_NB) == 0 &&
+                            Retried(g_SystemCalls.Fstat)(fd, &held) == 0 && Retried(g_SystemCalls.Lstat)(g_Lock.Path, &named) == 0 &&
                             held.st_dev == named.st_dev && held.st_ino == named.st_ino;
         if (locked) {
             g_Lock.Fd = fd;
@@ -97,7 +95,7 @@ bool TakeRunLock() {
             return true;
         }
         const int error = errno;
-        g_SystemCalls.Close(fd);
+        CloseDescriptor(fd);
         ForgetTemporaryFile(g_Lock.Entry);
         g_Lock.Entry = -1;
         if (error != EWOULDBLOCK && error != 0 && error != ENOENT) {
@@ -133,12 +131,12 @@ bool IsRunGone(std::string_view id) {
     if (id == std::string_view(g_Lock.Id)) return false;
     char path[kHostPathCapacity];
     if (!LockPathOf(id, path, sizeof path)) return false;
-    const int fd = RetryInterrupted([&] { return g_SystemCalls.Open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0); });
+    const int fd = Retried(g_SystemCalls.Open)(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0) return errno == ENOENT;
-    const bool free = RetryInterrupted([&] { return g_SystemCalls.Flock(fd, LOCK_EX | LOCK_NB); }) == 0;
+    const bool free = Retried(g_SystemCalls.Flock)(fd, LOCK_EX | LOCK_NB) == 0;
     // Held, it is removed: a run that locks it later finds it is no longer its file.
-    if (free) g_SystemCalls.Unlink(path);
-    g_SystemCalls.Close(fd);
+    if (free) Retried(g_SystemCalls.Unlink)(path);
+    CloseDescriptor(fd);
     return free;
 }
 
@@ -177,8 +175,7 @@ int CreateTemporaryFile(std::string_view directory, std::string_view base, char*
         const int length = std::snprintf(name, capacity, "%.*s.%.*s.%s-%s.tmp", static_cast<int>(directory.size()),
                                          directory.data(), baseLength, base.data(), g_Lock.Id, random);
         if (length < 0 || static_cast<std::size_t>(length) >= capacity) return -ENAMETOOLONG;
-        const int fd = RetryInterrupted(
-            [&] { return g_SystemCalls.Open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600); });
+        const int fd = Retried(g_SystemCalls.Open)(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             NoteNameAdded(name);
             return fd;
@@ -196,9 +193,7 @@ void RemoveStaleTemporaryFiles(std::string_view directory) {
     path[directory.size()] = 0;
     char room[kHostPathCapacity];
     const bool lockDirectory = directory == LockDirectory(room, sizeof room);
-    DIR* dir = nullptr;
-    do dir = g_SystemCalls.Opendir(path[0] == 0 ? "." : path);
-    while (dir == nullptr && errno == EINTR);
+    DIR* dir = Retried(g_SystemCalls.Opendir)(path[0] == 0 ? "." : path);
     if (dir == nullptr) {
         if (errno != ENOENT) WarnNotSwept(directory, errno);
         return;
@@ -221,15 +216,15 @@ void RemoveStaleTemporaryFiles(std::string_view directory) {
         if ((!temporary && !lock) || name.size() >= kEntryNameCapacity) continue;
         std::memcpy(path + directory.size(), name.data(), name.size() + 1);
         struct stat info;
-        if (g_SystemCalls.Lstat(path, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != user) continue;
+        if (Retried(g_SystemCalls.Lstat)(path, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != user) continue;
         if (!IsRunGone(id) || lock) continue;
-        if (g_SystemCalls.Unlink(path) == 0) {
+        if (Retried(g_SystemCalls.Unlink)(path) == 0) {
             NoteNameRemoved(path);
         } else if (errno != ENOENT) {
             WarnNotRemoved(path, errno);
         }
     }
-    g_SystemCalls.Closedir(dir);
+    Retried(g_SystemCalls.Closedir)(dir);
 }
 
 void ReleaseRunLock() {
@@ -237,10 +232,10 @@ void ReleaseRunLock() {
     if (g_Lock.Fd < 0) return;
     EndSignalHold hold;
     HoldEndSignals(hold);
-    g_SystemCalls.Unlink(g_Lock.Path);
+    Retried(g_SystemCalls.Unlink)(g_Lock.Path);
     ForgetTemporaryFile(g_Lock.Entry);
     ReleaseEndSignals(hold);
-    g_SystemCalls.Close(g_Lock.Fd);
+    CloseDescriptor(g_Lock.Fd);
     g_Lock = RunLock{};
 }
 
