@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -55,7 +57,7 @@ constexpr const char* kKindNames[kKindCount] = {
     "fchmod", "fchown", "fstat", "lstat", "stat", "faccessat", "readlink", "fcntl", "flock", "dup2", "opendir",
     "readdir", "closedir", "umask", "poll", "isatty", "tcgetattr", "tcsetattr", "window size", "time", "getrandom"};
 
-enum class Way { Fail, Short, Interrupt };
+enum class Way { Fail, Short, Interrupt, KillBefore, KillAfter };
 
 struct Strike {
     int Kind = -1;
@@ -89,6 +91,13 @@ struct Shim<Entry, K> {
         const long index = ++g_Counts->Calls[K];
         const auto host = kHostSystemCalls.*Entry;
         if (g_Strike.Kind != K || g_Strike.Index != index) return host(arguments...);
+        // A kill of the run, as an out-of-memory kill or a power loss would end it.
+        if (g_Strike.How == Way::KillBefore) raise(SIGKILL);
+        if (g_Strike.How == Way::KillAfter) {
+            const Result result = host(arguments...);
+            raise(SIGKILL);
+            return result;
+        }
         if constexpr (K == kWrite || K == kRead || K == kPread) {
             if (g_Strike.How == Way::Short) {
                 std::tuple<Arguments...> shorter(arguments...);
@@ -371,6 +380,8 @@ std::string Describe(const Strike& strike) {
         case Way::Fail: text += std::strerror(strike.Error); break;
         case Way::Short: text += "short"; break;
         case Way::Interrupt: text += "interrupted"; break;
+        case Way::KillBefore: text += "killed before"; break;
+        case Way::KillAfter: text += "killed after"; break;
     }
     return text;
 }
@@ -491,6 +502,80 @@ void RunFaultTable(const Scenario& scenario) {
     std::printf("%s: %ld rows; calls of the clean run:%s\n", scenario.Name.c_str(), rows, summary.c_str());
     munmap(shared, sizeof(Counts));
 }
+
+// A run killed before or after a sample of its calls (the first, the middle
+// and the last of each kind): the next run succeeds with every output whole
+// and new, and nothing of the killed run is left, its lock included. A live
+// run's temporary file beside an output (its lock held here) stays.
+void RunKillTable(const Scenario& scenario) {
+    void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    g_Counts = static_cast<Counts*>(shared);
+    TempDir root;
+    const RowPlace place{root / "row"};
+    Expected expected;
+    PreparePlace(scenario, place);
+    expected.Before = FilesUnder(place.Run());
+    expected.Clean = RunRow(scenario, place, Strike{});
+    const Counts counts = *g_Counts;
+    ASSERT_EQ(expected.Clean.ExitCode, 0) << scenario.Name << "\n" << expected.Clean.Errors;
+    const std::map<std::string, std::string> after = FilesUnder(place.Run());
+    for (const std::string& name : scenario.Outputs) expected.After[name] = after.at(name);
+
+    // A live run: its lock held by this process, its temporary file beside the first output.
+    const std::string liveId(16, '7');
+    const std::string liveName = "." + fs::path(scenario.Outputs[0]).filename().string() + "." + liveId + "-" +
+                                 std::string(16, '0') + ".tmp";
+    const std::string live = (fs::path(scenario.Outputs[0]).parent_path() / liveName).string();
+    long rows = 0;
+    int failedRows = 0;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        const long count = counts.Calls[kind];
+        if (count == 0) continue;
+        std::set<long> sample = {1, (count + 1) / 2, count};
+        for (const long index : sample) {
+            for (const Way how : {Way::KillBefore, Way::KillAfter}) {
+                const Strike strike{kind, index, how, 0};
+                PreparePlace(scenario, place);
+                const RowResult killed = RunRow(scenario, place, strike);
+                ++rows;
+                std::vector<std::string> problems;
+                const std::string what = scenario.Name + ", " + Describe(strike);
+                if (killed.ExitCode != 1000 + SIGKILL) problems.push_back(what + ": not killed");
+                // The lock directory is the run's tmp/; the live run's lock is put there now.
+                WriteWholeFile(place.Run() + "/" + live, "a live run's");
+                WriteWholeFile(place.Run() + "/tmp/veldorin-" + liveId + ".lock", "");
+                const int held = open((place.Run() + "/tmp/veldorin-" + liveId + ".lock").c_str(), O_RDWR);
+                if (held < 0 || flock(held, LOCK_EX) != 0) problems.push_back(what + ": the live lock");
+                const RowResult next = RunRow(scenario, place, Strike{});
+                if (held >= 0) close(held);
+                if (next.ExitCode != 0) problems.push_back(what + ": the next run ends with " + std::to_string(next.ExitCode) + "\n" + next.Errors);
+                if (scenario.Runs == Program::Setup && next.Output != expected.Clean.Output)
+                    problems.push_back(what + ": the next run's output differs");
+                const std::map<std::string, std::string> now = FilesUnder(place.Run());
+                for (const std::string& name : scenario.Outputs)
+                    if (!now.count(name) || now.at(name) != expected.After.at(name))
+                        problems.push_back(what + ": " + name + " is not whole and new after the next run");
+                for (const auto& [name, bytes] : now) {
+                    if (name == live || name == "tmp/veldorin-" + liveId + ".lock") continue;
+                    if (!expected.Before.count(name) && !expected.After.count(name))
+                        problems.push_back(what + ": " + name + " outlived the next run");
+                }
+                if (!now.count(live)) problems.push_back(what + ": the live run's temporary file was removed");
+                for (const std::string& text : problems) ADD_FAILURE() << text;
+                if (!problems.empty() && ++failedRows >= 20) {
+                    FAIL() << "stopped after " << failedRows << " failed rows";
+                }
+            }
+        }
+    }
+    std::printf("%s: %ld kills\n", scenario.Name.c_str(), rows);
+    munmap(shared, sizeof(Counts));
+}
+
+TEST(KillTable, VeldorinWithHeaders) { RunKillTable(Scenarios()[0]); }
+TEST(KillTable, VeldorinWithAHardLinkedList) { RunKillTable(Scenarios()[1]); }
+TEST(KillTable, VeldconfSetOnAnExistingConfiguration) { RunKillTable(Scenarios()[2]); }
 
 TEST(FaultTable, VeldorinWithHeaders) { RunFaultTable(Scenarios()[0]); }
 TEST(FaultTable, VeldorinWithAHardLinkedList) { RunFaultTable(Scenarios()[1]); }
