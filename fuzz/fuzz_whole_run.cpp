@@ -51,6 +51,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -114,6 +115,9 @@ struct Input {
 };
 
 std::string g_Scratch;  // this process's directory: "run" and "stdout"
+std::time_t g_FixedTime = 0;
+std::time_t FixedTime() { return g_FixedTime; }
+
 // A full disk after so many bytes written to files, through the system-call table.
 long long g_WriteBudget = -1;
 
@@ -399,10 +403,15 @@ int RunInProcess(const Base& base, std::string& screen) {
     GeneratorState* state = new (storage) GeneratorState();
     InitConsole(state->Screen, ConsoleMode::Plain);
     state->Screen.Capture = &screen;
-    state->Today.Year = 1980 + (today >> 9);
-    state->Today.Month = 1 + ((today >> 5) & 15) % 12;
-    state->Today.Day = 1 + (today & 31) % 31;
-    state->TodayFixed = true;
+    // The run's date through the system-call table's clock, at noon local time.
+    std::tm noon{};
+    noon.tm_year = 1980 + (today >> 9) - 1900;
+    noon.tm_mon = ((today >> 5) & 15) % 12;
+    noon.tm_mday = 1 + (today & 31) % 31;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    g_FixedTime = std::mktime(&noon);
+    g_SystemCalls.Time = FixedTime;
 
     FUZZ_CHECK(ftruncate(STDOUT_FILENO, 0) == 0);
     FUZZ_CHECK(lseek(STDOUT_FILENO, 0, SEEK_SET) == 0);

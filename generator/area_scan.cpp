@@ -246,7 +246,7 @@ void RunAreaScan(GeneratorState& state) {
     OpenAreaDefinitions(state);
     StartOutputs(state);
     // A run that passes midnight measures every file against the day it started.
-    if (!state.TodayFixed) state.Today = ReadSystemDate();
+    state.Today = ReadSystemDate();
     SetNewFilesToday(state.NewFiles, state.Today);
     state.AreaNumber = 0;
     state.TotalFileCount = 0;

@@ -50,10 +50,8 @@ struct GeneratorState {
     std::int16_t AreaLow = 0;
     std::int16_t AreaHigh = 0;
 
-    // The system date the new-files list measures against; read once when the
-    // scan starts unless a test has set it beforehand.
+    // The system date the new-files list measures against; read once when the scan starts.
     DosDate Today;
-    bool TodayFixed = false;
 
     // The file base: FILES.EZY, open for the whole scan, and the record file
     // of the area being processed, with one buffer for each kind of record.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include "cp437.h"
+#include "system.h"
 #include "system_calls.h"
 
 std::string SystemTempDir() {
@@ -355,3 +357,24 @@ void SetWriteFaultAfter(long long bytes) {
     g_WriteBudget = bytes;
     g_SystemCalls.Write = bytes >= 0 ? WriteUntilFull : kHostSystemCalls.Write;
 }
+
+namespace {
+
+std::time_t g_FixedTime = 0;
+
+std::time_t FixedTime() { return g_FixedTime; }
+
+}  // namespace
+
+void FixToday(const DosDate& today) {
+    std::tm noon{};
+    noon.tm_year = today.Year - 1900;
+    noon.tm_mon = today.Month - 1;
+    noon.tm_mday = today.Day;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    g_FixedTime = std::mktime(&noon);
+    g_SystemCalls.Time = FixedTime;
+}
+
+void ReleaseToday() { g_SystemCalls.Time = kHostSystemCalls.Time; }

@@ -137,3 +137,10 @@ std::string Cp437(const std::string& utf8);
 // full disk would (ENOSPC), one that reaches the limit writing short. A
 // negative value puts the system's write back.
 void SetWriteFaultAfter(long long bytes);
+
+struct DosDate;
+
+// Through the system-call table's clock: the date the programs read is
+// `today` (at noon, local time) until ReleaseToday.
+void FixToday(const DosDate& today);
+void ReleaseToday();
