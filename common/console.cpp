@@ -14,9 +14,7 @@ namespace {
 // ---- Output buffer -------------------------------------------------------
 
 void Deliver(Console& console, const char* bytes, std::size_t length) {
-    if (console.Capture != nullptr) {
-        console.Capture->append(bytes, length);
-    } else if (!console.OutputFailed && !WriteAll(console.ScreenFd, bytes, length)) {
+    if (!console.OutputFailed && !WriteAll(console.ScreenFd, bytes, length)) {
         console.OutputFailed = true;
         console.OutputError = errno;
     }

@@ -121,9 +121,18 @@ std::time_t FixedTime() { return g_FixedTime; }
 // A full disk after so many bytes written to files, through the system-call table.
 long long g_WriteBudget = -1;
 
+std::string* g_ScreenInto = nullptr;
+
+// The run's screen (standard output and error) into g_ScreenInto, and its
+// files' writes up to the budget.
 ssize_t WriteUntilFull(int fd, const void* bytes, std::size_t length) {
+    if (g_ScreenInto != nullptr && (fd == STDOUT_FILENO || fd == STDERR_FILENO)) {
+        g_ScreenInto->append(static_cast<const char*>(bytes), length);
+        return static_cast<ssize_t>(length);
+    }
     struct stat info;
-    if (kHostSystemCalls.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return kHostSystemCalls.Write(fd, bytes, length);
+    if (g_WriteBudget < 0 || kHostSystemCalls.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return kHostSystemCalls.Write(fd, bytes, length);
     if (g_WriteBudget == 0) {
         errno = ENOSPC;
         return -1;
@@ -136,7 +145,7 @@ ssize_t WriteUntilFull(int fd, const void* bytes, std::size_t length) {
 
 void SetWriteFaultAfter(long long bytes) {
     g_WriteBudget = bytes;
-    g_SystemCalls.Write = bytes >= 0 ? WriteUntilFull : kHostSystemCalls.Write;
+    g_SystemCalls.Write = bytes >= 0 || g_ScreenInto != nullptr ? WriteUntilFull : kHostSystemCalls.Write;
 }
 
 std::string g_Run;      // the run directory, made afresh per input
@@ -402,7 +411,7 @@ int RunInProcess(const Base& base, std::string& screen) {
     alignas(GeneratorState) static unsigned char storage[sizeof(GeneratorState)];
     GeneratorState* state = new (storage) GeneratorState();
     InitConsole(state->Screen, ConsoleMode::Plain);
-    state->Screen.Capture = &screen;
+    g_ScreenInto = &screen;
     // The run's date through the system-call table's clock, at noon local time.
     std::tm noon{};
     noon.tm_year = 1980 + (today >> 9) - 1900;
@@ -420,6 +429,7 @@ int RunInProcess(const Base& base, std::string& screen) {
     const int code = RunGenerator(*state, base.Run.Count, base.Run.List);
     // Files a run left open are closed with the state, as at the program's end.
     state->~GeneratorState();
+    g_ScreenInto = nullptr;
     SetWriteFaultAfter(-1);
     FUZZ_CHECK(chdir(g_Start.c_str()) == 0);
     return code;

@@ -30,7 +30,7 @@ inline InProcessRun RunGeneratorInProcess(const std::string& directory, const st
     InProcessRun run;
     run.State = std::make_unique<GeneratorState>();
     InitConsole(run.State->Screen, mode);
-    run.State->Screen.Capture = &run.Output;
+    const ScreenCapture capture(run.Output);
     if (prepare) prepare(*run.State);
     if (today) FixToday(*today);
     setenv("EZY", ezy.c_str(), 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console.h"
+#include "test_support.h"
 #include "keyboard.h"
 #include "program_end.h"
 
@@ -16,10 +17,10 @@ struct Reader {
     std::unique_ptr<Console> console = std::make_unique<Console>();
     std::unique_ptr<Keyboard> keyboard = std::make_unique<Keyboard>();
     std::string output;
+    ScreenCapture capture{output};
     int EndCode = 0;
     Reader() {
         InitConsole(*console, ConsoleMode::Plain);
-        console->Capture = &output;
     }
     // Every code ReadKey gives for the bursts, until they are used up.
     std::vector<int> ReadAll(const std::vector<std::string_view>& bursts) {

@@ -21,9 +21,9 @@ namespace {
 struct Editor {
     std::unique_ptr<SetupState> state = std::make_unique<SetupState>();
     std::string output;
+    ScreenCapture capture{output};
     explicit Editor(const std::string& name = "Veldorin.CfA") {
         InitConsole(state->Screen, ConsoleMode::Plain);
-        state->Screen.Capture = &output;
         Assign(state->ConfigFileName, name);
     }
     std::vector<std::string> Texts() const {

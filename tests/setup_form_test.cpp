@@ -41,11 +41,11 @@ const char* const kDefaultTexts[10] = {"", "", "ALLFILES.LST", "30DAYS.LST", "30
 struct Form {
     std::unique_ptr<SetupState> state = std::make_unique<SetupState>();
     std::string output;
+    ScreenCapture capture{output};
     Keys keys;
 
     Form() {
         InitConsole(state->Screen, ConsoleMode::Plain);
-        state->Screen.Capture = &output;
         for (int field = 1; field <= 9; ++field) Assign(state->FieldText[field], kDefaultTexts[field]);
     }
 

@@ -337,10 +337,18 @@ std::string Cp437(const std::string& utf8) {
 namespace {
 
 long long g_WriteBudget = -1;
+std::string* g_ScreenInto = nullptr;
 
-ssize_t WriteUntilFull(int fd, const void* bytes, std::size_t length) {
+// The tests' write: standard output and error into a capture, and the
+// regular files' writes up to a budget.
+ssize_t TestWrite(int fd, const void* bytes, std::size_t length) {
+    if (g_ScreenInto != nullptr && (fd == STDOUT_FILENO || fd == STDERR_FILENO)) {
+        g_ScreenInto->append(static_cast<const char*>(bytes), length);
+        return static_cast<ssize_t>(length);
+    }
     struct stat info;
-    if (kHostSystemCalls.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return kHostSystemCalls.Write(fd, bytes, length);
+    if (g_WriteBudget < 0 || kHostSystemCalls.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return kHostSystemCalls.Write(fd, bytes, length);
     if (g_WriteBudget == 0) {
         errno = ENOSPC;
         return -1;
@@ -351,11 +359,30 @@ ssize_t WriteUntilFull(int fd, const void* bytes, std::size_t length) {
     return written;
 }
 
+void ChooseWrite() {
+    g_SystemCalls.Write = g_ScreenInto != nullptr || g_WriteBudget >= 0 ? TestWrite : kHostSystemCalls.Write;
+}
+
 }  // namespace
 
 void SetWriteFaultAfter(long long bytes) {
     g_WriteBudget = bytes;
-    g_SystemCalls.Write = bytes >= 0 ? WriteUntilFull : kHostSystemCalls.Write;
+    ChooseWrite();
+}
+
+ScreenCapture::ScreenCapture(std::string& into) : previous_(g_ScreenInto) {
+    g_ScreenInto = &into;
+    ChooseWrite();
+}
+
+ScreenCapture::~ScreenCapture() {
+    g_ScreenInto = previous_;
+    ChooseWrite();
+}
+
+void EndScreenCapture() {
+    g_ScreenInto = nullptr;
+    ChooseWrite();
 }
 
 namespace {

@@ -144,3 +144,20 @@ struct DosDate;
 // `today` (at noon, local time) until ReleaseToday.
 void FixToday(const DosDate& today);
 void ReleaseToday();
+
+// Through the system-call table: what is written to standard output and
+// standard error goes into `into` while the object lives, instead of out.
+class ScreenCapture {
+public:
+    explicit ScreenCapture(std::string& into);
+    ~ScreenCapture();
+    ScreenCapture(const ScreenCapture&) = delete;
+    ScreenCapture& operator=(const ScreenCapture&) = delete;
+
+private:
+    std::string* previous_;
+};
+
+// Lets standard output and error go out again, before the capture ends
+// (a test whose terminal is standard error).
+void EndScreenCapture();
