@@ -64,59 +64,12 @@ bool JoinAsGiven(std::string_view root, std::string_view dosPath, HostPath& out)
 
 }  // namespace
 
-// The directories this run has read for lookups in another letter case, and
-// the directories of DOS paths it has resolved that way, so that a file base
-// copied from DOS in capitals costs one read of each directory per run, not
-// one per area. The run keeps both right as it creates, renames and removes
-// names itself (NoteNameAdded, NoteNameRemoved); changes made by others while
-// it runs are not seen. What does not fit the tables is looked up on the disk.
 namespace {
 
-constexpr int kListedDirectoryCount = 32;
-constexpr int kListedNameCount = 8192;
-constexpr std::size_t kListedNameBytes = 128 * 1024;
-constexpr int kResolvedDirectoryCount = 32;
 constexpr int kNoName = -1;
 
-struct ListedName {
-    int Next;  // the directory's next name, or kNoName
-    std::uint32_t Fold;  // a hash of the name upper-cased, tested before the name's bytes
-    std::uint32_t Offset;  // of its bytes, NUL-ended, in NameBytes
-    bool Present;  // false once the run has removed or renamed it
-};
-
-struct ListedDirectory {
-    char Path[kHostPathCapacity];  // as resolved, with its trailing "/"
-    std::size_t PathLength;
-    dev_t Device;
-    ino_t Inode;
-    int FirstName;
-    bool InUse;
-};
-
-// A DOS directory (the part of a path up to its last separator, as given) and
-// the host directory it resolved to, every component found.
-struct ResolvedDirectory {
-    char DosPath[kHostPathCapacity];
-    std::size_t DosLength;
-    char HostPath[kHostPathCapacity];  // without a trailing "/"
-    std::size_t HostLength;
-    bool InUse;
-};
-
-struct DirectoryCache {
-    ListedDirectory Listed[kListedDirectoryCount];
-    ListedName Names[kListedNameCount];
-    char NameBytes[kListedNameBytes];
-    ResolvedDirectory Resolved[kResolvedDirectoryCount];
-    int ListedCount;  // slots used in Listed, in use or dropped
-    int NameCount;
-    std::size_t NameBytesUsed;
-    int ResolvedCount;
-    long Reads;
-};
-
-DirectoryCache g_Directories;
+// The run's directories, or none.
+DirectoryCache* g_Cache = nullptr;
 
 std::uint32_t FoldHash(std::string_view name) {
     std::uint32_t hash = 2166136261u;
@@ -153,8 +106,9 @@ std::string_view DirectoryPart(std::string_view path) {
 bool Cacheable(std::string_view directory) { return !directory.empty() && directory.front() == '/'; }
 
 ListedDirectory* FindListedByPath(std::string_view directory) {
-    for (int i = 0; i < g_Directories.ListedCount; ++i) {
-        ListedDirectory& listed = g_Directories.Listed[i];
+    if (g_Cache == nullptr) return nullptr;
+    for (int i = 0; i < g_Cache->ListedCount; ++i) {
+        ListedDirectory& listed = g_Cache->Listed[i];
         if (listed.InUse && std::string_view(listed.Path, listed.PathLength) == directory) return &listed;
     }
     return nullptr;
@@ -162,7 +116,7 @@ ListedDirectory* FindListedByPath(std::string_view directory) {
 
 // Adds `name` to the names of `listed`; false when the tables are full.
 bool AddName(ListedDirectory& listed, std::string_view name) {
-    DirectoryCache& cache = g_Directories;
+    DirectoryCache& cache = *g_Cache;
     if (cache.NameCount == kListedNameCount || cache.NameBytesUsed + name.size() + 1 > kListedNameBytes) return false;
     ListedName& entry = cache.Names[cache.NameCount];
     entry.Next = listed.FirstName;
@@ -176,15 +130,15 @@ bool AddName(ListedDirectory& listed, std::string_view name) {
     return true;
 }
 
-const char* NameOf(const ListedName& entry) { return g_Directories.NameBytes + entry.Offset; }
+const char* NameOf(const ListedName& entry) { return g_Cache->NameBytes + entry.Offset; }
 
 // The present name of `listed` that is exactly `name`, or else the first in
 // byte order that is `name` in another letter case; null when none is.
 const char* FindListedSpelling(const ListedDirectory& listed, std::string_view name) {
     const std::uint32_t fold = FoldHash(name);
     const char* best = nullptr;
-    for (int at = listed.FirstName; at != kNoName; at = g_Directories.Names[at].Next) {
-        const ListedName& entry = g_Directories.Names[at];
+    for (int at = listed.FirstName; at != kNoName; at = g_Cache->Names[at].Next) {
+        const ListedName& entry = g_Cache->Names[at];
         if (!entry.Present || entry.Fold != fold || !SameIgnoringAsciiCase(name, NameOf(entry))) continue;
         if (std::string_view(NameOf(entry)) == name) return NameOf(entry);
         if (best == nullptr || std::strcmp(NameOf(entry), best) < 0) best = NameOf(entry);
@@ -198,9 +152,10 @@ const char* FindListedSpelling(const ListedDirectory& listed, std::string_view n
 ListedDirectory* ReadListing(const char* directory, DIR*& dir, int& error) {
     dir = OpenDirectory(directory, error);
     if (dir == nullptr) return nullptr;
-    ++g_Directories.Reads;
+    if (g_Cache == nullptr) return nullptr;
+    ++g_Cache->Reads;
     const std::size_t length = std::strlen(directory);
-    DirectoryCache& cache = g_Directories;
+    DirectoryCache& cache = *g_Cache;
     if (!Cacheable(directory) || cache.ListedCount == kListedDirectoryCount) return nullptr;
     struct stat info;
     if (Retried(g_SystemCalls.Fstat)(dirfd(dir), &info) != 0) return nullptr;
@@ -243,8 +198,9 @@ const ListedDirectory* ListingOf(const char* directory, DIR*& dir, int& error) {
 // Forgets the resolved directories that a change of `name` could resolve
 // otherwise: those with a component that is `name` in any letter case.
 void ForgetResolvedThrough(std::string_view name) {
-    for (int i = 0; i < g_Directories.ResolvedCount; ++i) {
-        ResolvedDirectory& resolved = g_Directories.Resolved[i];
+    if (g_Cache == nullptr) return;
+    for (int i = 0; i < g_Cache->ResolvedCount; ++i) {
+        ResolvedDirectory& resolved = g_Cache->Resolved[i];
         std::string_view rest(resolved.HostPath, resolved.HostLength);
         while (resolved.InUse && !rest.empty()) {
             const std::size_t slash = rest.find('/');
@@ -258,7 +214,7 @@ void ForgetResolvedThrough(std::string_view name) {
 // one read under that name, and any read under another name for it.
 template <typename Change>
 void ChangeListings(const char* path, Change change) {
-    if (g_Directories.ListedCount == 0 && g_Directories.ResolvedCount == 0) return;
+    if (g_Cache == nullptr || (g_Cache->ListedCount == 0 && g_Cache->ResolvedCount == 0)) return;
     const std::string_view whole(path);
     const std::string_view directory = DirectoryPart(whole);
     const std::string_view name = whole.substr(directory.size());
@@ -282,24 +238,24 @@ void ChangeListings(const char* path, Change change) {
         device = info.st_dev;
         inode = info.st_ino;
     }
-    for (int i = 0; i < g_Directories.ListedCount; ++i) {
-        ListedDirectory& listed = g_Directories.Listed[i];
+    for (int i = 0; i < g_Cache->ListedCount; ++i) {
+        ListedDirectory& listed = g_Cache->Listed[i];
         if (listed.InUse && listed.Device == device && listed.Inode == inode) change(listed, name);
     }
 }
 
 void MarkRemoved(ListedDirectory& listed, std::string_view name) {
     const std::uint32_t fold = FoldHash(name);
-    for (int at = listed.FirstName; at != kNoName; at = g_Directories.Names[at].Next) {
-        ListedName& entry = g_Directories.Names[at];
+    for (int at = listed.FirstName; at != kNoName; at = g_Cache->Names[at].Next) {
+        ListedName& entry = g_Cache->Names[at];
         if (entry.Present && entry.Fold == fold && std::string_view(NameOf(entry)) == name) entry.Present = false;
     }
 }
 
 void MarkAdded(ListedDirectory& listed, std::string_view name) {
     const std::uint32_t fold = FoldHash(name);
-    for (int at = listed.FirstName; at != kNoName; at = g_Directories.Names[at].Next) {
-        const ListedName& entry = g_Directories.Names[at];
+    for (int at = listed.FirstName; at != kNoName; at = g_Cache->Names[at].Next) {
+        const ListedName& entry = g_Cache->Names[at];
         if (entry.Present && entry.Fold == fold && std::string_view(NameOf(entry)) == name) return;
     }
     // No room for the name: the directory is read again when next needed.
@@ -307,15 +263,17 @@ void MarkAdded(ListedDirectory& listed, std::string_view name) {
 }
 
 const ResolvedDirectory* FindResolved(std::string_view dosDirectory) {
-    for (int i = 0; i < g_Directories.ResolvedCount; ++i) {
-        const ResolvedDirectory& resolved = g_Directories.Resolved[i];
+    if (g_Cache == nullptr) return nullptr;
+    for (int i = 0; i < g_Cache->ResolvedCount; ++i) {
+        const ResolvedDirectory& resolved = g_Cache->Resolved[i];
         if (resolved.InUse && std::string_view(resolved.DosPath, resolved.DosLength) == dosDirectory) return &resolved;
     }
     return nullptr;
 }
 
 void RememberResolved(std::string_view dosDirectory, std::string_view hostDirectory) {
-    DirectoryCache& cache = g_Directories;
+    if (g_Cache == nullptr) return;
+    DirectoryCache& cache = *g_Cache;
     int slot = 0;
     while (slot < cache.ResolvedCount && cache.Resolved[slot].InUse) ++slot;
     if (slot == kResolvedDirectoryCount) return;
@@ -422,16 +380,18 @@ void NoteNameAdded(const char* path) { ChangeListings(path, MarkAdded); }
 
 void NoteNameRemoved(const char* path) { ChangeListings(path, MarkRemoved); }
 
-void ForgetDirectories() {
+void UseDirectoryCache(DirectoryCache* cache) {
+    g_Cache = cache;
+    if (cache == nullptr) return;
     // The counts alone: the tables' memory is only touched as it is used.
-    g_Directories.ListedCount = 0;
-    g_Directories.NameCount = 0;
-    g_Directories.NameBytesUsed = 0;
-    g_Directories.ResolvedCount = 0;
-    g_Directories.Reads = 0;
+    cache->ListedCount = 0;
+    cache->NameCount = 0;
+    cache->NameBytesUsed = 0;
+    cache->ResolvedCount = 0;
+    cache->Reads = 0;
 }
 
-long DirectoryReads() { return g_Directories.Reads; }
+long DirectoryReads() { return g_Cache != nullptr ? g_Cache->Reads : 0; }
 
 namespace {
 

@@ -32,6 +32,8 @@ struct FileSteps {
 
 struct GeneratorState {
     Console Screen;
+    // The directories the run's lookups have read, for this run alone.
+    DirectoryCache Directories;
 
     // Run options, fixed by the start-up and only read afterwards.
     Text<255> EzyPath;

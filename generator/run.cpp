@@ -17,7 +17,7 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
     int code = 0;
     bool done = false;
     // Directories are read afresh by each run, and once.
-    ForgetDirectories();
+    UseDirectoryCache(&state.Directories);
     // On a terminal the screen goes out in frames, not after every text:
     // after start-up, with each area's progress line, with each line of a
     // list shown on the screen, and at the end.
@@ -41,6 +41,7 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
     // completed as it was before the run: no temporary file stays behind.
     AbandonOutputs(state);
     ReleaseRunLock();
+    UseDirectoryCache(nullptr);
     // A quiet run shows its screen only when it did not do its work: a
     // failure, Ctrl-C, help, nothing to do, or no configuration file.
     EndQuiet(state.Screen, !(done && code == 0));

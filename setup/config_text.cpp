@@ -205,6 +205,7 @@ int RunConfigCommand(SetupState& state, int argumentCount, const char* const* ar
         return kWrongCommandLine;
     }
     int code = 0;
+    UseDirectoryCache(&state.Directories);
     try {
         NameConfigFile(state, arguments[1]);
         const int loadError = LoadConfig(state);
@@ -221,6 +222,7 @@ int RunConfigCommand(SetupState& state, int argumentCount, const char* const* ar
         code = end.Code;
     }
     ReleaseRunLock();
+    UseDirectoryCache(nullptr);
     const std::string notice = ConfigChoiceNotice("veldconf", state.ConfigChoice);
     if (!notice.empty()) WriteErrorLine(notice);
     return code;

@@ -296,7 +296,7 @@ int RunSetup(SetupState& state, int argumentCount, const char* const* arguments)
 
     int code = 0;
     // Directories are read afresh by each run, and once.
-    ForgetDirectories();
+    UseDirectoryCache(&state.Directories);
     // The form is drawn on the terminal once per key, whatever it took to draw it.
     state.Screen.HoldFrames = true;
     try {
@@ -311,6 +311,7 @@ int RunSetup(SetupState& state, int argumentCount, const char* const* arguments)
     // Every way out passes here: the terminal gets its own settings back.
     CloseKeyboard(state.Keys);
     ReleaseRunLock();
+    UseDirectoryCache(nullptr);
     // After the closing lines, since the screen is the terminal.
     const std::string notice = ConfigChoiceNotice("veldconf", state.ConfigChoice);
     if (!notice.empty()) WriteErrorLine(notice);

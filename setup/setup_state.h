@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console.h"
+#include "dos_path.h"
 #include "dos_file.h"
 #include "keyboard.h"
 #include "list_config.h"
@@ -39,6 +40,8 @@ constexpr long kNumberMagnitude = 32768;  // of the lowest number
 struct SetupState {
     Console Screen;
     Keyboard Keys;
+    // The directories the run's lookups have read, for this run alone.
+    DirectoryCache Directories;
 
     // "Veldorin.Cf" and the first character of the argument.
     Text<12> ConfigFileName;
