@@ -242,17 +242,6 @@ int NextByte(Console& console, Keyboard& keyboard, int timeoutMs) {
         keyboard.PushedBack = -1;
         return byte;
     }
-    if (keyboard.ScriptBursts != nullptr) {
-        while (keyboard.ScriptBurstAt < keyboard.ScriptBurstCount) {
-            const std::string_view burst = keyboard.ScriptBursts[keyboard.ScriptBurstAt];
-            if (keyboard.ScriptByteAt < burst.size()) return static_cast<std::uint8_t>(burst[keyboard.ScriptByteAt++]);
-            ++keyboard.ScriptBurstAt;
-            keyboard.ScriptByteAt = 0;
-            if (timeoutMs >= 0) return -1;  // the pause after a burst
-        }
-        if (timeoutMs >= 0) return -1;
-        EndProgram(console, kScriptEnded);
-    }
     for (;;) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
         const int ready = g_SystemCalls.Poll(&input, 1, timeoutMs >= 0 ? timeoutMs : kSignalCheckMs);
@@ -327,10 +316,6 @@ void ReadUtf8(Console& console, Keyboard& keyboard, std::uint8_t lead, Decoded& 
 
 KeyboardCheck OpenKeyboard(Keyboard& keyboard, int& columns, int& rows) {
     columns = rows = 0;
-    if (keyboard.ScriptCodes != nullptr || keyboard.ScriptBursts != nullptr) {
-        keyboard.Open = true;
-        return KeyboardCheck::Ready;
-    }
     if (!IsTerminal(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO)) return KeyboardCheck::NotATerminal;
     // A terminal that does not tell its size is given the benefit of the doubt.
     if (ReadTerminalSize(STDOUT_FILENO, columns, rows) && (columns < kScreenColumns || rows < kScreenRows))
@@ -376,10 +361,6 @@ int ReadKey(Console& console, Keyboard& keyboard) {
         const int scan = keyboard.PendingScan;
         keyboard.PendingScan = -1;
         return scan;
-    }
-    if (keyboard.ScriptCodes != nullptr) {
-        if (keyboard.ScriptCodeAt == keyboard.ScriptCodeCount) EndProgram(console, kScriptEnded);
-        return keyboard.ScriptCodes[keyboard.ScriptCodeAt++];
     }
     for (;;) {
         const int byte = NextByte(console, keyboard, -1);

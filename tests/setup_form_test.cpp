@@ -49,12 +49,11 @@ struct Form {
         for (int field = 1; field <= 9; ++field) Assign(state->FieldText[field], kDefaultTexts[field]);
     }
 
-    // Runs the form on `script`; the end code, kScriptEnded while the form is still open.
+    // Runs the form on `script`; the end code, kKeysUsedUp while the form is still open.
     int Run(const Keys& script) {
         keys = script;
-        keys.reserve(1);  // an empty script still needs a place to point at
-        state->Keys.ScriptCodes = keys.data();
-        state->Keys.ScriptCodeCount = keys.size();
+        const KeyBursts bursts = BurstsOfCodes(keys);
+        const KeyScript typing(bursts.Bursts, bursts.Weights);
         try {
             return RunForm(*state) == FormExit::Save ? kFormSaved : kFormLeft;
         } catch (const ProgramEnd& end) {
@@ -95,7 +94,7 @@ std::string FieldRow(const std::string& label, const std::string& text) {
 
 TEST(FormLayout, OpensAsTheLayoutDrawsItCellByCell) {
     Form form;
-    ASSERT_EQ(form.Run({}), kScriptEnded);
+    ASSERT_EQ(form.Run({}), kKeysUsedUp);
 
     // Logo: 68 characters of line drawing per row, after 11, 13 and 13 blanks, in white.
     const int kLogoStart[] = {12, 14, 14};
@@ -160,7 +159,7 @@ TEST(FormEditing, LabelColoursOnOpenAndAfterMoving) {
     };
     for (const auto& c : kCases) {
         Form form;
-        ASSERT_EQ(form.Run(c.keys), kScriptEnded) << c.name;
+        ASSERT_EQ(form.Run(c.keys), kKeysUsedUp) << c.name;
         EXPECT_EQ(form.state->CurrentField, c.wantField) << c.name;
         for (int field = 1; field <= 9; ++field) {
             const bool magenta = std::find(c.magentaLabels.begin(), c.magentaLabels.end(), field) != c.magentaLabels.end();
@@ -201,7 +200,7 @@ TEST(FormEditing, TextsTakeTheCharactersTheirFieldAccepts) {
     for (const auto& c : kCases) {
         // Enter hands the edited text back and moves on (field 9 stays).
         Form form;
-        ASSERT_EQ(form.Run(c.keys + Keys{kEnter}), kScriptEnded) << c.name;
+        ASSERT_EQ(form.Run(c.keys + Keys{kEnter}), kKeysUsedUp) << c.name;
         EXPECT_EQ(form.state->CurrentField, std::min(c.field + 1, 9)) << c.name;
         EXPECT_EQ(form.Text(c.field), c.want) << c.name;
     }
@@ -219,14 +218,14 @@ TEST(FormEditing, NumberLoadedNegativeStaysWithinTheRange) {
     for (const auto& c : kCases) {
         Form form;
         Assign(form.state->FieldText[c.field], c.loaded);
-        ASSERT_EQ(form.Run(Times(c.field - 1, {kEnter}) + Typed(c.typed) + Keys{kEnter}), kScriptEnded) << c.field;
+        ASSERT_EQ(form.Run(Times(c.field - 1, {kEnter}) + Typed(c.typed) + Keys{kEnter}), kKeysUsedUp) << c.field;
         EXPECT_EQ(form.Text(c.field), c.want) << c.field;
     }
 }
 
 TEST(FormEditing, FullFieldPutsTheCursorAtColumn78) {
     Form form;
-    ASSERT_EQ(form.Run(Typed(std::string(51, 'y'))), kScriptEnded);
+    ASSERT_EQ(form.Run(Typed(std::string(51, 'y'))), kKeysUsedUp);
     EXPECT_EQ(form.state->Screen.Column, 78);
     for (int column = 28; column <= 77; ++column) EXPECT_EQ(form.At(column, 7).Char, 'y') << column;
     EXPECT_EQ(form.At(78, 7).Char, ' ');
@@ -234,11 +233,11 @@ TEST(FormEditing, FullFieldPutsTheCursorAtColumn78) {
 
 TEST(FormBoxes, HelpBoxShowsTheFieldsLinesAndTheShadeComesBack) {
     Form form;
-    ASSERT_EQ(form.Run(Times(4, {kEnter})), kScriptEnded);
+    ASSERT_EQ(form.Run(Times(4, {kEnter})), kKeysUsedUp);
     Console before = form.state->Screen;
 
     Form help;
-    ASSERT_EQ(help.Run(Times(4, {kEnter}) + kF1), kScriptEnded);
+    ASSERT_EQ(help.Run(Times(4, {kEnter}) + kF1), kKeysUsedUp);
     EXPECT_EQ(help.Row(19), Repeat("▒", 19) + "┌" + Repeat("─", 41) + "┐" + Repeat("▒", 18));
     EXPECT_EQ(help.Row(20), Repeat("▒", 17) + "▒▒│The filename you want the \"Ten most down-│" + Repeat("▒", 18));
     EXPECT_EQ(help.Row(21), Repeat("▒", 19) + "│loaded files\" list to be written to.     │" + Repeat("▒", 18));
@@ -252,7 +251,7 @@ TEST(FormBoxes, HelpBoxShowsTheFieldsLinesAndTheShadeComesBack) {
     // Any key closes it, an arrow included, which is used up: field 5 is edited again.
     for (const Keys& closing : {Keys{'k'}, kDown, kF1}) {
         Form closed;
-        ASSERT_EQ(closed.Run(Times(4, {kEnter}) + kF1 + closing), kScriptEnded);
+        ASSERT_EQ(closed.Run(Times(4, {kEnter}) + kF1 + closing), kKeysUsedUp);
         EXPECT_EQ(closed.state->CurrentField, 5);
         EXPECT_EQ(closed.Text(5), "Top10Dl.Asc");
         EXPECT_EQ(std::memcmp(closed.state->Screen.Cells, before.Cells, sizeof before.Cells), 0);
@@ -262,7 +261,7 @@ TEST(FormBoxes, HelpBoxShowsTheFieldsLinesAndTheShadeComesBack) {
 TEST(FormBoxes, QuitBoxAnswers) {
     const Keys kOpen = Typed("ab") + kCtrlEnd;
     Form box;
-    ASSERT_EQ(box.Run(kOpen), kScriptEnded);
+    ASSERT_EQ(box.Run(kOpen), kKeysUsedUp);
     EXPECT_EQ(box.Row(20), Repeat("▒", 19) + "│*Enter* to quit & save configuration     │" + Repeat("▒", 18));
     EXPECT_EQ(box.Row(21), Repeat("▒", 19) + "│*Esc* to quit without saving             │" + Repeat("▒", 18));
     EXPECT_EQ(box.Row(22), Repeat("▒", 19) + "│Any other key to abort this option       │" + Repeat("▒", 18));
@@ -297,10 +296,10 @@ TEST(FormBoxes, QuitBoxAnswers) {
 
     // Any other key, an extended one with both its codes, closes the box and is used up.
     Form typed;
-    ASSERT_EQ(typed.Run(Typed("ab")), kScriptEnded);
+    ASSERT_EQ(typed.Run(Typed("ab")), kKeysUsedUp);
     for (const Keys& other : {Keys{'x'}, kUp, kF1, Keys{kBackspace}}) {
         Form abort;
-        ASSERT_EQ(abort.Run(kOpen + other), kScriptEnded);
+        ASSERT_EQ(abort.Run(kOpen + other), kKeysUsedUp);
         EXPECT_EQ(abort.state->CurrentField, 1);
         EXPECT_EQ(abort.Text(1), "ab");
         EXPECT_EQ(std::memcmp(abort.state->Screen.Cells, typed.state->Screen.Cells, sizeof typed.state->Screen.Cells), 0);
@@ -309,7 +308,7 @@ TEST(FormBoxes, QuitBoxAnswers) {
 
 TEST(FormBoxes, RestoreShadeRepaintsExactlyTheBoxAndItsShadow) {
     Form form;
-    ASSERT_EQ(form.Run({}), kScriptEnded);
+    ASSERT_EQ(form.Run({}), kKeysUsedUp);
     SetupState& state = *form.state;
     // Mark every cell, draw the box, restore: only the box's cells may change, all to white shade.
     for (auto& row : state.Screen.Cells)

@@ -405,3 +405,124 @@ void FixToday(const DosDate& today) {
 }
 
 void ReleaseToday() { g_SystemCalls.Time = kHostSystemCalls.Time; }
+
+namespace {
+
+struct ScriptedTerminal {
+    std::vector<std::string> Bursts;
+    std::vector<std::size_t> Weights;
+    std::size_t At = 0;      // the burst being read
+    std::size_t ByteAt = 0;  // in it
+    std::size_t Begun = 0;   // the weight of the bursts begun
+    bool Paused = false;     // the pause after burst At was given
+};
+ScriptedTerminal* g_Terminal = nullptr;
+
+bool IsScriptedFd(int fd) { return fd == STDIN_FILENO || fd == STDOUT_FILENO; }
+
+int ScriptedIsatty(int fd) { return IsScriptedFd(fd) ? 1 : kHostSystemCalls.Isatty(fd); }
+int ScriptedTcgetattr(int fd, termios* settings) {
+    if (!IsScriptedFd(fd)) return kHostSystemCalls.Tcgetattr(fd, settings);
+    *settings = termios{};
+    return 0;
+}
+int ScriptedTcsetattr(int fd, int when, const termios* settings) {
+    return IsScriptedFd(fd) ? 0 : kHostSystemCalls.Tcsetattr(fd, when, settings);
+}
+int ScriptedWindowSize(int fd, unsigned short& columns, unsigned short& rows) {
+    if (!IsScriptedFd(fd)) return kHostSystemCalls.GetWindowSize(fd, columns, rows);
+    columns = 80;
+    rows = 25;
+    return 0;
+}
+
+// Ready while the burst has bytes; after it one pause (a timeout), then the
+// next burst; after the last, ready with the end of the input.
+int ScriptedPoll(pollfd* fds, nfds_t count, int timeoutMs) {
+    if (count != 1 || fds[0].fd != STDIN_FILENO) return kHostSystemCalls.Poll(fds, count, timeoutMs);
+    ScriptedTerminal& t = *g_Terminal;
+    fds[0].revents = 0;
+    if (t.At < t.Bursts.size() && t.ByteAt == t.Bursts[t.At].size()) {
+        if (!t.Paused) {
+            t.Paused = true;
+            return 0;
+        }
+        ++t.At;
+        t.ByteAt = 0;
+        t.Paused = false;
+    }
+    fds[0].revents = POLLIN;
+    return 1;
+}
+
+ssize_t ScriptedRead(int fd, void* bytes, std::size_t length) {
+    if (fd != STDIN_FILENO) return kHostSystemCalls.Read(fd, bytes, length);
+    ScriptedTerminal& t = *g_Terminal;
+    if (t.At == t.Bursts.size() || length == 0) return 0;
+    const std::string& burst = t.Bursts[t.At];
+    if (t.ByteAt == burst.size()) return 0;
+    if (t.ByteAt == 0) t.Begun += t.At < t.Weights.size() ? t.Weights[t.At] : 1;
+    static_cast<char*>(bytes)[0] = burst[t.ByteAt++];
+    return 1;
+}
+
+}  // namespace
+
+KeyScript::KeyScript(std::vector<std::string> bursts, std::vector<std::size_t> weights) {
+    g_Terminal = new ScriptedTerminal{std::move(bursts), std::move(weights)};
+    g_SystemCalls.Isatty = ScriptedIsatty;
+    g_SystemCalls.Tcgetattr = ScriptedTcgetattr;
+    g_SystemCalls.Tcsetattr = ScriptedTcsetattr;
+    g_SystemCalls.GetWindowSize = ScriptedWindowSize;
+    g_SystemCalls.Poll = ScriptedPoll;
+    g_SystemCalls.Read = ScriptedRead;
+}
+
+KeyScript::~KeyScript() {
+    g_SystemCalls.Isatty = kHostSystemCalls.Isatty;
+    g_SystemCalls.Tcgetattr = kHostSystemCalls.Tcgetattr;
+    g_SystemCalls.Tcsetattr = kHostSystemCalls.Tcsetattr;
+    g_SystemCalls.GetWindowSize = kHostSystemCalls.GetWindowSize;
+    g_SystemCalls.Poll = kHostSystemCalls.Poll;
+    g_SystemCalls.Read = kHostSystemCalls.Read;
+    delete g_Terminal;
+    g_Terminal = nullptr;
+}
+
+std::size_t KeyScript::Begun() const { return g_Terminal->Begun; }
+
+KeyBursts BurstsOfCodes(const std::vector<int>& codes) {
+    // What xterm sends for the extended keys the tests press.
+    struct Extended {
+        int Scan;
+        const char* Bytes;
+    };
+    static constexpr Extended kExtended[] = {
+        {59, "\x1bOP"},   {60, "\x1bOQ"},   {61, "\x1bOR"},    {62, "\x1bOS"},    {72, "\x1b[A"},
+        {80, "\x1b[B"},   {75, "\x1b[D"},   {77, "\x1b[C"},    {71, "\x1b[H"},    {79, "\x1b[F"},
+        {73, "\x1b[5~"},  {81, "\x1b[6~"},  {82, "\x1b[2~"},   {83, "\x1b[3~"},   {117, "\x1b[1;5F"},
+        {119, "\x1b[1;5H"}, {141, "\x1b[1;5A"}, {145, "\x1b[1;5B"},
+    };
+    KeyBursts out;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const int code = codes[i];
+        std::string bytes;
+        std::size_t weight = 1;
+        if (code == 0 && i + 1 < codes.size()) {
+            const int scan = codes[++i];
+            weight = 2;
+            if (scan == 3) bytes.assign(1, '\0');
+            for (const Extended& key : kExtended)
+                if (key.Scan == scan) bytes = key.Bytes;
+            if (bytes.empty()) throw std::runtime_error("no terminal bytes for scan code " + std::to_string(scan));
+        } else if (code >= 0x80) {
+            char utf8[4];
+            bytes.assign(utf8, Cp437ToUtf8(static_cast<std::uint8_t>(code), utf8));
+        } else {
+            bytes.assign(1, static_cast<char>(code));
+        }
+        out.Bursts.push_back(bytes);
+        out.Weights.push_back(weight);
+    }
+    return out;
+}

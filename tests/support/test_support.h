@@ -161,3 +161,27 @@ private:
 // Lets standard output and error go out again, before the capture ends
 // (a test whose terminal is standard error).
 void EndScreenCapture();
+
+// Through the system-call table: standard input and output are an 80x25
+// terminal that sends `bursts`, with a pause after each (a pause is what
+// settles a lone Esc). Once every burst is read the terminal goes away, so a
+// run still reading keys ends with kKeysUsedUp.
+constexpr int kKeysUsedUp = 128 + 1;  // SIGHUP's number: a lost terminal
+class KeyScript {
+public:
+    explicit KeyScript(std::vector<std::string> bursts, std::vector<std::size_t> weights = {});
+    ~KeyScript();
+    KeyScript(const KeyScript&) = delete;
+    KeyScript& operator=(const KeyScript&) = delete;
+    // The bursts begun, each counted by its weight (1 unless given).
+    std::size_t Begun() const;
+};
+
+// The bytes a terminal sends for key codes as ReadKey gives them (an
+// extended key as 0 and its scan code), one burst per key, each weighted
+// by its codes: for a KeyScript.
+struct KeyBursts {
+    std::vector<std::string> Bursts;
+    std::vector<std::size_t> Weights;
+};
+KeyBursts BurstsOfCodes(const std::vector<int>& codes);
