@@ -53,9 +53,6 @@ TemporaryEntry g_Temporary[kTemporaryFileEntries];
 struct termios g_Terminal;
 volatile std::sig_atomic_t g_TerminalRemembered = 0;
 
-WriteObserver g_WriteObserver = nullptr;
-void* g_WriteObserverContext = nullptr;
-
 // Set while the temporary-file table is being changed; an end signal that
 // comes then is kept in g_EndPending for the release of the hold.
 volatile std::sig_atomic_t g_EndHeld = 0;
@@ -208,11 +205,6 @@ bool IsTerminal(int fd) { return g_SystemCalls.Isatty(fd) == 1; }
 bool WriteAll(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
         const ssize_t written = g_SystemCalls.Write(fd, bytes, length);
-        if (g_WriteObserver != nullptr) {
-            const int error = errno;  // the retry below looks at the write's own errno
-            g_WriteObserver(g_WriteObserverContext, fd, bytes, length, written);
-            errno = error;
-        }
         if (CutShortByBreak(written, length)) return false;
         if (written < 0) {
             if (errno == EINTR) continue;
@@ -223,11 +215,6 @@ bool WriteAll(int fd, const char* bytes, std::size_t length) {
         length -= static_cast<std::size_t>(written);
     }
     return true;
-}
-
-void SetWriteObserver(WriteObserver observer, void* context) {
-    g_WriteObserver = observer;
-    g_WriteObserverContext = context;
 }
 
 bool ReadTerminalSize(int fd, int& columns, int& rows) {

@@ -113,12 +113,6 @@ void RememberTerminalSettings(const struct termios* settings);
 // writes. Returns false when a write fails.
 bool WriteAll(int fd, const char* bytes, std::size_t length);
 
-// Test hook: called after every write(2) that WriteAll makes, with the bytes
-// it offered and the call's result, so that a test can count the calls and
-// bytes that reach a terminal. nullptr (the default) turns it off.
-using WriteObserver = void (*)(void* context, int fd, const char* bytes, std::size_t length, long result);
-void SetWriteObserver(WriteObserver observer, void* context);
-
 // True when the file descriptor is a terminal.
 bool IsTerminal(int fd);
 

@@ -338,10 +338,12 @@ namespace {
 
 long long g_WriteBudget = -1;
 std::string* g_ScreenInto = nullptr;
+WriteObserver g_Observer = nullptr;
+void* g_ObserverContext = nullptr;
 
 // The tests' write: standard output and error into a capture, and the
 // regular files' writes up to a budget.
-ssize_t TestWrite(int fd, const void* bytes, std::size_t length) {
+ssize_t WriteAsTestsSay(int fd, const void* bytes, std::size_t length) {
     if (g_ScreenInto != nullptr && (fd == STDOUT_FILENO || fd == STDERR_FILENO)) {
         g_ScreenInto->append(static_cast<const char*>(bytes), length);
         return static_cast<ssize_t>(length);
@@ -359,14 +361,32 @@ ssize_t TestWrite(int fd, const void* bytes, std::size_t length) {
     return written;
 }
 
+// The write, then the observer with its result.
+ssize_t TestWrite(int fd, const void* bytes, std::size_t length) {
+    const ssize_t written = WriteAsTestsSay(fd, bytes, length);
+    if (g_Observer != nullptr) {
+        const int error = errno;  // the caller looks at the write's own errno
+        g_Observer(g_ObserverContext, fd, static_cast<const char*>(bytes), length, written);
+        errno = error;
+    }
+    return written;
+}
+
 void ChooseWrite() {
-    g_SystemCalls.Write = g_ScreenInto != nullptr || g_WriteBudget >= 0 ? TestWrite : kHostSystemCalls.Write;
+    const bool replaced = g_ScreenInto != nullptr || g_WriteBudget >= 0 || g_Observer != nullptr;
+    g_SystemCalls.Write = replaced ? TestWrite : kHostSystemCalls.Write;
 }
 
 }  // namespace
 
 void SetWriteFaultAfter(long long bytes) {
     g_WriteBudget = bytes;
+    ChooseWrite();
+}
+
+void SetWriteObserver(WriteObserver observer, void* context) {
+    g_Observer = observer;
+    g_ObserverContext = context;
     ChooseWrite();
 }
 

@@ -138,6 +138,12 @@ std::string Cp437(const std::string& utf8);
 // negative value puts the system's write back.
 void SetWriteFaultAfter(long long bytes);
 
+// Through the system-call table: called after every write, with the bytes
+// offered and the call's result, so that a test can count the calls and
+// bytes that reach a terminal. nullptr turns it off.
+using WriteObserver = void (*)(void* context, int fd, const char* bytes, std::size_t length, long result);
+void SetWriteObserver(WriteObserver observer, void* context);
+
 struct DosDate;
 
 // Through the system-call table's clock: the date the programs read is
