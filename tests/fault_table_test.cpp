@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -453,19 +454,25 @@ std::vector<std::string> CheckRow(const Scenario& scenario, const RowPlace& plac
     return problems;
 }
 
-void RunFaultTable(const Scenario& scenario) {
-    void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(shared, MAP_FAILED);
-    g_Counts = static_cast<Counts*>(shared);
-    TempDir root;
-    const RowPlace place{root / "row"};
+// The counts of the calls, shared with the children while the object lives.
+struct SharedCounts {
+    SharedCounts() {
+        void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED) throw std::runtime_error("no shared memory for the counts");
+        g_Counts = static_cast<Counts*>(shared);
+    }
+    ~SharedCounts() { munmap(g_Counts, sizeof(Counts)); }
+    SharedCounts(const SharedCounts&) = delete;
+    SharedCounts& operator=(const SharedCounts&) = delete;
+};
 
-    // The clean run counts the calls and gives the new outputs.
-    Expected expected;
+// The scenario run clean in `place`: the calls it makes, every file before
+// it and the new outputs, which every output of it must be.
+void RunClean(const Scenario& scenario, const RowPlace& place, Counts& counts, Expected& expected) {
     PreparePlace(scenario, place);
     expected.Before = FilesUnder(place.Run());
     expected.Clean = RunRow(scenario, place, Strike{});
-    const Counts counts = *g_Counts;
+    counts = *g_Counts;
     ASSERT_EQ(expected.Clean.ExitCode, 0) << scenario.Name << "\n" << expected.Clean.Output << expected.Clean.Errors;
     const std::map<std::string, std::string> after = FilesUnder(place.Run());
     for (const std::string& name : scenario.Outputs) {
@@ -477,6 +484,17 @@ void RunFaultTable(const Scenario& scenario) {
     }
     for (const auto& [name, bytes] : after)
         ASSERT_TRUE(expected.Before.count(name) || expected.After.count(name)) << scenario.Name << ": " << name;
+}
+
+void RunFaultTable(const Scenario& scenario) {
+    const SharedCounts shared;
+    TempDir root;
+    const RowPlace place{root / "row"};
+    // The clean run counts the calls and gives the new outputs.
+    Counts counts{};
+    Expected expected;
+    RunClean(scenario, place, counts, expected);
+    if (::testing::Test::HasFatalFailure()) return;
 
     long rows = 0;
     int failedRows = 0;
@@ -503,7 +521,6 @@ void RunFaultTable(const Scenario& scenario) {
         }
     }
     std::printf("%s: %ld rows; calls of the clean run:%s\n", scenario.Name.c_str(), rows, summary.c_str());
-    munmap(shared, sizeof(Counts));
 }
 
 // A run killed before or after a sample of its calls (the first, the middle
@@ -511,19 +528,13 @@ void RunFaultTable(const Scenario& scenario) {
 // and new, and nothing of the killed run is left, its lock included. A live
 // run's temporary file beside an output (its lock held here) stays.
 void RunKillTable(const Scenario& scenario) {
-    void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(shared, MAP_FAILED);
-    g_Counts = static_cast<Counts*>(shared);
+    const SharedCounts shared;
     TempDir root;
     const RowPlace place{root / "row"};
+    Counts counts{};
     Expected expected;
-    PreparePlace(scenario, place);
-    expected.Before = FilesUnder(place.Run());
-    expected.Clean = RunRow(scenario, place, Strike{});
-    const Counts counts = *g_Counts;
-    ASSERT_EQ(expected.Clean.ExitCode, 0) << scenario.Name << "\n" << expected.Clean.Errors;
-    const std::map<std::string, std::string> after = FilesUnder(place.Run());
-    for (const std::string& name : scenario.Outputs) expected.After[name] = after.at(name);
+    RunClean(scenario, place, counts, expected);
+    if (::testing::Test::HasFatalFailure()) return;
 
     // A live run: its lock held by this process, its temporary file beside the first output.
     const std::string liveId(16, '7');
@@ -573,7 +584,6 @@ void RunKillTable(const Scenario& scenario) {
         }
     }
     std::printf("%s: %ld kills\n", scenario.Name.c_str(), rows);
-    munmap(shared, sizeof(Counts));
 }
 
 TEST(KillTable, VeldorinWithHeaders) { RunKillTable(Scenarios()[0]); }
@@ -689,9 +699,7 @@ TEST(FaultFindings, EachFailureIsReportedAndReplacesNothingUnfinished) {
         {"--set where the directory cannot be read", 2, {kReaddir, "."}, 100,
          "veldconf: Veldorin.CfA cannot be read (Input/output error); nothing changed\n", {}, {}},
     };
-    void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(shared, MAP_FAILED);
-    g_Counts = static_cast<Counts*>(shared);
+    const SharedCounts shared;
     for (const Finding& finding : kFindings) {
         const Scenario& scenario = Scenarios()[finding.ScenarioNumber];
         TempDir root;
@@ -721,7 +729,6 @@ TEST(FaultFindings, EachFailureIsReportedAndReplacesNothingUnfinished) {
                 ADD_FAILURE() << finding.What << ": " << name << " left behind";
         }
     }
-    munmap(shared, sizeof(Counts));
 }
 
 }  // namespace
