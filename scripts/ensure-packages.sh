@@ -3,10 +3,11 @@
 set -euo pipefail
 # clang and its runtime (libFuzzer, sanitizers) build the fuzz targets;
 # groff and man check the manual pages; lintian and devscripts check the
-# Debian package; python3, chromium and a font with the box glyphs render
-# veldshow's web page in its browser test.
+# Debian package, systemd's systemd-analyze its example units and their
+# sandbox; python3, chromium and a font with the box glyphs render veldshow's
+# web page in its browser test.
 packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev tmux clang libclang-rt-14-dev groff-base man-db
-          lintian devscripts python3 chromium fonts-dejavu-core)
+          lintian devscripts systemd python3 chromium fonts-dejavu-core)
 missing=()
 for package in "${packages[@]}" "$@"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
