@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <sys/stat.h>
 
 #include "command_line.h"
@@ -298,6 +299,8 @@ TEST(VeldshowCommandLine, WrongCommandLinesAndUnreadableFiles) {
         {{dir / "A.ASC", "-o"}, 2, "", "veldshow: option -o needs a value\n" + usage},
         {{"--html", dir / "A.ASC", "--title"}, 2, "", "veldshow: option --title needs a value\n" + usage},
         {{"--title", "T", dir / "A.ASC"}, 2, "", "veldshow: --title needs --html\n" + usage},
+        {{"--label", "L", dir / "A.ASC"}, 2, "", "veldshow: --label needs --html\n" + usage},
+        {{"--html", dir / "A.ASC", "--label=L"}, 2, "", "veldshow: --label needs a FILE after it\n" + usage},
         {{dir / "NOFILE.ASC"}, 1, "", "veldshow: cannot open " + dir / "NOFILE.ASC" + ": file not found\n"},
         {{dir / "NODIR/A.ASC"}, 1, "", "veldshow: cannot open " + dir / "NODIR/A.ASC" + ": path not found\n"},
         {{dir / "SUB"}, 1, "", "veldshow: cannot show " + dir / "SUB" + ": it is a directory\n"},
@@ -417,8 +420,9 @@ TEST(VeldshowEndToEnd, StandardInputAsADash) {
     }
     const ProgramResult page = RunProgram("/bin/sh", {"-c", veldshow + " --html - < piped"}, dir.Path());
     EXPECT_EQ(page.ExitCode, 0);
-    EXPECT_NE(page.Output.find("<title>standard input</title>"), std::string::npos);
-    EXPECT_NE(page.Output.find("<h2>standard input</h2>\n<pre>\n<span class=\"fa b0\">piped &lt;in&gt;</span>\n</pre>\n"),
+    EXPECT_NE(page.Output.find("<title>Files</title>"), std::string::npos);
+    EXPECT_NE(page.Output.find("<h2 id=\"standard-input\">standard input</h2>\n<pre>\n"
+                               "<span class=\"fa b0\">piped &lt;in&gt;</span>\n</pre>\n"),
               std::string::npos);
 }
 
@@ -441,7 +445,6 @@ TEST(VeldshowPage, ASelfContainedPage) {
     const ShowRun run = RunInProcess({"--html", dir / "A.ASC"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Errors, "");
-    const std::string name = dir / "A.ASC";
     EXPECT_EQ(run.Output,
               "<!DOCTYPE html>\n"
               "<html lang=\"en\">\n"
@@ -450,7 +453,7 @@ TEST(VeldshowPage, ASelfContainedPage) {
               "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
               "<meta name=\"generator\" content=\"veldshow 1.20\">\n"
-              "<title>" + name + "</title>\n"
+              "<title>Files</title>\n"
               "<style>\n"
               "body { margin: 1em; background: #000000; color: #aaaaaa; }\n"
               "body, pre { font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", Menlo, Consolas, monospace; "
@@ -459,6 +462,7 @@ TEST(VeldshowPage, ASelfContainedPage) {
               "h1 { font-size: 1.5em; }\n"
               "h2 { font-size: 1.1em; }\n"
               "pre { margin: 0 0 1.5em; overflow-x: auto; }\n"
+              "a { color: #55ffff; }\n"
               ".f0 { color: #000000; }\n.f1 { color: #0000aa; }\n.f2 { color: #00aa00; }\n.f3 { color: #00aaaa; }\n"
               ".f4 { color: #aa0000; }\n.f5 { color: #aa00aa; }\n.f6 { color: #aa5500; }\n.f7 { color: #aaaaaa; }\n"
               ".f8 { color: #555555; }\n.f9 { color: #5555ff; }\n.fa { color: #55ff55; }\n.fb { color: #55ffff; }\n"
@@ -469,8 +473,8 @@ TEST(VeldshowPage, ASelfContainedPage) {
               "</style>\n"
               "</head>\n"
               "<body>\n"
-              "<h1>" + name + "</h1>\n"
-              "<h2>" + name + "</h2>\n"
+              "<h1>Files</h1>\n"
+              "<h2 id=\"a.asc\">A.ASC</h2>\n"
               "<pre>\n"
               "\n"
               "<span class=\"fe b0\">A&amp;B</span>\n"
@@ -497,14 +501,94 @@ TEST(VeldshowPage, TitleAndNamesAreEscapedText) {
                                              dir.Path());
         EXPECT_EQ(run.ExitCode, 0) << c.title;
         EXPECT_NE(run.Output.find("<title>" + c.shown + "</title>"), std::string::npos) << c.title;
-        EXPECT_NE(run.Output.find("<h1>" + c.shown + "</h1>\n<h2>a&lt;b&gt;&amp;&#39;c&#39;.ASC</h2>\n<pre>\nx\n</pre>\n"
-                                  "<h2>B.ASC</h2>\n<pre>\ny\n</pre>\n</body>\n</html>\n"),
+        EXPECT_NE(run.Output.find("<h1>" + c.shown + "</h1>\n<nav>\n<ul>\n"
+                                  "<li><a href=\"#a-b---c-.asc\">a&lt;b&gt;&amp;&#39;c&#39;.ASC</a></li>\n"
+                                  "<li><a href=\"#b.asc\">B.ASC</a></li>\n</ul>\n</nav>\n"
+                                  "<h2 id=\"a-b---c-.asc\">a&lt;b&gt;&amp;&#39;c&#39;.ASC</h2>\n<pre>\nx\n</pre>\n"
+                                  "<h2 id=\"b.asc\">B.ASC</h2>\n<pre>\ny\n</pre>\n</body>\n</html>\n"),
                   std::string::npos)
             << c.title;
     }
-    // Without --title, the first file's name.
-    const ProgramResult untitled = RunProgram(VELDSHOW_EXE, {"--html", "a<b>&'c'.ASC"}, dir.Path());
-    EXPECT_NE(untitled.Output.find("<title>a&lt;b&gt;&amp;&#39;c&#39;.ASC</title>"), std::string::npos);
+    const ProgramResult labelled =
+        RunProgram(VELDSHOW_EXE, {"--html", "--label", "<Games> & \"more\"", "a<b>&'c'.ASC"}, dir.Path());
+    EXPECT_NE(labelled.Output.find("<h2 id=\"-games-----more-\">&lt;Games&gt; &amp; &quot;more&quot;</h2>\n"),
+              std::string::npos);
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// A page to publish, of files named by their absolute paths on the server:
+// no directory of theirs shows in it; each file has its heading, its anchor
+// and one link to it; the title is the one given, or a neutral one.
+TEST(VeldshowPage, PublishedPageTellsNoDirectory) {
+    TempDir dir;
+    MakeDirectories(dir / "srv/ezy/FileBase/Area1");
+    MakeDirectories(dir / "srv/ezy/FILEBASE/AREA2");
+    MakeDirectories(dir / "srv/lists");
+    WriteWholeFile(dir / "srv/ezy/FileBase/Area1/File001.ASC", HeaderFixture());
+    WriteWholeFile(dir / "srv/ezy/FileBase/Area1/File004.ASC", HeaderFixture());
+    WriteWholeFile(dir / "srv/ezy/FILEBASE/AREA2/FILE004.ASC", HeaderFixture());
+    WriteWholeFile(dir / "srv/lists/ALLFILES.LST", "PKZ204G.EXE   198Kb 17-11-125PKZip 2.04g archiver\r\n");
+    const std::string area1 = dir / "srv/ezy/FileBase/Area1/";
+    const std::string list = dir / "srv/lists/ALLFILES.LST";
+    struct Section { std::string heading; std::string anchor; };
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string title;  // as the page shows it
+        std::vector<Section> sections;
+    };
+    const Case kCases[] = {
+        {{"--title", "Files of the Lantern Room", area1 + "File001.ASC", area1 + "File004.ASC", list},
+         "Files of the Lantern Room",
+         {{"File001.ASC", "file001.asc"}, {"File004.ASC", "file004.asc"}, {"ALLFILES.LST", "allfiles.lst"}}},
+        {{area1 + "File001.ASC", area1 + "File004.ASC", list},
+         "Files",
+         {{"File001.ASC", "file001.asc"}, {"File004.ASC", "file004.asc"}, {"ALLFILES.LST", "allfiles.lst"}}},
+        // Two areas' headers of the same name (the second one typed in
+        // another letter case than it has on disk), and one list twice: an
+        // anchor each.
+        {{area1 + "File004.ASC", dir / "srv/ezy/filebase/area2/file004.asc", list, list},
+         "Files",
+         {{"File004.ASC", "file004.asc"}, {"file004.asc", "file004.asc-2"}, {"ALLFILES.LST", "allfiles.lst"},
+          {"ALLFILES.LST", "allfiles.lst-2"}}},
+        {{"--label", "Games", area1 + "File004.ASC", "--label=Uploads", area1 + "File001.ASC", list},
+         "Files",
+         {{"Games", "games"}, {"Uploads", "uploads"}, {"ALLFILES.LST", "allfiles.lst"}}},
+    };
+    // Every directory of the inputs, and each of their parts.
+    std::set<std::string> directories;
+    for (std::string path : {area1, dir / "srv/ezy/filebase/area2/", dir / "srv/lists/"}) {
+        for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+            directories.insert(path.substr(0, slash));
+        for (std::size_t at = 1; at < path.size();) {
+            const std::size_t slash = path.find('/', at);
+            directories.insert(path.substr(at, slash - at));
+            at = slash + 1;
+        }
+    }
+    for (const auto& c : kCases) {
+        std::vector<std::string> arguments = {"--html"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ShowRun run = RunInProcess(arguments);
+        const std::string where = testing::PrintToString(c.arguments);
+        ASSERT_EQ(run.ExitCode, 0) << where << run.Errors;
+        for (const std::string& directory : directories)
+            EXPECT_EQ(run.Output.find(directory), std::string::npos) << directory << " in the page of " << where;
+        EXPECT_EQ(CountOf(run.Output, "<title>" + c.title + "</title>\n"), 1u) << where;
+        std::string contents = "<h1>" + c.title + "</h1>\n<nav>\n<ul>\n";
+        for (const Section& section : c.sections)
+            contents += "<li><a href=\"#" + section.anchor + "\">" + section.heading + "</a></li>\n";
+        contents += "</ul>\n</nav>\n<h2 id=\"" + c.sections[0].anchor + "\">";
+        EXPECT_EQ(CountOf(run.Output, contents), 1u) << where << "\n" << run.Output;
+        EXPECT_EQ(CountOf(run.Output, "<a href="), c.sections.size()) << where;
+        for (const Section& section : c.sections)
+            EXPECT_EQ(CountOf(run.Output, "<h2 id=\"" + section.anchor + "\">" + section.heading + "</h2>\n<pre>\n"), 1u)
+                << section.anchor << " in " << where;
+    }
 }
 
 // -o FILE replaces FILE only with a complete output; on any failure FILE and

@@ -1,6 +1,7 @@
 // Options, the files in turn, and the output written whole or not at all.
 #include "command_line.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,9 +19,11 @@ enum class ColourWhen : std::uint8_t { Auto, Always, Never };
 struct ShowOptions {
     ColourWhen Colours = ColourWhen::Auto;
     bool Html = false;
-    const char* Title = nullptr;       // --title; the first file's name when not given
+    const char* Title = nullptr;       // --title; kUntitled when not given
     const char* OutputName = nullptr;  // -o; standard output when not given
     std::vector<const char*> Names;
+    std::vector<const char*> Labels;   // each name's --label, or nullptr
+    const char* NextLabel = nullptr;   // a --label that waits for its name
 };
 
 enum class ReadResult : std::uint8_t { Run, Done, Wrong };
@@ -38,7 +41,9 @@ constexpr std::string_view kHelp =
     "                     WHEN, always\n"
     "  --plain            the same as --color=never\n"
     "  --html             one HTML page of all the files, in UTF-8\n"
-    "  --title=TEXT       the page's title (default: the first file's name)\n"
+    "  --title=TEXT       the page's title (default: Files)\n"
+    "  --label=TEXT       the page's heading of the FILE that follows (default:\n"
+    "                     its file name, without its directories)\n"
     "  -o, --output=FILE  write to FILE, replaced only once all is written\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
@@ -47,6 +52,9 @@ constexpr std::string_view kHelp =
     "2 a wrong command line.\n";
 constexpr std::string_view kVersion = "veldshow " VELDSHOW_VERSION "\n";
 constexpr std::string_view kStandardInputName = "standard input";
+// The page's title when none is given: a neutral one, never a name of the
+// server's files.
+constexpr const char* kUntitled = "Files";
 
 const char* DosErrorText(int error) {
     switch (error) {
@@ -96,6 +104,8 @@ ReadResult ReadOptions(int count, const char* const* arguments, ShowOptions& opt
         const std::string_view argument = arguments[i];
         if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
             options.Names.push_back(arguments[i]);
+            options.Labels.push_back(options.NextLabel);
+            options.NextLabel = nullptr;
             continue;
         }
         if (argument == "--") {
@@ -112,7 +122,7 @@ ReadResult ReadOptions(int count, const char* const* arguments, ShowOptions& opt
             name = "-o";
             value = arguments[i] + 2;
         }
-        const bool takesValue = name == "-o" || name == "--output" || name == "--title";
+        const bool takesValue = name == "-o" || name == "--output" || name == "--title" || name == "--label";
         if (takesValue && value == nullptr) {
             if (i + 1 == count) {
                 ReportWrongCommandLine(output, "option " + std::string(name) + " needs a value");
@@ -152,6 +162,8 @@ ReadResult ReadOptions(int count, const char* const* arguments, ShowOptions& opt
             options.Html = true;
         } else if (name == "--title") {
             options.Title = value;
+        } else if (name == "--label") {
+            options.NextLabel = value;
         } else if (name == "-o" || name == "--output") {
             options.OutputName = value;
         } else {
@@ -167,6 +179,17 @@ ReadResult ReadOptions(int count, const char* const* arguments, ShowOptions& opt
         ReportWrongCommandLine(output, "--title needs --html");
         return ReadResult::Wrong;
     }
+    const bool labelled =
+        options.NextLabel != nullptr ||
+        std::any_of(options.Labels.begin(), options.Labels.end(), [](const char* label) { return label != nullptr; });
+    if (labelled && !options.Html) {
+        ReportWrongCommandLine(output, "--label needs --html");
+        return ReadResult::Wrong;
+    }
+    if (options.NextLabel != nullptr) {
+        ReportWrongCommandLine(output, "--label needs a FILE after it");
+        return ReadResult::Wrong;
+    }
     return ReadResult::Run;
 }
 
@@ -180,9 +203,24 @@ ShowStyle StyleOf(const ShowOptions& options, const ShowOutput& output) {
     return OutputTakesColours(output) ? ShowStyle::Colour : ShowStyle::Plain;
 }
 
-// Shows one file, or standard input for "-". Returns false after its message
-// when it could not be opened or read; what was shown of it stays shown.
-bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name) {
+// The page's heading of each name: its label, or its file name alone.
+std::vector<std::string> PageHeadings(const ShowOptions& options) {
+    std::vector<std::string> headings;
+    for (std::size_t i = 0; i < options.Names.size(); ++i) {
+        const std::string_view name = options.Names[i];
+        if (options.Labels[i] != nullptr) {
+            headings.emplace_back(options.Labels[i]);
+        } else {
+            headings.emplace_back(name == "-" ? kStandardInputName : PageFileName(name));
+        }
+    }
+    return headings;
+}
+
+// Shows one file, or standard input for "-", in the page under `section`.
+// Returns false after its message when it could not be opened or read; what
+// was shown of it stays shown.
+bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name, const PageSection& section) {
     auto file = std::make_unique<DosFile>();
     int error = kDosOk;
     if (name == "-") {
@@ -201,7 +239,7 @@ bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name) {
                       kind == FileKind::Regular ? DosErrorText(error) : KindText(kind));
         return false;
     }
-    if (preview.Style == ShowStyle::Html) BeginPageSection(output, ShownName(name));
+    if (preview.Style == ShowStyle::Html) BeginPageSection(output, section);
     std::uint8_t chunk[4096];
     for (;;) {
         std::size_t got = 0;
@@ -281,11 +319,16 @@ int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& out
 
     Preview preview;
     preview.Style = StyleOf(options, output);
-    if (preview.Style == ShowStyle::Html)
-        BeginPage(output, options.Title != nullptr ? options.Title : ShownName(options.Names.front()));
+    std::vector<PageSection> sections;
+    if (preview.Style == ShowStyle::Html) {
+        sections = PlanPageSections(PageHeadings(options));
+        BeginPage(output, options.Title != nullptr ? options.Title : kUntitled, sections);
+    } else {
+        sections.resize(options.Names.size());
+    }
     bool shown = true;
-    for (const char* name : options.Names) {
-        shown = ShowFile(preview, output, name);
+    for (std::size_t i = 0; i < options.Names.size(); ++i) {
+        shown = ShowFile(preview, output, options.Names[i], sections[i]);
         if (!shown || output.OutputFailed) break;
     }
     if (shown && preview.Style == ShowStyle::Html) EndPage(output);
