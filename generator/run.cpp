@@ -8,10 +8,10 @@
 #include "startup.h"
 
 int RunGenerator(GeneratorState& state, int argumentCount, const char* const* arguments) {
-    LinuxOptions options;
-    TakeLinuxOptions(argumentCount, arguments, options);
-    if (options.Answer != OptionAnswer::Run) return AnswerLinuxOption(options);
-    state.Screen.Quiet = options.Quiet;
+    CommandLine line;
+    ReadGeneratorCommandLine(argumentCount, arguments, line);
+    if (const int answered = AnswerGeneratorCommandLine(line); answered >= 0) return answered;
+    state.Screen.Quiet = IsQuietRun(line);
 
     int code = 0;
     bool done = false;
@@ -22,7 +22,7 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
     // list shown on the screen, and at the end.
     state.Screen.HoldFrames = true;
     try {
-        StartUp(state, static_cast<int>(options.Arguments.size()), options.Arguments.data(), argumentCount == 0);
+        StartUp(state, static_cast<int>(line.Operands.size()), line.Operands.data(), argumentCount == 0);
         // The banner, while the configuration and the file base are opened.
         EndFrame(state.Screen);
         if (!state.HeadersOnly) LoadConfiguration(state);

@@ -66,13 +66,24 @@ void ShowHelpScreen(Console& screen) {
     }
 }
 
-// What --help adds below the help screen.
-constexpr std::string_view kLinuxHelp =
-    "Options the Linux way, beside the ones above:\n"
-    "  -h, --help       show this help and exit\n"
-    "  -V, --version    show the version and exit\n"
-    "  -q, --quiet      print nothing when the run has done its work (exit code 0);\n"
-    "                   otherwise print all the screen showed\n"
+// The options the Linux way, beside the DOS arguments.
+enum GeneratorOption : int { kHelpOption, kVersionOption, kQuietOption };
+constexpr OptionSpec kGeneratorOptions[] = {
+    {kHelpOption, "-h", "--help", OptionValue::None, "", "", "show this help and exit", true, false},
+    {kVersionOption, "-V", "--version", OptionValue::None, "", "", "show the version and exit", true, false},
+    {kQuietOption, "-q", "--quiet", OptionValue::None, "", "",
+     "print nothing when the run has done its work (exit code 0);\n"
+     "otherwise print all the screen showed. Warnings and notices\n"
+     "go to standard error all the same",
+     false, false},
+};
+// A refusal names the accepted arguments, the options' names last.
+constexpr OptionTable kGeneratorCommandLine = {"veldorin", "use a configuration letter or digit, /HEADER, /NOUPL, /HELP",
+                                               kGeneratorOptions, true};
+
+// What --help adds below the help screen, around the option lines.
+constexpr std::string_view kLinuxHelpHead = "Options the Linux way, beside the ones above:\n";
+constexpr std::string_view kLinuxHelpTail =
     "\n"
     "EZY names the BBS's configuration directory. A DOS path on a drive, such as\n"
     "C:\\EZY or D:\\LISTS\\NEW.LST, is taken inside the directory that\n"
@@ -82,68 +93,36 @@ constexpr std::string_view kLinuxHelp =
     "drive without a directory, nothing to do, or the file base unreadable;\n"
     "64 a wrong command line; 255 Ctrl-C; otherwise a run-time error number.\n";
 
-// The accepted arguments, for the refusal of an unknown option.
-constexpr std::string_view kAcceptedArguments =
-    "a configuration letter or digit, /HEADER, /NOUPL, /HELP, -h, --help, -V, --version, -q, --quiet";
-
-// An argument of the Linux form: "--" and anything, or "-" and a letter.
-// "-" alone stays the configuration character.
-bool IsLinuxOption(std::string_view argument) {
-    if (argument.size() < 2 || argument[0] != '-') return false;
-    const char second = UpperAscii(argument[1]);
-    return argument[1] == '-' || (second >= 'A' && second <= 'Z');
-}
-
 }  // namespace
 
-void TakeLinuxOptions(int argumentCount, const char* const* arguments, LinuxOptions& options) {
-    for (int i = 0; i < argumentCount; ++i) {
-        const std::string_view argument = arguments[i];
-        if (!IsLinuxOption(argument)) {
-            options.Arguments.push_back(arguments[i]);
-        } else if (argument == "--quiet" || argument == "-q") {
-            options.Quiet = true;
-        } else if (options.Answer != OptionAnswer::Run) {
-            // Only the first answer counts.
-        } else if (argument == "--help" || argument == "-h") {
-            options.Answer = OptionAnswer::Help;
-        } else if (argument == "--version" || argument == "-V") {
-            options.Answer = OptionAnswer::Version;
-        } else {
-            options.Answer = OptionAnswer::Refused;
-            options.Refused = argument;
-        }
-    }
+void ReadGeneratorCommandLine(int argumentCount, const char* const* arguments, CommandLine& line) {
+    ReadCommandLine(kGeneratorCommandLine, argumentCount, arguments, line);
 }
 
-int AnswerLinuxOption(const LinuxOptions& options) {
-    switch (options.Answer) {
-        case OptionAnswer::Run:
-            break;
-        case OptionAnswer::Help: {
-            // The help screen's rows as lines, from row 3 on, as no banner stands above them.
-            std::string text;
-            int row = kHelpScreen[0].Row;
-            for (const HelpRow& line : kHelpScreen) {
-                for (; row < line.Row; ++row) text += '\n';
-                text.append(line.Text);
-                text += '\n';
-                ++row;
-            }
-            text.append(kLinuxHelp);
-            WriteStandardOutputText(text);
-            return 0;
-        }
-        case OptionAnswer::Version:
-            WriteStandardOutputText("veldorin " + std::string(kVersionText) + "\n");
-            return 0;
-        case OptionAnswer::Refused:
-            WriteErrorLine("veldorin: unknown option " + std::string(options.Refused) + "; use " +
-                           std::string(kAcceptedArguments));
-            return kWrongCommandLine;
+int AnswerGeneratorCommandLine(const CommandLine& line) {
+    if (!line.Problem.empty()) return RefuseCommandLine(kGeneratorCommandLine, line.Problem);
+    if (line.Answer == kVersionOption) {
+        WriteStandardOutputText("veldorin " + std::string(kVersionText) + "\n");
+        return 0;
     }
+    if (line.Answer != kHelpOption) return -1;
+    // The help screen's rows as lines, from row 3 on, as no banner stands above them.
+    std::string text;
+    int row = kHelpScreen[0].Row;
+    for (const HelpRow& help : kHelpScreen) {
+        for (; row < help.Row; ++row) text += '\n';
+        text.append(help.Text);
+        text += '\n';
+        ++row;
+    }
+    text.append(kLinuxHelpHead);
+    text.append(FormatOptionHelp(kGeneratorCommandLine));
+    text.append(kLinuxHelpTail);
+    WriteStandardOutputText(text);
     return 0;
 }
+
+bool IsQuietRun(const CommandLine& line) { return HasOption(line, kQuietOption); }
 
 void StartUp(GeneratorState& state, int argumentCount, const char* const* arguments, bool commandLineEmpty) {
     Console& screen = state.Screen;

@@ -17,9 +17,6 @@ const std::string_view kConfigFieldNames[kFieldCount + 1] = {
 
 namespace {
 
-constexpr std::string_view kShowCommand = "--show";
-constexpr std::string_view kSetCommand = "--set";
-
 // The code point of the UTF-8 character at `at`, or -1 where no whole
 // character starts; `size` is its length in bytes, 1 after such a byte.
 long ReadCodePoint(std::string_view text, std::size_t at, std::size_t& size) {
@@ -200,22 +197,19 @@ bool ApplyAssignment(SetupState& state, std::string_view assignment, std::string
     return true;
 }
 
-bool IsConfigCommand(std::string_view argument) { return argument == kShowCommand || argument == kSetCommand; }
-
-int RunConfigCommand(SetupState& state, int argumentCount, const char* const* arguments) {
-    const bool show = arguments[0] == kShowCommand;
+int RunConfigCommand(SetupState& state, bool show, int argumentCount, const char* const* arguments) {
     // The configuration's character, and for --set at least one assignment.
-    const bool named = argumentCount >= 2 && arguments[1][0] != 0;
-    if (!named || (show ? argumentCount != 2 : argumentCount < 3)) {
+    const bool named = argumentCount >= 1 && arguments[0][0] != 0;
+    if (!named || (show ? argumentCount != 1 : argumentCount < 2)) {
         WriteErrorLine(show ? "Usage: veldconf --show C" : "Usage: veldconf --set C Name=value...");
         return kWrongCommandLine;
     }
     int code = 0;
     try {
-        NameConfigFile(state, arguments[1]);
+        NameConfigFile(state, arguments[0]);
         const int loadError = LoadConfig(state);
         FillFieldTexts(state);
-        code = show ? ShowConfig(state, loadError) : SetConfig(state, argumentCount - 2, arguments + 2);
+        code = show ? ShowConfig(state, loadError) : SetConfig(state, argumentCount - 1, arguments + 1);
     } catch (const ProgramEnd& end) {
         code = end.Code;
     }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "option_table.h"
 #include "config_text.h"
 #include "dos_path.h"
 #include "form.h"
@@ -54,32 +55,27 @@ void OpenTerminal(SetupState& state) {
     EndProgram(state.Screen, kNoTerminalExitCode);
 }
 
-// What the command line asks for. The options the Linux way are answered
-// without the form; an option that takes values adds an action here, an
-// entry in kSetupOptions and its arguments in SetupCommand.
-enum class SetupAction { Edit, Help, Version, Refused };
-
-struct SetupCommand {
-    SetupAction Action = SetupAction::Edit;
-    const char* Configuration = nullptr;  // the first other argument; only its first character counts
-    std::string Refusal;                  // why the command line is refused
+// The options the Linux way. --show and --set stand first; the other
+// arguments are the configuration and, for --set, the assignments.
+enum SetupOption : int { kShowOption, kSetOption, kHelpOption, kVersionOption };
+constexpr OptionSpec kSetupOptions[] = {
+    {kShowOption, "", "--show", OptionValue::None, "", "C", "print configuration C as nine Name=value lines (UTF-8)",
+     false, true},
+    {kSetOption, "", "--set", OptionValue::None, "", "C Name=value...",
+     "set fields of configuration C and save it, no terminal needed;\n"
+     "names: BannerFile OutputList NewFilesList NewFilesDays TopList\n"
+     "TopEntries MinSecurity FileGroups AreaNumbers",
+     false, true},
+    {kHelpOption, "-h", "--help", OptionValue::None, "", "", "show this help and exit", true, false},
+    {kVersionOption, "-V", "--version", OptionValue::None, "", "", "show the version and exit", true, false},
 };
-
-struct SetupOption {
-    std::string_view Long;
-    std::string_view Short;
-    SetupAction Action;
-};
-constexpr SetupOption kSetupOptions[] = {
-    {"--help", "-h", SetupAction::Help},
-    {"--version", "-V", SetupAction::Version},
-};
-
-constexpr std::string_view kUsageLine =
+constexpr OptionTable kSetupCommandLine = {
+    "veldconf",
     "usage: veldconf C (C: the letter or digit of the configuration), veldconf --show C, "
-    "veldconf --set C Name=value..., veldconf --help, veldconf --version";
+    "veldconf --set C Name=value..., veldconf --help, veldconf --version",
+    kSetupOptions, false};
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpHead =
     "Usage: veldconf C\n"
     "       veldconf --show C\n"
     "       veldconf --set C Name=value...\n"
@@ -87,13 +83,8 @@ constexpr std::string_view kHelp =
     "on a terminal of at least 80x25 that shows UTF-8. The file is VELDORIN.CF<C>\n"
     "in the current directory, found in any letter case; a new one is created as\n"
     "Veldorin.Cf<C> when the form is saved.\n"
-    "\n"
-    "  --show C       print configuration C as nine Name=value lines (UTF-8)\n"
-    "  --set C N=V... set fields of configuration C and save it, no terminal needed;\n"
-    "                 names: BannerFile OutputList NewFilesList NewFilesDays TopList\n"
-    "                 TopEntries MinSecurity FileGroups AreaNumbers\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
+    "\n";
+constexpr std::string_view kHelpTail =
     "\n"
     "The names in a configuration are DOS paths. One on a drive, such as\n"
     "C:\\LISTS\\ALL.LST, is taken by veldorin inside the directory that\n"
@@ -102,45 +93,21 @@ constexpr std::string_view kHelp =
     "Exit status: 0 saved or left without saving; 1 no usable terminal; 64 a wrong\n"
     "command line; 255 no argument or Ctrl-C; otherwise a run-time error number.\n";
 
-// The first option decides; an argument of two or more characters that
-// starts with "-" is an option, known or not, and "-" alone names a
-// configuration. Only the first other argument counts, and an empty one
-// names no configuration.
-void ReadSetupArguments(int argumentCount, const char* const* arguments, SetupCommand& command) {
-    for (int i = 0; i < argumentCount && command.Action == SetupAction::Edit; ++i) {
-        const std::string_view argument = arguments[i];
-        if (argument.size() < 2 || argument[0] != '-') {
-            if (command.Configuration == nullptr) command.Configuration = arguments[i];
-            continue;
-        }
-        command.Action = SetupAction::Refused;
-        command.Refusal = IsConfigCommand(argument) ? std::string(argument) + " must be the first argument"
-                                                    : "unknown option " + std::string(argument);
-        for (const SetupOption& option : kSetupOptions)
-            if (argument == option.Long || argument == option.Short) command.Action = option.Action;
-    }
-    if (command.Action == SetupAction::Edit && command.Configuration != nullptr && *command.Configuration == 0) {
-        command.Action = SetupAction::Refused;
-        command.Refusal = "an empty argument names no configuration";
-    }
-}
-
 // Answers what needs no form: the help, the version and a refusal. Returns
-// the exit code, or -1 when the form is to be run.
-int AnswerSetupCommand(const SetupCommand& command) {
-    switch (command.Action) {
-        case SetupAction::Edit:
-            return -1;
-        case SetupAction::Help:
-            WriteStandardOutputText(kHelp);
-            return 0;
-        case SetupAction::Version:
-            WriteStandardOutputText("veldconf " + std::string(kVersionText) + "\n");
-            return 0;
-        case SetupAction::Refused:
-            WriteErrorLine("veldconf: " + command.Refusal + "; " + std::string(kUsageLine));
-            return kWrongCommandLine;
+// the exit code, or -1 when the run goes on.
+int AnswerSetupCommandLine(const CommandLine& line) {
+    if (!line.Problem.empty()) return RefuseCommandLine(kSetupCommandLine, line.Problem);
+    if (line.Answer == kHelpOption) {
+        WriteStandardOutputText(std::string(kHelpHead) + FormatOptionHelp(kSetupCommandLine) + std::string(kHelpTail));
+        return 0;
     }
+    if (line.Answer == kVersionOption) {
+        WriteStandardOutputText("veldconf " + std::string(kVersionText) + "\n");
+        return 0;
+    }
+    // Only the first other argument counts, and an empty one names no configuration.
+    if (!line.Operands.empty() && *line.Operands[0] == 0 && line.Options.empty())
+        return RefuseCommandLine(kSetupCommandLine, "an empty argument names no configuration");
     return -1;
 }
 
@@ -272,9 +239,15 @@ void ShowClosingLines(SetupState& state) {
 }
 
 int RunSetup(SetupState& state, int argumentCount, const char* const* arguments) {
-    SetupCommand command;
-    ReadSetupArguments(argumentCount, arguments, command);
-    if (const int answered = AnswerSetupCommand(command); answered >= 0) return answered;
+    CommandLine line;
+    ReadCommandLine(kSetupCommandLine, argumentCount, arguments, line);
+    if (const int answered = AnswerSetupCommandLine(line); answered >= 0) return answered;
+    // --show and --set need no terminal, and their messages are plain lines.
+    if (!line.Options.empty()) {
+        InitConsole(state.Screen, ConsoleMode::Plain);
+        return RunConfigCommand(state, HasOption(line, kShowOption), static_cast<int>(line.Operands.size()),
+                                line.Operands.data());
+    }
 
     int code = 0;
     // Directories are read afresh by each run, and once.
@@ -282,7 +255,7 @@ int RunSetup(SetupState& state, int argumentCount, const char* const* arguments)
     // The form is drawn on the terminal once per key, whatever it took to draw it.
     state.Screen.HoldFrames = true;
     try {
-        StartSetup(state, command.Configuration);
+        StartSetup(state, line.Operands.empty() ? nullptr : line.Operands[0]);
         LoadConfig(state);
         FillFieldTexts(state);
         if (RunForm(state) == FormExit::Leave) ShowClosingLines(state);
