@@ -234,6 +234,21 @@ bool SelectArea(const GeneratorState& state, const AreaRecord& area, std::int64_
            areaNumber <= kHighestAreaWithPath;
 }
 
+void TallySelection(GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber, bool listed) {
+    SelectionTally& tally = state.Tally;
+    ++tally.Named;
+    if (listed) {
+        ++tally.Listed;
+        return;
+    }
+    const bool inRange = state.AreaLow <= areaNumber && areaNumber <= state.AreaHigh;
+    if (!inRange) ++tally.OutsideRange;
+    if (static_cast<int>(area.AreaSecurity) > static_cast<int>(state.Config.MinSecurity)) ++tally.AboveSecurity;
+    if (!InGroupSet(state, area.AreaGroup)) ++tally.OutsideGroups;
+    if ((area.AreaFlags & kAreaListFlag) == 0) ++tally.NotFlagged;
+    if (inRange && areaNumber > kHighestAreaWithPath) ++tally.WithoutPath;
+}
+
 bool IsAreaProcessed(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber, bool listed) {
     // An area above 400 has no record file and no header file: it is passed
     // over like an area that is not chosen, never given another area's files.
@@ -259,6 +274,7 @@ void RunAreaScan(GeneratorState& state) {
         if (!ReadAreaRecord(state)) break;
         if (state.Area.AreaName.Empty()) continue;
         state.AreaListed = SelectArea(state, state.Area, state.AreaNumber);
+        TallySelection(state, state.Area, state.AreaNumber, state.AreaListed);
         if (!IsAreaProcessed(state, state.Area, state.AreaNumber, state.AreaListed)) continue;
         ProcessArea(state);
     } while (!AtEndOfFile(state.AreaDefinitions));

@@ -93,6 +93,32 @@ constexpr std::string_view kLinuxHelpTail =
     "drive without a directory, nothing to do, or the file base unreadable;\n"
     "64 a wrong command line; 255 Ctrl-C; otherwise a run-time error number.\n";
 
+// An argument in a notice: between double quotes, control characters as \xNN.
+std::string ShownInQuotes(std::string_view argument) {
+    std::string shown = "\"";
+    for (char c : argument) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        constexpr char kHex[] = "0123456789ABCDEF";
+        shown += "\\x";
+        shown += kHex[byte >> 4];
+        shown += kHex[byte & 0x0F];
+    }
+    return shown + "\"";
+}
+
+constexpr std::string_view kUsedArguments =
+    "the arguments are a configuration letter or digit, /HEADER, /NOUPL, and /HELP first";
+
+// An argument that the run does not use is told, once the screen is done,
+// and otherwise ignored as it always was.
+void NoteUnusedArgument(GeneratorState& state, std::string_view argument, std::string_view why) {
+    state.Notices.push_back("veldorin: argument " + ShownInQuotes(argument) + " is not used: " + std::string(why));
+}
+
 }  // namespace
 
 void ReadGeneratorCommandLine(int argumentCount, const char* const* arguments, CommandLine& line) {
@@ -146,14 +172,32 @@ void StartUp(GeneratorState& state, int argumentCount, const char* const* argume
     }
 
     state.CreditUploader = true;
+    int configArgument = -1;
     for (int i = 0; i < argumentCount; ++i) {
         const std::string_view argument = arguments[i];
+        bool used = false;
         if (argument.size() == 1) {
+            // A later configuration character replaces the one before it.
+            if (configArgument >= 0)
+                NoteUnusedArgument(state, arguments[configArgument],
+                                   "the configuration character " + ShownInQuotes(argument) + " after it replaces it");
+            configArgument = i;
             Assign(state.ConfigFileName, kConfigStem);
             Append(state.ConfigFileName, argument);
+            used = true;
         }
-        if (HasUpperPrefix(argument, "/HEADER")) state.HeaderMode = true;
-        if (HasUpperPrefix(argument, "/NOUPL")) state.CreditUploader = false;
+        if (HasUpperPrefix(argument, "/HEADER")) {
+            state.HeaderMode = true;
+            used = true;
+        }
+        if (HasUpperPrefix(argument, "/NOUPL")) {
+            state.CreditUploader = false;
+            used = true;
+        }
+        if (used) continue;
+        NoteUnusedArgument(state, argument,
+                           HasUpperPrefix(argument, "/HELP") ? "/HELP asks for the help screen only as the first argument"
+                                                             : kUsedArguments);
     }
 
     if (state.ConfigFileName.Empty() && !state.HeaderMode) {
