@@ -7,6 +7,7 @@
 
 #include "cp437.h"
 #include "driver.h"
+#include "field_rules.h"
 #include "program_end.h"
 #include "system.h"
 
@@ -193,6 +194,10 @@ bool ApplyAssignment(SetupState& state, std::string_view assignment, std::string
     const std::string_view value = assignment.substr(equals + 1);
     if (IsNumberField(field) ? !ConvertNumber(value, text, problem) : !ConvertText(value, field, text, problem))
         return false;
+    if (FieldRefusal refusal; RefuseFieldText(field, text.View(), refusal)) {
+        problem = std::string(refusal.Problem) + "; allowed: " + std::string(refusal.Allowed);
+        return false;
+    }
     state.FieldText[field] = text;
     return true;
 }

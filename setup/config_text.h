@@ -24,7 +24,8 @@ std::string FormatConfigLines(const SetupState& state);
 // with `problem` saying what is wrong, when the name is unknown, the "="
 // missing, or the value one the field cannot hold: a text longer than the
 // record field or with a character code page 437 lacks, a number that is
-// not decimal or lies outside -32768 to 32767. A bad assignment changes nothing.
+// not decimal or lies outside -32768 to 32767, or a value the field's rule
+// refuses (field_rules.h). A bad assignment changes nothing.
 bool ApplyAssignment(SetupState& state, std::string_view assignment, std::string& problem);
 
 // Runs "--show C" (`show`) or "--set C Name=value..." on the arguments

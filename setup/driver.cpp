@@ -161,18 +161,22 @@ int LoadConfig(SetupState& state) {
     return error != kDosOk ? error : kReadPastEnd;
 }
 
+void FieldTextOf(const ListConfig& config, int field, Text<kFieldCapacity>& text) {
+    switch (field) {
+        case kBannerField: Assign(text, config.BannerFile.View()); break;
+        case kOutputListField: Assign(text, config.OutputList.View()); break;
+        case kNewFilesListField: Assign(text, config.NewFilesList.View()); break;
+        case kNewFilesDaysField: AssignDecimal(text, config.NewFilesDays); break;
+        case kTopListField: Assign(text, config.TopList.View()); break;
+        case kTopEntriesField: AssignDecimal(text, config.TopEntries); break;
+        case kMinSecurityField: AssignDecimal(text, config.MinSecurity); break;
+        case kFileGroupsField: Assign(text, config.FileGroups.View()); break;
+        case kAreaNumbersField: Assign(text, config.AreaNumbers.View()); break;
+    }
+}
+
 void FillFieldTexts(SetupState& state) {
-    const ListConfig& config = state.Config;
-    Text<kFieldCapacity>* text = state.FieldText;
-    Assign(text[kBannerField], config.BannerFile.View());
-    Assign(text[kOutputListField], config.OutputList.View());
-    Assign(text[kNewFilesListField], config.NewFilesList.View());
-    AssignDecimal(text[kNewFilesDaysField], config.NewFilesDays);
-    Assign(text[kTopListField], config.TopList.View());
-    AssignDecimal(text[kTopEntriesField], config.TopEntries);
-    AssignDecimal(text[kMinSecurityField], config.MinSecurity);
-    Assign(text[kFileGroupsField], config.FileGroups.View());
-    Assign(text[kAreaNumbersField], config.AreaNumbers.View());
+    for (int field = 1; field <= kFieldCount; ++field) FieldTextOf(state.Config, field, state.FieldText[field]);
 }
 
 void StoreFieldTexts(SetupState& state) {

@@ -158,6 +158,13 @@ TEST(SetupInTmux, FieldsTakeWhatTheRecordHoldsAndTheSavedBytesAreWhatWasShown) {
     session.Keys({"Down", "Down", "Down", "Down", "Down", "BSpace", "BSpace"});
     session.Type("70000");
     ASSERT_TRUE(session.Shows(":7000 ")) << session.Screen();
+    // More entries than the top list ranks: the box, and the field is kept.
+    session.Keys({"Down"});
+    ASSERT_TRUE(session.Shows("The top list ranks at most 100 files")) << session.Screen();
+    session.Keys({"q"});
+    ASSERT_TRUE(WaitFor([&] { return session.Screen().find("at most 100") == std::string::npos; }));
+    session.Keys({"BSpace", "BSpace"});
+    ASSERT_TRUE(session.Shows(":70 ")) << session.Screen();
     session.Keys({"Down", "BSpace"});
     session.Type("99999");
     ASSERT_TRUE(session.Shows(":9999 ")) << session.Screen();
@@ -168,8 +175,13 @@ TEST(SetupInTmux, FieldsTakeWhatTheRecordHoldsAndTheSavedBytesAreWhatWasShown) {
     session.Keys({"Down", "Down"});
     session.Type("1-150,200");
     ASSERT_TRUE(session.Shows(":1-150,2 ")) << session.Screen();
+    // Seven characters, and no range: the quit box does not open before it is one.
+    session.Keys({"C-End"});
+    ASSERT_TRUE(session.Shows("Not a number, low-high or -high")) << session.Screen();
+    session.Keys({"Escape", "BSpace", "BSpace"});
+    ASSERT_TRUE(session.Shows(":1-150 ")) << session.Screen();
     const std::string shown = session.Screen();
-    const std::string kWant[] = {"", "ALLFILES.LST", "30DAYS.LST", "30", "Top10Dl.Asc", "7000", "5", "", "1-150,2"};
+    const std::string kWant[] = {"", "ALLFILES.LST", "30DAYS.LST", "30", "Top10Dl.Asc", "70", "5", "", "1-150"};
     for (int field = 1; field <= 9; ++field) EXPECT_EQ(ShownField(shown, field), kWant[field - 1]) << field;
     session.Keys({"C-End"});
     ASSERT_TRUE(session.Shows("*Enter* to quit & save configuration")) << session.Screen();
@@ -181,9 +193,9 @@ TEST(SetupInTmux, FieldsTakeWhatTheRecordHoldsAndTheSavedBytesAreWhatWasShown) {
     PutPascalText(expected, 102, "30DAYS.LST");
     PutLe16(expected, 153, 30);
     PutPascalText(expected, 155, "Top10Dl.Asc");
-    PutLe16(expected, 206, 7000);
+    PutLe16(expected, 206, 70);
     PutLe16(expected, 208, 5);
-    PutPascalText(expected, 261, "1-150,2");
+    PutPascalText(expected, 261, "1-150");
     EXPECT_EQ(ConfigFiles(dir), (std::vector<std::string>{"Veldorin.CfL"}));
     EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfL"), expected);
 }
