@@ -226,6 +226,7 @@ void WriteConfigFile(SetupState& state) {
     }
     error = CloseFile(state.ConfigFile);
     if (error != kDosOk) EndWithFileError(screen, error, "close", state.ConfigFile);
+    state.Saved = true;
 }
 
 void ShowClosingLines(SetupState& state) {
@@ -258,10 +259,13 @@ int RunSetup(SetupState& state, int argumentCount, const char* const* arguments)
     ForgetDirectories();
     // The form is drawn on the terminal once per key, whatever it took to draw it.
     state.Screen.HoldFrames = true;
+    state.Screen.ClearAtBreak = true;
+    bool formOpened = false;
     try {
         StartSetup(state, line.Operands.empty() ? nullptr : line.Operands[0]);
         LoadConfig(state);
         FillFieldTexts(state);
+        formOpened = true;
         if (RunForm(state) == FormExit::Leave) ShowClosingLines(state);
         SaveConfig(state);
     } catch (const ProgramEnd& end) {
@@ -269,7 +273,12 @@ int RunSetup(SetupState& state, int argumentCount, const char* const* arguments)
     }
     // Every way out passes here: the terminal gets its own settings back.
     CloseKeyboard(state.Keys);
-    // After the closing lines, since the screen is the terminal.
+    // After the closing lines, since the screen is the terminal: which file
+    // was saved, as two letter cases or a drive mapping may hide it.
+    if (formOpened) {
+        WriteErrorLine(state.Saved ? "veldconf: saved " + std::string(state.ConfigChoice.Path.CStr())
+                                   : std::string("veldconf: nothing saved"));
+    }
     const std::string notice = ConfigChoiceNotice("veldconf", state.ConfigChoice);
     if (!notice.empty()) WriteErrorLine(notice);
     return code;

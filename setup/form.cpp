@@ -272,7 +272,10 @@ void EditField(SetupState& state, Text<kFieldCapacity>& text) {
         if (FieldTakes(state.CurrentField, copy, c)) Append(copy, static_cast<char>(c));
         if (c == kKeyEnter) state.ExitKey = kKeyEnter;
         if (c == 0) {
-            const int scan = ReadKey(screen, state.Keys);
+            int scan = ReadKey(screen, state.Keys);
+            // F10 opens the quit box on every terminal, and End on one that
+            // cannot tell it from Ctrl-End, so that the form can be saved there.
+            if (scan == kScanF10 || (scan == kScanEnd && state.Keys.EndIsCtrlEnd)) scan = kScanCtrlEnd;
             if (scan == kScanDown || scan == kScanUp || scan == kScanCtrlEnd || scan == kScanF1) state.ExitKey = scan;
         }
     } while (state.ExitKey == 0);

@@ -383,6 +383,30 @@ TEST(FormBoxes, AcceptedAndUntouchedTextsLeaveTheField) {
     }
 }
 
+// F10 opens the quit box everywhere; End only where the keyboard cannot tell
+// it from Ctrl-End, and has no effect otherwise.
+TEST(FormBoxes, F10AndEndWhereItIsCtrlEndOpenTheQuitBox) {
+    struct Case { const char* name; Keys keys; bool endIsCtrlEnd; bool opens; };
+    const Case kCases[] = {
+        {"F10", {0, 68}, false, true},
+        {"F10 where End is Ctrl-End", {0, 68}, true, true},
+        {"End where it is Ctrl-End", {0, 79}, true, true},
+        {"End", {0, 79}, false, false},
+        {"Home where End is Ctrl-End", {0, 71}, true, false},
+    };
+    for (const Case& c : kCases) {
+        Form form;
+        form.state->Keys.EndIsCtrlEnd = c.endIsCtrlEnd;
+        ASSERT_EQ(form.Run(Typed("ab") + c.keys), kScriptEnded) << c.name;
+        EXPECT_EQ(form.Row(20).find("*Enter* to quit & save configuration") != std::string::npos, c.opens) << c.name;
+        // The field is left (its text handed back) only for the quit box.
+        EXPECT_EQ(form.Text(1), c.opens ? "ab" : "") << c.name;
+    }
+    Form save;
+    save.state->Keys.EndIsCtrlEnd = true;
+    EXPECT_EQ(save.Run(Typed("ab") + Keys{0, 79, kEnter}), kFormSaved);
+}
+
 TEST(FormBoxes, RestoreShadeRepaintsExactlyTheBoxAndItsShadow) {
     Form form;
     ASSERT_EQ(form.Run({}), kScriptEnded);

@@ -52,6 +52,15 @@ public:
         Tmux(arguments);
     }
     void Type(const std::string& text) const { Tmux({"send-keys", "-t", "t", "-l", text}); }
+    // Raw bytes, as a terminal sends them, whatever tmux's own key tables say.
+    void Send(const std::string& bytes) const {
+        std::vector<std::string> arguments = {"send-keys", "-t", "t", "-H"};
+        for (unsigned char byte : bytes) {
+            constexpr char kHex[] = "0123456789abcdef";
+            arguments.push_back({kHex[byte >> 4], kHex[byte & 15]});
+        }
+        Tmux(arguments);
+    }
     std::string Screen() const { return Tmux({"capture-pane", "-p", "-J", "-t", "t"}).Output; }
     bool Shows(const std::string& text) const {
         return WaitFor([&] { return Screen().find(text) != std::string::npos; });
@@ -255,7 +264,13 @@ TEST(SetupInTmux, CtrlCAndEndSignalsLeaveAUsableTerminal) {
         }
         EXPECT_EQ(session.ExitCode(), c.wantExit) << c.name << "\n" << session.Screen();
         if (c.signal == 0) {
-            EXPECT_TRUE(session.Shows("abc^C")) << session.Screen();
+            // The form is cleared away; "^C" stands at the top, once, and the
+            // line after the screen says that nothing was saved.
+            EXPECT_TRUE(session.Shows("^C\nveldconf: nothing saved\n")) << session.Screen();
+            const std::string screen = session.Screen();
+            EXPECT_EQ(screen.find("CTRL-END"), std::string::npos) << screen;
+            EXPECT_EQ(screen.find("^C"), screen.rfind("^C")) << screen;
+            EXPECT_EQ(screen.find("^C"), 0u) << screen;
         }
         EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfC"), std::string(269, '\0')) << c.name;
 
@@ -274,6 +289,67 @@ TEST(SetupInTmux, CtrlCAndEndSignalsLeaveAUsableTerminal) {
         ASSERT_TRUE(WaitFor([&] { return FileExists(dir / "typed.txt"); })) << c.name << "\n" << session.Screen();
         EXPECT_EQ(ReadWholeFile(dir / "typed.txt"), "hello\n") << c.name;
     }
+}
+
+// The Linux console (TERM=linux) sends the same bytes for Ctrl-End as for
+// End, and its terminfo entry names no Ctrl-End: there End opens the quit box,
+// as F10 does on every terminal, and the saved file is named on standard error.
+TEST(SetupInTmux, LinuxConsoleEndAndF10OpenTheQuitBox) {
+    REQUIRE_TMUX(tmux);
+    struct Case { const char* key; std::string bytes; };
+    const Case kCases[] = {{"End", "\x1b[4~"}, {"F10", "\x1b[21~"}};
+    for (const Case& c : kCases) {
+        TempDir dir;
+        WriteWholeFile(dir / "VELDORIN.CFA", std::string(269, '\0'));
+        TmuxSession session(tmux, dir, "A", 80, 25, "linux");
+        ASSERT_TRUE(session.Shows("CTRL-END to quit")) << c.key << "\n" << session.Screen();
+        session.Type("BANNER.TXT");
+        ASSERT_TRUE(session.Shows(":BANNER.TXT ")) << c.key;
+        session.Send(c.bytes);
+        ASSERT_TRUE(session.Shows("*Enter* to quit & save configuration")) << c.key << "\n" << session.Screen();
+        session.Send("\r");
+        EXPECT_EQ(session.ExitCode(), 0) << c.key << "\n" << session.Screen();
+        EXPECT_TRUE(session.Shows("Quorvik's Zavrendo Generator v1.00\n\nveldconf: saved VELDORIN.CFA\n"))
+            << c.key << "\n" << session.Screen();
+        std::string expected(269, '\0');
+        PutPascalText(expected, 0, "BANNER.TXT");
+        EXPECT_EQ(ReadWholeFile(dir / "VELDORIN.CFA"), expected) << c.key;
+    }
+
+    // Ctrl-C: the screen cleared, "^C" once, and a shell that reads a line.
+    TempDir dir;
+    TmuxSession session(tmux, dir, "A", 80, 25, "linux");
+    ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
+    session.Type("abc");
+    ASSERT_TRUE(session.Shows(":abc ")) << session.Screen();
+    session.Send("\x03");
+    EXPECT_EQ(session.ExitCode(), 255) << session.Screen();
+    EXPECT_TRUE(session.Shows("^C\nveldconf: nothing saved\n")) << session.Screen();
+    EXPECT_EQ(session.Screen().find("CTRL-END"), std::string::npos) << session.Screen();
+    EXPECT_EQ(session.SettingsAfter(), session.SettingsBefore());
+    session.Type("hello");
+    session.Send("\r");
+    ASSERT_TRUE(WaitFor([&] { return FileExists(dir / "typed.txt"); })) << session.Screen();
+    EXPECT_EQ(ReadWholeFile(dir / "typed.txt"), "hello\n");
+    EXPECT_TRUE(ConfigFiles(dir).empty());
+}
+
+// Where the terminal tells Ctrl-End from End (tmux-256color names both), End
+// keeps no use in the form, and F10 still opens the quit box.
+TEST(SetupInTmux, EndIsNoQuitKeyWhereTheTerminalHasACtrlEnd) {
+    REQUIRE_TMUX(tmux);
+    TempDir dir;
+    TmuxSession session(tmux, dir, "A", 80, 25, "tmux-256color");
+    ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
+    session.Keys({"End"});
+    session.Type("x");
+    ASSERT_TRUE(session.Shows(":x ")) << session.Screen();
+    EXPECT_EQ(session.Screen().find("*Enter* to quit"), std::string::npos) << session.Screen();
+    session.Keys({"F10"});
+    ASSERT_TRUE(session.Shows("*Esc* to quit without saving")) << session.Screen();
+    session.Keys({"Escape"});
+    EXPECT_EQ(session.ExitCode(), 0) << session.Screen();
+    EXPECT_TRUE(session.Shows("veldconf: nothing saved\n")) << session.Screen();
 }
 
 TEST(SetupInTmux, SmallTerminalIsRefusedWithAOneLineMessage) {
