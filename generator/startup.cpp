@@ -85,6 +85,13 @@ constexpr OptionTable kGeneratorCommandLine = {"veldorin", "use a configuration 
 constexpr std::string_view kLinuxHelpHead = "Options the Linux way, beside the ones above:\n";
 constexpr std::string_view kLinuxHelpTail =
     "\n"
+    "A run whose lists hold no area says why on standard error, naming each\n"
+    "setting that kept areas out (AreaNumbers, MinSecurity, FileGroups, the\n"
+    "areas' list flag); one whose listed areas hold no file says so too. An\n"
+    "argument the run does not use is named there as well, and ignored. With\n"
+    "/HEADER the top list also ranks the areas the lists keep out, but never one\n"
+    "whose AreaSecurity is above MinSecurity.\n"
+    "\n"
     "EZY names the BBS's configuration directory. A DOS path on a drive, such as\n"
     "C:\\EZY or D:\\LISTS\\NEW.LST, is taken inside the directory that\n"
     "VELDORIN_DRIVE_<letter> names: VELDORIN_DRIVE_C=/srv/dosemu/drive_c.\n"

@@ -64,7 +64,10 @@ constexpr OptionSpec kSetupOptions[] = {
     {kSetOption, "", "--set", OptionValue::None, "", "C Name=value...",
      "set fields of configuration C and save it, no terminal needed;\n"
      "names: BannerFile OutputList NewFilesList NewFilesDays TopList\n"
-     "TopEntries MinSecurity FileGroups AreaNumbers",
+     "TopEntries MinSecurity FileGroups AreaNumbers. Refused, nothing\n"
+     "saved: NewFilesDays outside 0 to 32767, TopEntries outside 0 to\n"
+     "100, an AreaNumbers but empty, N, LOW-HIGH or -HIGH (numbers up\n"
+     "to 32767, LOW not above HIGH, HIGH 1 or more)",
      false, true},
     {kHelpOption, "-h", "--help", OptionValue::None, "", "", "show this help and exit", true, false},
     {kVersionOption, "-V", "--version", OptionValue::None, "", "", "show the version and exit", true, false},
@@ -82,9 +85,18 @@ constexpr std::string_view kHelpHead =
     "Edits configuration C of veldorin (C: a letter or digit) in a full-screen form\n"
     "on a terminal of at least 80x25 that shows UTF-8. The file is VELDORIN.CF<C>\n"
     "in the current directory, found in any letter case; a new one is created as\n"
-    "Veldorin.Cf<C> when the form is saved.\n"
+    "Veldorin.Cf<C> when the form is saved. When the form ends, one line on\n"
+    "standard error names the file saved, or says that nothing was saved.\n"
     "\n";
 constexpr std::string_view kHelpTail =
+    "\n"
+    "Keys of the form: Enter and Down go to the next field, Up to the one before,\n"
+    "F1 shows the field's help, Ctrl-End opens the quit box (Enter saves, Esc\n"
+    "leaves without saving). F10 opens the quit box on every terminal, and so does\n"
+    "End where the terminal sends the same for End as for Ctrl-End (its terminfo\n"
+    "entry names no Ctrl-End, as with TERM=linux). Ctrl-C clears the screen and\n"
+    "ends without saving.\n"
+    "A field whose text --set would refuse is not left: a box says why.\n"
     "\n"
     "The names in a configuration are DOS paths. One on a drive, such as\n"
     "C:\\LISTS\\ALL.LST, is taken by veldorin inside the directory that\n"
