@@ -14,9 +14,9 @@
 enum class OptionValue : std::uint8_t { None, Required, Optional };
 
 struct OptionSpec {
-    int Id = 0;                 // the program's own number for the option
-    std::string_view Short;     // "-o", or empty
-    std::string_view Long;      // "--output"
+    int Id = 0;              // the program's own number for the option
+    std::string_view Short;  // "-o", or empty
+    std::string_view Long;   // "--output"
     OptionValue Value = OptionValue::None;
     std::string_view ValueName;  // "FILE": --output=FILE, -o FILE
     std::string_view Operands;   // what stands after the option in --help: "C Name=value..."

@@ -5,7 +5,7 @@
 
 namespace {
 
-// "1 area has" or "3 areas have": `verbs` holds the singular and the plural.
+// "1 area has" or "3 areas have": the count with the verb in its number.
 std::string CountOfAreas(std::int64_t count, std::string_view singular, std::string_view plural) {
     return std::to_string(count) + (count == 1 ? " area " + std::string(singular) : " areas " + std::string(plural));
 }
@@ -53,12 +53,15 @@ std::string NothingListedWarning(const GeneratorState& state) {
         AddReason(reasons, CountOfAreas(tally.AboveSecurity, "has", "have") + " AreaSecurity above MinSecurity " +
                                std::to_string(config.MinSecurity));
     if (tally.OutsideGroups > 0)
-        AddReason(reasons, CountOfAreas(tally.OutsideGroups, "has", "have") + " an AreaGroup outside " +
-                               (config.FileGroups.Empty() ? std::string("the groups A to Y and * of an empty FileGroups")
-                                                          : "FileGroups " + Quoted(config.FileGroups.View())));
+        AddReason(reasons,
+                  CountOfAreas(tally.OutsideGroups, "has", "have") + " an AreaGroup outside " +
+                      (config.FileGroups.Empty() ? std::string("the groups A to Y and * of an empty FileGroups")
+                                                 : "FileGroups " + Quoted(config.FileGroups.View())));
     if (tally.NotFlagged > 0)
-        AddReason(reasons, CountOfAreas(tally.NotFlagged, "is", "are") + " not marked for the lists (bit 4 of AreaFlags)");
+        AddReason(reasons,
+                  CountOfAreas(tally.NotFlagged, "is", "are") + " not marked for the lists (bit 4 of AreaFlags)");
     if (tally.WithoutPath > 0)
-        AddReason(reasons, CountOfAreas(tally.WithoutPath, "is", "are") + " numbered above 400, where no record file lies");
+        AddReason(reasons,
+                  CountOfAreas(tally.WithoutPath, "is", "are") + " numbered above 400, where no record file lies");
     return "veldorin: no area listed: " + reasons;
 }

@@ -78,8 +78,8 @@ constexpr OptionSpec kGeneratorOptions[] = {
      false, false},
 };
 // A refusal names the accepted arguments, the options' names last.
-constexpr OptionTable kGeneratorCommandLine = {"veldorin", "use a configuration letter or digit, /HEADER, /NOUPL, /HELP",
-                                               kGeneratorOptions, true};
+constexpr OptionTable kGeneratorCommandLine = {
+    "veldorin", "use a configuration letter or digit, /HEADER, /NOUPL, /HELP", kGeneratorOptions, true};
 
 // What --help adds below the help screen, around the option lines.
 constexpr std::string_view kLinuxHelpHead = "Options the Linux way, beside the ones above:\n";
@@ -202,9 +202,9 @@ void StartUp(GeneratorState& state, int argumentCount, const char* const* argume
             used = true;
         }
         if (used) continue;
+        const bool help = HasUpperPrefix(argument, "/HELP");
         NoteUnusedArgument(state, argument,
-                           HasUpperPrefix(argument, "/HELP") ? "/HELP asks for the help screen only as the first argument"
-                                                             : kUsedArguments);
+                           help ? "/HELP asks for the help screen only as the first argument" : kUsedArguments);
     }
 
     if (state.ConfigFileName.Empty() && !state.HeaderMode) {

@@ -65,9 +65,7 @@ bool RefuseFieldText(int field, std::string_view text, FieldRefusal& refusal) {
             if (value < 0) return Refuse(refusal, "a negative entry count ranks no file", "0 to 100");
             if (value > kMostTopEntries) return Refuse(refusal, "the top list ranks at most 100 files", "0 to 100");
             return false;
-        case kAreaNumbersField:
-            return RefuseAreaNumbers(text, refusal);
-        default:
-            return false;
+        case kAreaNumbersField: return RefuseAreaNumbers(text, refusal);
+        default: return false;
     }
 }

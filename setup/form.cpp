@@ -147,8 +147,8 @@ bool RefuseLeavingField(SetupState& state) {
     Text<kFieldCapacity> loaded;
     FieldTextOf(state.Config, field, loaded);
     FieldRefusal refusal;
-    if (loaded.View() == state.FieldText[field].View() || !RefuseFieldText(field, state.FieldText[field].View(), refusal))
-        return false;
+    const std::string_view text = state.FieldText[field].View();
+    if (loaded.View() == text || !RefuseFieldText(field, text, refusal)) return false;
     Console& screen = state.Screen;
     DrawFrame(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight, FrameMode::Plain);
     SetTextColor(screen, kLightRed);
