@@ -315,7 +315,9 @@ TEST(FormBoxes, QuitBoxAnswers) {
 // it, and the same field is edited again with the text kept.
 TEST(FormBoxes, RefusedTextKeepsTheField) {
     const std::string kRange = "Allowed: 5, 1-150, -150 or empty";
-    struct Case { int field; std::string typed; std::string problem; std::string allowed; };
+    // `loaded`: the text stands in the field when the form opens (another
+    // program wrote it), differing from the record; otherwise it is typed.
+    struct Case { int field; std::string typed; std::string problem; std::string allowed; bool loaded = false; };
     const Case kCases[] = {
         {9, "10-", "Not a number, low-high or -high", kRange},
         {9, "4-2", "The first number is above the second", kRange},
@@ -327,12 +329,16 @@ TEST(FormBoxes, RefusedTextKeepsTheField) {
         {9, "0-0", "The range ends below 1: it lists no area", kRange},
         {9, "$8000", "A number is above 32767", kRange},
         {6, "101", "The top list ranks at most 100 files", "Allowed: 0 to 100"},
+        {6, "-7", "A negative entry count ranks no file", "Allowed: 0 to 100", true},
+        {4, "-3", "A negative day count lists no file", "Allowed: 0 to 32767", true},
     };
     const Keys kLeaving[] = {Keys{kEnter}, kDown, kUp, kCtrlEnd};
     for (const Case& c : kCases) {
         for (const Keys& leaving : kLeaving) {
-            const Keys typed = Times(c.field - 1, {kEnter}) + Times(3, {kBackspace}) + Typed(c.typed);
+            const Keys typed =
+                Times(c.field - 1, {kEnter}) + (c.loaded ? Keys{} : Times(3, {kBackspace}) + Typed(c.typed));
             Form box;
+            if (c.loaded) Assign(box.state->FieldText[c.field], c.typed);
             ASSERT_EQ(box.Run(typed + leaving), kScriptEnded) << c.typed;
             EXPECT_EQ(box.Row(20), Repeat("▒", 19) + "│" + c.problem + std::string(41 - c.problem.size(), ' ') + "│" +
                                        Repeat("▒", 18)) << c.typed;
@@ -344,8 +350,10 @@ TEST(FormBoxes, RefusedTextKeepsTheField) {
 
             // The key that closes the box is used up: the field and its text stay, the shade is back.
             Form edited;
-            ASSERT_EQ(edited.Run(typed), kScriptEnded);
             Form closed;
+            if (c.loaded) Assign(edited.state->FieldText[c.field], c.typed);
+            if (c.loaded) Assign(closed.state->FieldText[c.field], c.typed);
+            ASSERT_EQ(edited.Run(typed), kScriptEnded);
             ASSERT_EQ(closed.Run(typed + leaving + Keys{'q'}), kScriptEnded) << c.typed;
             EXPECT_EQ(closed.state->CurrentField, c.field) << c.typed;
             EXPECT_EQ(closed.Text(c.field), c.typed) << c.typed;
