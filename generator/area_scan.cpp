@@ -251,12 +251,13 @@ void TallySelection(GeneratorState& state, const AreaRecord& area, std::int64_t 
         ++tally.Listed;
         return;
     }
-    const bool inRange = state.AreaLow <= areaNumber && areaNumber <= state.AreaHigh;
-    if (!inRange) ++tally.OutsideRange;
+    // An area above 400 is never listed, whatever the range says of it.
+    const bool hasPath = areaNumber <= kHighestAreaWithPath;
+    if (hasPath && (areaNumber < state.AreaLow || areaNumber > state.AreaHigh)) ++tally.OutsideRange;
     if (IsAboveSecurityCeiling(state, area)) ++tally.AboveSecurity;
     if (!InGroupSet(state, area.AreaGroup)) ++tally.OutsideGroups;
     if ((area.AreaFlags & kAreaListFlag) == 0) ++tally.NotFlagged;
-    if (inRange && areaNumber > kHighestAreaWithPath) ++tally.WithoutPath;
+    if (!hasPath) ++tally.WithoutPath;
 }
 
 bool IsAreaProcessed(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber, bool listed) {

@@ -11,10 +11,30 @@
 
 namespace {
 
-// Areas 1 to 5: two listed ones with a file each, one not marked for the
-// lists, a record without a name, and a listed area without files.
-void MakeBase(const TempDir& dir) {
+enum class Base { Mixed, NoArea, Above400, TwoEmpty };
+
+// Base::Mixed, areas 1 to 5: two listed ones with a file each, one not marked
+// for the lists, a record without a name, and a listed area without files.
+// NoArea: a FILES.EZY of no records. Above400: 400 records without a name,
+// then area 401. TwoEmpty: two areas without files.
+void MakeBase(const TempDir& dir, Base base = Base::Mixed) {
     const std::string ezy = dir / "ezy";
+    if (base == Base::NoArea) {
+        WriteAreaDefinitions(ezy, {});
+        return;
+    }
+    if (base == Base::Above400) {
+        std::vector<AreaFields> areas(400, AreaFields{"", 0x10, 'A', 10});
+        areas.push_back({"Far away", 0x10, 'A', 10});
+        WriteAreaDefinitions(ezy, areas);
+        return;
+    }
+    if (base == Base::TwoEmpty) {
+        WriteAreaDefinitions(ezy, {{"Empty", 0x10, 'A', 10}, {"Also empty", 0x10, 'A', 10}});
+        WriteAreaFile(ezy, 1, {});
+        WriteAreaFile(ezy, 2, {});
+        return;
+    }
     WriteAreaDefinitions(ezy, {{"One", 0x10, 'A', 10},
                                {"Two", 0x10, 'B', 20},
                                {"Three", 0x00, 'A', 10},
@@ -47,6 +67,7 @@ TEST(RunReport, ARunThatListsNothingSaysWhyAlsoWhenQuiet) {
         ConfigFields config;
         std::vector<std::string> arguments;
         std::string warning;  // standard error; empty: nothing
+        Base base = Base::Mixed;
     };
     const std::string kNone = "veldorin: no area listed: ";
     const Case kCases[] = {
@@ -68,6 +89,13 @@ TEST(RunReport, ARunThatListsNothingSaysWhyAlsoWhenQuiet) {
         {"named but empty area", Config("5"), {"A"}, "veldorin: no file listed: the listed area holds no file"},
         {"named but empty area, with headers", Config("5", 100, "AC"), {"A", "/HEADER"},
          "veldorin: no file listed: the listed area holds no file"},
+        {"named but empty areas", Config(""), {"A"}, "veldorin: no file listed: the 2 listed areas hold no file",
+         Base::TwoEmpty},
+        {"no area at all", Config(""), {"A"}, kNone + "FILES.EZY names no area", Base::NoArea},
+        {"above 400", Config("1-500"), {"A"}, kNone + "1 area is numbered above 400, where no record file lies",
+         Base::Above400},
+        {"above 400, also outside the range", Config(""), {"A"},
+         kNone + "1 area is numbered above 400, where no record file lies", Base::Above400},
         // Nothing admitted on purpose, no list written, or something listed: no line.
         {"negative MinSecurity", Config("", -1), {"A"}, ""},
         {"no configuration", Config(""), {"/HEADER"}, ""},
@@ -78,7 +106,7 @@ TEST(RunReport, ARunThatListsNothingSaysWhyAlsoWhenQuiet) {
         std::string lists[2];
         for (int quiet = 0; quiet < 2; ++quiet) {
             TempDir dir;
-            MakeBase(dir);
+            MakeBase(dir, c.base);
             WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(c.config));
             std::vector<std::string> arguments = c.arguments;
             if (quiet) arguments.push_back("--quiet");
