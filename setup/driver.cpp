@@ -260,7 +260,7 @@ int RunSetup(SetupState& state, int argumentCount, const char* const* arguments)
     ReadCommandLine(kSetupCommandLine, argumentCount, arguments, line);
     if (const int answered = AnswerSetupCommandLine(line); answered >= 0) return answered;
     // --show and --set need no terminal, and their messages are plain lines.
-    if (!line.Options.empty()) {
+    if (HasOption(line, kShowOption) || HasOption(line, kSetOption)) {
         InitConsole(state.Screen, ConsoleMode::Plain);
         return RunConfigCommand(state, HasOption(line, kShowOption), static_cast<int>(line.Operands.size()),
                                 line.Operands.data());
