@@ -46,6 +46,7 @@ struct SetupState {
     ListConfig Config;
     ConfigFileChoice ConfigChoice;
     DosFile ConfigFile;
+    bool Saved = false;  // the configuration file was written whole
 
     // The nine texts the form edits, numbered 1 to 9 as the form's fields;
     // element 0 is not used.

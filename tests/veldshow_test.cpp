@@ -286,21 +286,23 @@ TEST(VeldshowCommandLine, WrongCommandLinesAndUnreadableFiles) {
     MakeDirectories(dir / "SUB");
     ASSERT_EQ(mkfifo((dir / "FIFO").c_str(), 0600), 0);
     const std::string usage = "Usage: veldshow [OPTION]... FILE...\n";
+    // A wrong command line is one line: what is wrong, then the usage.
+    const std::string refused = "; usage: veldshow [OPTION]... FILE...\n";
     struct Case { std::vector<std::string> arguments; int exitCode; std::string shown; std::string errors; };
     const Case kCases[] = {
-        {{}, 2, "", usage},
-        {{"--plain"}, 2, "", usage},
-        {{"--bogus", dir / "A.ASC"}, 2, "", "veldshow: unknown option --bogus\n" + usage},
-        {{"-x", dir / "A.ASC"}, 2, "", "veldshow: unknown option -x\n" + usage},
-        {{"--colour=sometimes", dir / "A.ASC"}, 2, "",
-         "veldshow: --colour takes auto, always or never, not 'sometimes'\n" + usage},
-        {{"--color=", dir / "A.ASC"}, 2, "", "veldshow: --color takes auto, always or never, not ''\n" + usage},
-        {{"--plain=yes", dir / "A.ASC"}, 2, "", "veldshow: option --plain takes no value\n" + usage},
-        {{dir / "A.ASC", "-o"}, 2, "", "veldshow: option -o needs a value\n" + usage},
-        {{"--html", dir / "A.ASC", "--title"}, 2, "", "veldshow: option --title needs a value\n" + usage},
-        {{"--title", "T", dir / "A.ASC"}, 2, "", "veldshow: --title needs --html\n" + usage},
-        {{"--label", "L", dir / "A.ASC"}, 2, "", "veldshow: --label needs --html\n" + usage},
-        {{"--html", dir / "A.ASC", "--label=L"}, 2, "", "veldshow: --label needs a FILE after it\n" + usage},
+        {{}, 64, "", usage},
+        {{"--plain"}, 64, "", usage},
+        {{"--bogus", dir / "A.ASC"}, 64, "", "veldshow: unknown option --bogus" + refused},
+        {{"-x", dir / "A.ASC"}, 64, "", "veldshow: unknown option -x" + refused},
+        {{"--colour=sometimes", dir / "A.ASC"}, 64, "",
+         "veldshow: --colour takes auto, always or never, not 'sometimes'" + refused},
+        {{"--color=", dir / "A.ASC"}, 64, "", "veldshow: --color takes auto, always or never, not ''" + refused},
+        {{"--plain=yes", dir / "A.ASC"}, 64, "", "veldshow: option --plain takes no value" + refused},
+        {{dir / "A.ASC", "-o"}, 64, "", "veldshow: option -o needs a value" + refused},
+        {{"--html", dir / "A.ASC", "--title"}, 64, "", "veldshow: option --title needs a value" + refused},
+        {{"--title", "T", dir / "A.ASC"}, 64, "", "veldshow: --title needs --html" + refused},
+        {{"--label", "L", dir / "A.ASC"}, 64, "", "veldshow: --label needs --html" + refused},
+        {{"--html", dir / "A.ASC", "--label=L"}, 64, "", "veldshow: --label needs a FILE after it" + refused},
         {{dir / "NOFILE.ASC"}, 1, "", "veldshow: cannot open " + dir / "NOFILE.ASC" + ": file not found\n"},
         {{dir / "NODIR/A.ASC"}, 1, "", "veldshow: cannot open " + dir / "NODIR/A.ASC" + ": path not found\n"},
         {{dir / "SUB"}, 1, "", "veldshow: cannot show " + dir / "SUB" + ": it is a directory\n"},
@@ -333,7 +335,7 @@ TEST(VeldshowCommandLine, OutputThatIsAnInputIsRefused) {
     WriteWholeFile(dir / "B.ASC", "b\r\n");
     ASSERT_EQ(symlink("A.ASC", (dir / "LINK.ASC").c_str()), 0);
     ASSERT_EQ(link((dir / "A.ASC").c_str(), (dir / "HARD.ASC").c_str()), 0);
-    const std::string usage = "Usage: veldshow [OPTION]... FILE...\n";
+    const std::string refused = "; usage: veldshow [OPTION]... FILE...\n";
     struct Case { std::vector<std::string> arguments; std::string errors; };
     const Case kCases[] = {
         {{"-o", dir / "A.ASC", dir / "A.ASC"}, "the output " + dir / "A.ASC" + " is also the input " + dir / "A.ASC"},
@@ -346,17 +348,17 @@ TEST(VeldshowCommandLine, OutputThatIsAnInputIsRefused) {
     };
     for (const auto& c : kCases) {
         const ShowRun run = RunInProcess(c.arguments);
-        EXPECT_EQ(run.ExitCode, 2) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.ExitCode, 64) << testing::PrintToString(c.arguments);
         EXPECT_EQ(run.Output, "") << testing::PrintToString(c.arguments);
-        EXPECT_EQ(run.Errors, "veldshow: " + c.errors + "\n" + usage) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.Errors, "veldshow: " + c.errors + refused) << testing::PrintToString(c.arguments);
         EXPECT_EQ(ReadWholeFile(dir / "A.ASC"), header) << testing::PrintToString(c.arguments);
         EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"A.ASC", "B.ASC", "HARD.ASC", "LINK.ASC"}));
     }
     // Standard input counts as an input too.
     const std::string veldshow = std::string("'") + VELDSHOW_EXE + "'";
     const ProgramResult piped = RunProgram("/bin/sh", {"-c", veldshow + " -o A.ASC - < A.ASC"}, dir.Path());
-    EXPECT_EQ(piped.ExitCode, 2);
-    EXPECT_EQ(piped.Errors, "veldshow: the output A.ASC is also the input standard input\n" + usage);
+    EXPECT_EQ(piped.ExitCode, 64);
+    EXPECT_EQ(piped.Errors, "veldshow: the output A.ASC is also the input standard input" + refused);
     EXPECT_EQ(ReadWholeFile(dir / "A.ASC"), header);
     // Another file is written as usual.
     EXPECT_EQ(RunInProcess({"-o", dir / "B.ASC", dir / "A.ASC"}).ExitCode, 0);
@@ -389,7 +391,7 @@ TEST(VeldshowEndToEnd, RunsThroughPipes) {
         {{"Area1"}, {}, 1, "", "veldshow: cannot show Area1: it is a directory"},
         {{"FILE008.ASC"}, {}, 1, "", "veldshow: cannot open FILE008.ASC: file not found"},
         {{"--html", "FILE008.ASC"}, {}, 1, "<!DOCTYPE html>", "veldshow: cannot open FILE008.ASC: file not found"},
-        {{"--bogus", "FILE007.ASC"}, {}, 2, "", "veldshow: unknown option --bogus"},
+        {{"--bogus", "FILE007.ASC"}, {}, 64, "", "veldshow: unknown option --bogus; usage: veldshow [OPTION]... FILE..."},
     };
     for (const auto& c : kCases) {
         const ProgramResult run = RunProgram(VELDSHOW_EXE, c.arguments, dir.Path(), c.environment);

@@ -10,7 +10,9 @@
 #include "dos_file.h"
 #include "dos_path.h"
 #include "html_page.h"
+#include "option_table.h"
 #include "preview.h"
+#include "program_end.h"
 
 namespace {
 
@@ -23,33 +25,43 @@ struct ShowOptions {
     const char* OutputName = nullptr;  // -o; standard output when not given
     std::vector<const char*> Names;
     std::vector<const char*> Labels;   // each name's --label, or nullptr
-    const char* NextLabel = nullptr;   // a --label that waits for its name
 };
 
-enum class ReadResult : std::uint8_t { Run, Done, Wrong };
+// The options, in the order --help shows them. A new option is an entry
+// here and a case in ReadOptions.
+enum ShowOption : int { kColourOption, kPlainOption, kHtmlOption, kTitleOption, kLabelOption, kOutputOption, kHelpOption, kVersionOption };
+constexpr OptionSpec kShowOptions[] = {
+    {kColourOption, "", "--color", OptionValue::Optional, "WHEN", "",
+     "colours: auto (the default; only on a terminal, not with\n"
+     "NO_COLOR set or TERM=dumb), always or never; without\n"
+     "WHEN, always",
+     false, false},
+    {kColourOption, "", "--colour", OptionValue::Optional, "WHEN", "", "", false, false},
+    {kPlainOption, "", "--plain", OptionValue::None, "", "", "the same as --color=never", false, false},
+    {kHtmlOption, "", "--html", OptionValue::None, "", "", "one HTML page of all the files, in UTF-8", false, false},
+    {kTitleOption, "", "--title", OptionValue::Required, "TEXT", "", "the page's title (default: Files)", false, false},
+    {kLabelOption, "", "--label", OptionValue::Required, "TEXT", "",
+     "the page's heading of the FILE that follows (default:\n"
+     "its file name, without its directories)",
+     false, false},
+    {kOutputOption, "-o", "--output", OptionValue::Required, "FILE", "", "write to FILE, replaced only once all is written",
+     false, false},
+    {kHelpOption, "-h", "--help", OptionValue::None, "", "", "show this help and exit", true, false},
+    {kVersionOption, "-V", "--version", OptionValue::None, "", "", "show the version and exit", true, false},
+};
 
 constexpr std::string_view kUsage = "Usage: veldshow [OPTION]... FILE...";
-constexpr std::string_view kHelp =
+constexpr OptionTable kShowCommandLine = {"veldshow", "usage: veldshow [OPTION]... FILE...", kShowOptions, false};
+constexpr std::string_view kHelpHead =
     "\n"
     "Shows header .ASC files and list files as the BBS shows them: on a UTF-8\n"
     "terminal, or as one web page with --html. FILE may be a DOS path, found in\n"
-    "any letter case; - reads standard input.\n"
-    "\n"
-    "  --color[=WHEN], --colour[=WHEN]\n"
-    "                     colours: auto (the default; only on a terminal, not with\n"
-    "                     NO_COLOR set or TERM=dumb), always or never; without\n"
-    "                     WHEN, always\n"
-    "  --plain            the same as --color=never\n"
-    "  --html             one HTML page of all the files, in UTF-8\n"
-    "  --title=TEXT       the page's title (default: Files)\n"
-    "  --label=TEXT       the page's heading of the FILE that follows (default:\n"
-    "                     its file name, without its directories)\n"
-    "  -o, --output=FILE  write to FILE, replaced only once all is written\n"
-    "  -h, --help         show this help and exit\n"
-    "  -V, --version      show the version and exit\n"
+    "any letter case; - reads standard input. After -- every argument is a FILE.\n"
+    "\n";
+constexpr std::string_view kHelpTail =
     "\n"
     "Exit status: 0 shown, 1 a file could not be read or the output not written,\n"
-    "2 a wrong command line.\n";
+    "64 a wrong command line.\n";
 constexpr std::string_view kVersion = "veldshow " VELDSHOW_VERSION "\n";
 constexpr std::string_view kStandardInputName = "standard input";
 // The page's title when none is given: a neutral one, never a name of the
@@ -89,108 +101,73 @@ void ReportProblem(ShowOutput& output, std::string_view what, std::string_view n
     WriteMessage(output, message);
 }
 
-void ReportWrongCommandLine(ShowOutput& output, std::string_view problem) {
-    WriteMessage(output, std::string("veldshow: ") + std::string(problem));
-    WriteMessage(output, kUsage);
+// One line naming the problem and the usage; the exit code of a wrong command line.
+int RefuseWrongCommandLine(ShowOutput& output, std::string_view problem) {
+    FlushOutput(output);
+    WriteMessage(output, RefusalLine(kShowCommandLine, problem));
+    return kWrongCommandLine;
 }
 
 std::string_view ShownName(std::string_view name) { return name == "-" ? kStandardInputName : name; }
 
 // Reads the options and the names. --help and --version are answered at
 // once; a wrong command line is answered with its message and the usage.
-ReadResult ReadOptions(int count, const char* const* arguments, ShowOptions& options, ShowOutput& output) {
-    bool optionsEnded = false;
-    for (int i = 0; i < count; ++i) {
-        const std::string_view argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
-            options.Names.push_back(arguments[i]);
-            options.Labels.push_back(options.NextLabel);
-            options.NextLabel = nullptr;
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        // "--name=value", or "-o" with its value attached or as the next argument.
-        std::string_view name = argument;
-        const char* value = nullptr;
-        if (argument.starts_with("--") && argument.find('=') != std::string_view::npos) {
-            name = argument.substr(0, argument.find('='));
-            value = arguments[i] + name.size() + 1;
-        } else if (argument.starts_with("-o") && argument.size() > 2) {
-            name = "-o";
-            value = arguments[i] + 2;
-        }
-        const bool takesValue = name == "-o" || name == "--output" || name == "--title" || name == "--label";
-        if (takesValue && value == nullptr) {
-            if (i + 1 == count) {
-                ReportWrongCommandLine(output, "option " + std::string(name) + " needs a value");
-                return ReadResult::Wrong;
+// Returns the exit code, or -1 when the files are to be shown.
+int ReadOptions(int count, const char* const* arguments, ShowOptions& options, ShowOutput& output) {
+    CommandLine line;
+    ReadCommandLine(kShowCommandLine, count, arguments, line);
+    if (!line.Problem.empty()) return RefuseWrongCommandLine(output, line.Problem);
+    if (line.Answer == kHelpOption) {
+        EmitOutput(output, kUsage);
+        EmitOutput(output, kHelpHead);
+        EmitOutput(output, FormatOptionHelp(kShowCommandLine));
+        EmitOutput(output, kHelpTail);
+        return FlushOutput(output) ? 0 : 1;
+    }
+    if (line.Answer == kVersionOption) {
+        EmitOutput(output, kVersion);
+        return FlushOutput(output) ? 0 : 1;
+    }
+    std::vector<GivenOption> labels;
+    for (const GivenOption& given : line.Options) {
+        switch (given.Id) {
+            case kPlainOption: options.Colours = ColourWhen::Never; break;
+            case kColourOption: {
+                const std::string_view when = given.Value == nullptr ? "always" : given.Value;
+                if (when == "auto") {
+                    options.Colours = ColourWhen::Auto;
+                } else if (when == "always") {
+                    options.Colours = ColourWhen::Always;
+                } else if (when == "never") {
+                    options.Colours = ColourWhen::Never;
+                } else {
+                    return RefuseWrongCommandLine(output, std::string(given.Name) + " takes auto, always or never, not '" +
+                                                              std::string(when) + "'");
+                }
+                break;
             }
-            value = arguments[++i];
-        }
-        const bool colour = name == "--color" || name == "--colour";
-        if (value != nullptr && !takesValue && !colour) {
-            ReportWrongCommandLine(output, "option " + std::string(name) + " takes no value");
-            return ReadResult::Wrong;
-        }
-
-        if (name == "-h" || name == "--help") {
-            EmitOutput(output, kUsage);
-            EmitOutput(output, kHelp);
-            return ReadResult::Done;
-        } else if (name == "-V" || name == "--version") {
-            EmitOutput(output, kVersion);
-            return ReadResult::Done;
-        } else if (name == "--plain") {
-            options.Colours = ColourWhen::Never;
-        } else if (colour) {
-            const std::string_view when = value == nullptr ? "always" : value;
-            if (when == "auto") {
-                options.Colours = ColourWhen::Auto;
-            } else if (when == "always") {
-                options.Colours = ColourWhen::Always;
-            } else if (when == "never") {
-                options.Colours = ColourWhen::Never;
-            } else {
-                ReportWrongCommandLine(output, std::string(name) + " takes auto, always or never, not '" +
-                                                   std::string(when) + "'");
-                return ReadResult::Wrong;
-            }
-        } else if (name == "--html") {
-            options.Html = true;
-        } else if (name == "--title") {
-            options.Title = value;
-        } else if (name == "--label") {
-            options.NextLabel = value;
-        } else if (name == "-o" || name == "--output") {
-            options.OutputName = value;
-        } else {
-            ReportWrongCommandLine(output, "unknown option " + std::string(argument));
-            return ReadResult::Wrong;
+            case kHtmlOption: options.Html = true; break;
+            case kTitleOption: options.Title = given.Value; break;
+            case kLabelOption: labels.push_back(given); break;
+            case kOutputOption: options.OutputName = given.Value; break;
         }
     }
+    options.Names = line.Operands;
     if (options.Names.empty()) {
         WriteMessage(output, kUsage);
-        return ReadResult::Wrong;
+        return kWrongCommandLine;
     }
-    if (options.Title != nullptr && !options.Html) {
-        ReportWrongCommandLine(output, "--title needs --html");
-        return ReadResult::Wrong;
+    // A label names the file given right after it; a later one before the
+    // same file wins.
+    options.Labels.assign(options.Names.size(), nullptr);
+    for (const GivenOption& label : labels) {
+        if (!options.Html) return RefuseWrongCommandLine(output, "--label needs --html");
+        if (label.OperandsBefore == options.Names.size())
+            return RefuseWrongCommandLine(output, "--label needs a FILE after it");
+        options.Labels[label.OperandsBefore] = label.Value;
     }
-    const bool labelled =
-        options.NextLabel != nullptr ||
-        std::any_of(options.Labels.begin(), options.Labels.end(), [](const char* label) { return label != nullptr; });
-    if (labelled && !options.Html) {
-        ReportWrongCommandLine(output, "--label needs --html");
-        return ReadResult::Wrong;
-    }
-    if (options.NextLabel != nullptr) {
-        ReportWrongCommandLine(output, "--label needs a FILE after it");
-        return ReadResult::Wrong;
-    }
-    return ReadResult::Run;
+    if (options.Title != nullptr && !options.Html) return RefuseWrongCommandLine(output, "--title needs --html");
+    return -1;
 }
 
 ShowStyle StyleOf(const ShowOptions& options, const ShowOutput& output) {
@@ -289,11 +266,7 @@ int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& out
     // Directories are read afresh by each run, and once.
     ForgetDirectories();
     ShowOptions options;
-    switch (ReadOptions(argumentCount, arguments, options, output)) {
-        case ReadResult::Wrong: return 2;
-        case ReadResult::Done: return FlushOutput(output) ? 0 : 1;
-        case ReadResult::Run: break;
-    }
+    if (const int code = ReadOptions(argumentCount, arguments, options, output); code >= 0) return code;
 
     // The named output is written beside its target and takes its place only
     // when complete, so a failed run leaves the page that was there before.
@@ -304,9 +277,8 @@ int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& out
         // A typo such as "-o ALL.LST ALL.LST" would replace an input with the page.
         const char* input = nullptr;
         if (OutputIsAnInput(path, options, input)) {
-            ReportWrongCommandLine(output, "the output " + std::string(options.OutputName) + " is also the input " +
-                                               std::string(ShownName(input)));
-            return 2;
+            return RefuseWrongCommandLine(output, "the output " + std::string(options.OutputName) +
+                                                      " is also the input " + std::string(ShownName(input)));
         }
         target = std::make_unique<DosFile>();
         const int error = CreateReplacement(*target, path);
