@@ -13,6 +13,12 @@ bool InGroupSet(const GeneratorState& state, std::uint8_t group) {
     return false;
 }
 
+// AreaSecurity unsigned, MinSecurity signed, compared as whole numbers: a
+// negative ceiling admits no area.
+bool IsAboveSecurityCeiling(const GeneratorState& state, const AreaRecord& area) {
+    return static_cast<int>(area.AreaSecurity) > static_cast<int>(state.Config.MinSecurity);
+}
+
 // The progress line: "Processing:" and blanks up to column 73 from column
 // 5, which erase the previous area's text, the name from column 17 and, for
 // a header-only area, "Header-generation only" from column 50.
@@ -71,8 +77,12 @@ void BeginAreaInOutputs(GeneratorState& state, int areaNumber) {
                 break;
             // A day count of 0 lists no file: nothing is offered.
             case OutputKind::NewFilesList: steps.OfferNewFile = state.AreaListed && state.NewFiles.Days != 0; break;
-            // Nor does a ranking of no entries take any.
-            case OutputKind::TopList: steps.RankFile = state.Top.Entries > 0; break;
+            // Nor does a ranking of no entries take any. The top list, which
+            // every caller may fetch, never names a file of an area above the
+            // security ceiling, header-only under /HEADER as it may be.
+            case OutputKind::TopList:
+                steps.RankFile = state.Top.Entries > 0 && !IsAboveSecurityCeiling(state, state.Area);
+                break;
         }
     }
 }
@@ -229,9 +239,25 @@ void DeriveAreaRange(GeneratorState& state) {
 
 bool SelectArea(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber) {
     return !area.AreaName.Empty() && state.AreaLow <= areaNumber && areaNumber <= state.AreaHigh &&
-           static_cast<int>(area.AreaSecurity) <= static_cast<int>(state.Config.MinSecurity) &&
+           !IsAboveSecurityCeiling(state, area) &&
            InGroupSet(state, area.AreaGroup) && !state.HeadersOnly && (area.AreaFlags & kAreaListFlag) != 0 &&
            areaNumber <= kHighestAreaWithPath;
+}
+
+void TallySelection(GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber, bool listed) {
+    SelectionTally& tally = state.Tally;
+    ++tally.Named;
+    if (listed) {
+        ++tally.Listed;
+        return;
+    }
+    // An area above 400 is never listed, whatever the range says of it.
+    const bool hasPath = areaNumber <= kHighestAreaWithPath;
+    if (hasPath && (areaNumber < state.AreaLow || areaNumber > state.AreaHigh)) ++tally.OutsideRange;
+    if (IsAboveSecurityCeiling(state, area)) ++tally.AboveSecurity;
+    if (!InGroupSet(state, area.AreaGroup)) ++tally.OutsideGroups;
+    if ((area.AreaFlags & kAreaListFlag) == 0) ++tally.NotFlagged;
+    if (!hasPath) ++tally.WithoutPath;
 }
 
 bool IsAreaProcessed(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber, bool listed) {
@@ -259,6 +285,7 @@ void RunAreaScan(GeneratorState& state) {
         if (!ReadAreaRecord(state)) break;
         if (state.Area.AreaName.Empty()) continue;
         state.AreaListed = SelectArea(state, state.Area, state.AreaNumber);
+        TallySelection(state, state.Area, state.AreaNumber, state.AreaListed);
         if (!IsAreaProcessed(state, state.Area, state.AreaNumber, state.AreaListed)) continue;
         ProcessArea(state);
     } while (!AtEndOfFile(state.AreaDefinitions));

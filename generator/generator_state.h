@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "area_header.h"
 #include "complete_list.h"
@@ -28,6 +30,18 @@ struct FileSteps {
     bool OfferNewFile = false;   // and the new-files list, when it lists any day
     bool RankFile = false;       // the top list's ranking, when it ranks any entry
     bool TrackAreaBest = false;  // the area header's best file
+};
+
+// How many named areas each condition of the selection kept out of the
+// lists (an area may fail several), for the warning of a run that lists nothing.
+struct SelectionTally {
+    std::int64_t Named = 0;
+    std::int64_t Listed = 0;
+    std::int64_t OutsideRange = 0;
+    std::int64_t AboveSecurity = 0;
+    std::int64_t OutsideGroups = 0;
+    std::int64_t NotFlagged = 0;
+    std::int64_t WithoutPath = 0;  // numbered above 400
 };
 
 struct GeneratorState {
@@ -83,6 +97,11 @@ struct GeneratorState {
     OutputKind Enabled[kOutputKinds] = {};
     int EnabledCount = 0;
     FileSteps Steps;
+
+    SelectionTally Tally;
+    // Lines for standard error once the screen is done: the arguments the
+    // run does not use.
+    std::vector<std::string> Notices;
 };
 
 // Runs the whole program on the given arguments (without the program name)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "option_table.h"
 #include "config_text.h"
 #include "dos_path.h"
 #include "form.h"
@@ -56,46 +57,48 @@ void OpenTerminal(SetupState& state) {
     EndProgram(state.Screen, kNoTerminalExitCode);
 }
 
-// What the command line asks for. The options the Linux way are answered
-// without the form; an option that takes values adds an action here, an
-// entry in kSetupOptions and its arguments in SetupCommand.
-enum class SetupAction { Edit, Help, Version, Refused };
-
-struct SetupCommand {
-    SetupAction Action = SetupAction::Edit;
-    const char* Configuration = nullptr;  // the first other argument; only its first character counts
-    std::string Refusal;                  // why the command line is refused
+// The options the Linux way. --show and --set stand first; the other
+// arguments are the configuration and, for --set, the assignments.
+enum SetupOption : int { kShowOption, kSetOption, kHelpOption, kVersionOption };
+constexpr OptionSpec kSetupOptions[] = {
+    {kShowOption, "", "--show", OptionValue::None, "", "C", "print configuration C as nine Name=value lines (UTF-8)",
+     false, true},
+    {kSetOption, "", "--set", OptionValue::None, "", "C Name=value...",
+     "set fields of configuration C and save it, no terminal needed;\n"
+     "names: BannerFile OutputList NewFilesList NewFilesDays TopList\n"
+     "TopEntries MinSecurity FileGroups AreaNumbers. Refused, nothing\n"
+     "saved: NewFilesDays outside 0 to 32767, TopEntries outside 0 to\n"
+     "100, an AreaNumbers but empty, N, LOW-HIGH or -HIGH (numbers up\n"
+     "to 32767, LOW not above HIGH, HIGH 1 or more)",
+     false, true},
+    {kHelpOption, "-h", "--help", OptionValue::None, "", "", "show this help and exit", true, false},
+    {kVersionOption, "-V", "--version", OptionValue::None, "", "", "show the version and exit", true, false},
 };
-
-struct SetupOption {
-    std::string_view Long;
-    std::string_view Short;
-    SetupAction Action;
-};
-constexpr SetupOption kSetupOptions[] = {
-    {"--help", "-h", SetupAction::Help},
-    {"--version", "-V", SetupAction::Version},
-};
-
-constexpr std::string_view kUsageLine =
+constexpr OptionTable kSetupCommandLine = {
+    "veldconf",
     "usage: veldconf C (C: the letter or digit of the configuration), veldconf --show C, "
-    "veldconf --set C Name=value..., veldconf --help, veldconf --version";
+    "veldconf --set C Name=value..., veldconf --help, veldconf --version",
+    kSetupOptions, false};
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpHead =
     "Usage: veldconf C\n"
     "       veldconf --show C\n"
     "       veldconf --set C Name=value...\n"
     "Edits configuration C of veldorin (C: a letter or digit) in a full-screen form\n"
     "on a terminal of at least 80x25 that shows UTF-8. The file is VELDORIN.CF<C>\n"
     "in the current directory, found in any letter case; a new one is created as\n"
-    "Veldorin.Cf<C> when the form is saved.\n"
+    "Veldorin.Cf<C> when the form is saved. When the form ends, one line on\n"
+    "standard error names the file saved, or says that nothing was saved.\n"
+    "\n";
+constexpr std::string_view kHelpTail =
     "\n"
-    "  --show C       print configuration C as nine Name=value lines (UTF-8)\n"
-    "  --set C N=V... set fields of configuration C and save it, no terminal needed;\n"
-    "                 names: BannerFile OutputList NewFilesList NewFilesDays TopList\n"
-    "                 TopEntries MinSecurity FileGroups AreaNumbers\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
+    "Keys of the form: Enter and Down go to the next field, Up to the one before,\n"
+    "F1 shows the field's help, Ctrl-End opens the quit box (Enter saves, Esc\n"
+    "leaves without saving). F10 opens the quit box on every terminal, and so does\n"
+    "End where the terminal sends the same for End as for Ctrl-End (its terminfo\n"
+    "entry names no Ctrl-End, as with TERM=linux). Ctrl-C clears the screen and\n"
+    "ends without saving.\n"
+    "A field whose text --set would refuse is not left: a box says why.\n"
     "\n"
     "The names in a configuration are DOS paths. One on a drive, such as\n"
     "C:\\LISTS\\ALL.LST, is taken by veldorin inside the directory that\n"
@@ -104,45 +107,21 @@ constexpr std::string_view kHelp =
     "Exit status: 0 saved or left without saving; 1 no usable terminal; 64 a wrong\n"
     "command line; 255 no argument or Ctrl-C; otherwise a run-time error number.\n";
 
-// The first option decides; an argument of two or more characters that
-// starts with "-" is an option, known or not, and "-" alone names a
-// configuration. Only the first other argument counts, and an empty one
-// names no configuration.
-void ReadSetupArguments(int argumentCount, const char* const* arguments, SetupCommand& command) {
-    for (int i = 0; i < argumentCount && command.Action == SetupAction::Edit; ++i) {
-        const std::string_view argument = arguments[i];
-        if (argument.size() < 2 || argument[0] != '-') {
-            if (command.Configuration == nullptr) command.Configuration = arguments[i];
-            continue;
-        }
-        command.Action = SetupAction::Refused;
-        command.Refusal = IsConfigCommand(argument) ? std::string(argument) + " must be the first argument"
-                                                    : "unknown option " + std::string(argument);
-        for (const SetupOption& option : kSetupOptions)
-            if (argument == option.Long || argument == option.Short) command.Action = option.Action;
-    }
-    if (command.Action == SetupAction::Edit && command.Configuration != nullptr && *command.Configuration == 0) {
-        command.Action = SetupAction::Refused;
-        command.Refusal = "an empty argument names no configuration";
-    }
-}
-
 // Answers what needs no form: the help, the version and a refusal. Returns
-// the exit code, or -1 when the form is to be run.
-int AnswerSetupCommand(const SetupCommand& command) {
-    switch (command.Action) {
-        case SetupAction::Edit:
-            return -1;
-        case SetupAction::Help:
-            WriteStandardOutputText(kHelp);
-            return 0;
-        case SetupAction::Version:
-            WriteStandardOutputText("veldconf " + std::string(kVersionText) + "\n");
-            return 0;
-        case SetupAction::Refused:
-            WriteErrorLine("veldconf: " + command.Refusal + "; " + std::string(kUsageLine));
-            return kWrongCommandLine;
+// the exit code, or -1 when the run goes on.
+int AnswerSetupCommandLine(const CommandLine& line) {
+    if (!line.Problem.empty()) return RefuseCommandLine(kSetupCommandLine, line.Problem);
+    if (line.Answer == kHelpOption) {
+        WriteStandardOutputText(std::string(kHelpHead) + FormatOptionHelp(kSetupCommandLine) + std::string(kHelpTail));
+        return 0;
     }
+    if (line.Answer == kVersionOption) {
+        WriteStandardOutputText("veldconf " + std::string(kVersionText) + "\n");
+        return 0;
+    }
+    // Only the first other argument counts, and an empty one names no configuration.
+    if (!line.Operands.empty() && *line.Operands[0] == 0 && line.Options.empty())
+        return RefuseCommandLine(kSetupCommandLine, "an empty argument names no configuration");
     return -1;
 }
 
@@ -212,18 +191,22 @@ const char* ConfigUnreadableReason(const SetupState& state) {
     return reason != nullptr ? reason : "cannot be read";
 }
 
+void FieldTextOf(const ListConfig& config, int field, Text<kFieldCapacity>& text) {
+    switch (field) {
+        case kBannerField: Assign(text, config.BannerFile.View()); break;
+        case kOutputListField: Assign(text, config.OutputList.View()); break;
+        case kNewFilesListField: Assign(text, config.NewFilesList.View()); break;
+        case kNewFilesDaysField: AssignDecimal(text, config.NewFilesDays); break;
+        case kTopListField: Assign(text, config.TopList.View()); break;
+        case kTopEntriesField: AssignDecimal(text, config.TopEntries); break;
+        case kMinSecurityField: AssignDecimal(text, config.MinSecurity); break;
+        case kFileGroupsField: Assign(text, config.FileGroups.View()); break;
+        case kAreaNumbersField: Assign(text, config.AreaNumbers.View()); break;
+    }
+}
+
 void FillFieldTexts(SetupState& state) {
-    const ListConfig& config = state.Config;
-    Text<kFieldCapacity>* text = state.FieldText;
-    Assign(text[kBannerField], config.BannerFile.View());
-    Assign(text[kOutputListField], config.OutputList.View());
-    Assign(text[kNewFilesListField], config.NewFilesList.View());
-    AssignDecimal(text[kNewFilesDaysField], config.NewFilesDays);
-    Assign(text[kTopListField], config.TopList.View());
-    AssignDecimal(text[kTopEntriesField], config.TopEntries);
-    AssignDecimal(text[kMinSecurityField], config.MinSecurity);
-    Assign(text[kFileGroupsField], config.FileGroups.View());
-    Assign(text[kAreaNumbersField], config.AreaNumbers.View());
+    for (int field = 1; field <= kFieldCount; ++field) FieldTextOf(state.Config, field, state.FieldText[field]);
 }
 
 void StoreFieldTexts(SetupState& state) {
@@ -273,6 +256,7 @@ void WriteConfigFile(SetupState& state) {
     }
     error = CloseFile(state.ConfigFile);
     if (error != kDosOk) EndWithFileError(screen, error, "close", state.ConfigFile);
+    state.Saved = true;
 }
 
 void ShowClosingLines(SetupState& state) {
@@ -290,19 +274,28 @@ void ShowClosingLines(SetupState& state) {
 }
 
 int RunSetup(SetupState& state, int argumentCount, const char* const* arguments) {
-    SetupCommand command;
-    ReadSetupArguments(argumentCount, arguments, command);
-    if (const int answered = AnswerSetupCommand(command); answered >= 0) return answered;
+    CommandLine line;
+    ReadCommandLine(kSetupCommandLine, argumentCount, arguments, line);
+    if (const int answered = AnswerSetupCommandLine(line); answered >= 0) return answered;
+    // --show and --set need no terminal, and their messages are plain lines.
+    if (HasOption(line, kShowOption) || HasOption(line, kSetOption)) {
+        InitConsole(state.Screen, ConsoleMode::Plain);
+        return RunConfigCommand(state, HasOption(line, kShowOption), static_cast<int>(line.Operands.size()),
+                                line.Operands.data());
+    }
 
     int code = 0;
     // Directories are read afresh by each run, and once.
     UseDirectoryCache(&state.Directories);
     // The form is drawn on the terminal once per key, whatever it took to draw it.
     state.Screen.HoldFrames = true;
+    state.Screen.ClearAtBreak = true;
+    bool formOpened = false;
     try {
-        StartSetup(state, command.Configuration);
+        StartSetup(state, line.Operands.empty() ? nullptr : line.Operands[0]);
         LoadConfig(state);
         FillFieldTexts(state);
+        formOpened = true;
         if (RunForm(state) == FormExit::Leave) ShowClosingLines(state);
         SaveConfig(state);
     } catch (const ProgramEnd& end) {
@@ -312,7 +305,12 @@ int RunSetup(SetupState& state, int argumentCount, const char* const* arguments)
     CloseKeyboard(state.Keys);
     ReleaseRunLock();
     UseDirectoryCache(nullptr);
-    // After the closing lines, since the screen is the terminal.
+    // After the closing lines, since the screen is the terminal: which file
+    // was saved, as two letter cases or a drive mapping may hide it.
+    if (formOpened) {
+        WriteErrorLine(state.Saved ? "veldconf: saved " + std::string(state.ConfigChoice.Path.CStr())
+                                   : std::string("veldconf: nothing saved"));
+    }
     const std::string notice = ConfigChoiceNotice("veldconf", state.ConfigChoice);
     if (!notice.empty()) WriteErrorLine(notice);
     return code;

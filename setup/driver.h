@@ -25,6 +25,9 @@ const char* ConfigUnreadableReason(const SetupState& state);
 // The record's fields as the nine texts of the form.
 void FillFieldTexts(SetupState& state);
 
+// One field's text as the record in state.Config gives it.
+void FieldTextOf(const ListConfig& config, int field, Text<kFieldCapacity>& text);
+
 // The nine texts back into the record; numbers through ParseNumber, field 9
 // cut to the seven characters of AreaNumbers.
 void StoreFieldTexts(SetupState& state);

@@ -52,6 +52,7 @@ struct SetupState {
     // The file exists (or its directory could not be read) but could not be
     // read: the form warns before saving replaces it, --set and --show refuse.
     bool ConfigUnreadable = false;
+    bool Saved = false;  // the configuration file was written whole
 
     // The nine texts the form edits, numbered 1 to 9 as the form's fields;
     // element 0 is not used.

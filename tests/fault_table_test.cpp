@@ -334,7 +334,7 @@ struct RowResult {
     } else {
         auto state = std::make_unique<SetupState>();
         InitConsole(state->Screen, ConsoleMode::Plain);
-        code = RunConfigCommand(*state, static_cast<int>(arguments.size()), arguments.data());
+        code = RunSetup(*state, static_cast<int>(arguments.size()), arguments.data());
     }
     _exit(code);
 }

@@ -315,7 +315,9 @@ TEST(TopListEndToEnd, TopListReplacesTheCompleteListOfTheSameName) {
 }
 
 // With /HEADER the areas the configuration keeps out of the lists are
-// processed for their headers, and their files are ranked too.
+// processed for their headers, and their files are ranked too, but for those
+// above the security ceiling: the top list shows the same files as without
+// /HEADER here, and the Sysop only area's header still names its best file.
 TEST(AreaHeaderEndToEnd, HeaderOnlyAreasAreRankedOnlyWithHeader) {
     const FileBase base(kHeaderAreas, kHeaderFiles);
     WriteWholeFile(base.Dir / "VELDORIN.CFA", ConfigBytes("ALL.LST", "TOP.LST", 3));
@@ -332,11 +334,36 @@ TEST(AreaHeaderEndToEnd, HeaderOnlyAreasAreRankedOnlyWithHeader) {
     result = base.Run({"A", "/HEADER"});
     EXPECT_EQ(result.ExitCode, 0) << result.Output;
     EXPECT_EQ(base.Read("TOP.LST"), TopList({"│ANON.ZIP    │ 65535│ Not Described Yet                                │",
-                                             "│SECRET.ZIP  │ 400 │ Secret tools                                      │",
-                                             "│TIE1.ZIP    │ 30  │ First of the tie                                  │"}));
+                                             "│TIE1.ZIP    │ 30  │ First of the tie                                  │",
+                                             "│TIE2.ZIP    │ 30  │ Second of the tie                                 │"}));
     ExpectHeaders(base, true);
     expectedFiles.insert(expectedFiles.end(), kHeaderPaths.begin(), kHeaderPaths.end());
     EXPECT_EQ(base.Files(), Sorted(expectedFiles));
+}
+
+// The most downloaded file lies in an area above the security ceiling, the
+// next in one outside AreaNumbers: /HEADER ranks the second, never the first,
+// whose area's header still names it.
+TEST(TopListEndToEnd, HeaderNeverRanksAnAreaAboveTheSecurityCeiling) {
+    const FileBase base({{"Public", 0x10, 'A', 10}, {"Sysop only", 0x10, 'A', 500}, {"Outside range", 0x10, 'A', 10}},
+                        {{{"PUBLIC.ZIP", "For everyone", 100, "Up", 5}},
+                         {{"SECRET.ZIP", "Secret tools", 10240, "Sysop", 400}},
+                         {{"RANGE.ZIP", "Kept out by the range", 100, "Up", 50}}});
+    std::string config = ConfigBytes("ALL.LST", "TOP.LST", 3);
+    PutPascalText(config, 261, "1-2");  // AreaNumbers
+    WriteWholeFile(base.Dir / "VELDORIN.CFA", config);
+    const std::string kPublic = "│PUBLIC.ZIP  │ 5   │ For everyone                                      │";
+    const std::string kRange = "│RANGE.ZIP   │ 50  │ Kept out by the range                             │";
+
+    ProgramResult result = base.Run({"A"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    EXPECT_EQ(base.Read("TOP.LST"), TopList({kPublic, kEmptyRow, kEmptyRow}));
+    result = base.Run({"A", "/HEADER"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    EXPECT_EQ(base.Read("TOP.LST"), TopList({kRange, kPublic, kEmptyRow}));
+    const std::string header = base.Read("EZY/FileBase/Area1/File002.ASC");
+    EXPECT_NE(header.find("SECRET.ZIP"), std::string::npos) << header;
+    EXPECT_NE(header.find("400"), std::string::npos) << header;
 }
 
 // /HEADER alone: every named area gets its header, and nothing else is written.
