@@ -288,6 +288,36 @@ const std::vector<Scenario>& Scenarios() {
          {"Veldorin.CfB"}, ""},
         {"show a configuration", Program::Setup, {"--show", "A"},
          [](const std::string& dir) { WriteWholeFile(dir + "/VELDORIN.CFA", OldConfig()); }, {}, ""},
+        // The complete list is a symbolic link, followed to the file it names
+        // (readlink); the new-files list is another user's, whose owner the
+        // new file is given (fchown) where the tests may do so (as root).
+        {"a linked list and another user's", Program::Generator, {"A"},
+         [](const std::string& dir) {
+             WriteFourAreaBase(dir);
+             MakeDirectories(dir + "/lists");
+             for (const std::string& name : kLists) WriteWholeFile(dir + "/" + name, Previous(name));
+             ASSERT_EQ(unlink((dir + "/ALLFILES.LST").c_str()), 0);
+             WriteWholeFile(dir + "/lists/ALL.LST", Previous("ALL.LST"));
+             ASSERT_EQ(symlink("lists/ALL.LST", (dir + "/ALLFILES.LST").c_str()), 0);
+             if (geteuid() == 0) {
+                 ASSERT_EQ(chown((dir + "/NEWFILES.LST").c_str(), 1, 1), 0);
+             }
+         },
+         {"ALLFILES.LST", "lists/ALL.LST", "NEWFILES.LST", "TOPFILES.LST"}, ""},
+        // The same without another user's list, for the kills: killed between
+        // the new file's being given another user's owner and its rename, a
+        // temporary file is no longer this user's, and only the user's own
+        // are ever removed.
+        {"a linked list", Program::Generator, {"A"},
+         [](const std::string& dir) {
+             WriteFourAreaBase(dir);
+             MakeDirectories(dir + "/lists");
+             for (const std::string& name : kLists) WriteWholeFile(dir + "/" + name, Previous(name));
+             ASSERT_EQ(unlink((dir + "/ALLFILES.LST").c_str()), 0);
+             WriteWholeFile(dir + "/lists/ALL.LST", Previous("ALL.LST"));
+             ASSERT_EQ(symlink("lists/ALL.LST", (dir + "/ALLFILES.LST").c_str()), 0);
+         },
+         {"ALLFILES.LST", "lists/ALL.LST", "NEWFILES.LST", "TOPFILES.LST"}, ""},
     };
     return kScenarios;
 }
@@ -352,15 +382,19 @@ RowResult RunRow(const Scenario& scenario, const RowPlace& place, const Strike& 
     return result;
 }
 
-// Every file below `root` by its relative name: its permission bits, then
-// its bytes, so that a new file left private (its permissions not set) shows.
+// Every file below `root` by its relative name: its permission bits and
+// owner, then its bytes, so that a new file left private (its permissions
+// not set) or given to the wrong owner shows.
 std::map<std::string, std::string> FilesUnder(const std::string& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (entry.is_directory()) continue;
         struct stat info;
         const std::string path = entry.path().string();
-        const std::string mode = lstat(path.c_str(), &info) == 0 ? std::to_string(info.st_mode & 07777) : "?";
+        const std::string mode = lstat(path.c_str(), &info) == 0 ? std::to_string(info.st_mode & 07777) + " " +
+                                                                       std::to_string(info.st_uid) + "." +
+                                                                       std::to_string(info.st_gid)
+                                                                 : "?";
         files[entry.path().lexically_relative(root).string()] = mode + ":" + ReadWholeFile(path);
     }
     return files;
@@ -589,12 +623,14 @@ void RunKillTable(const Scenario& scenario) {
 TEST(KillTable, VeldorinWithHeaders) { RunKillTable(Scenarios()[0]); }
 TEST(KillTable, VeldorinWithAHardLinkedList) { RunKillTable(Scenarios()[1]); }
 TEST(KillTable, VeldconfSetOnAnExistingConfiguration) { RunKillTable(Scenarios()[2]); }
+TEST(KillTable, VeldorinWithALinkedList) { RunKillTable(Scenarios()[6]); }
 
 TEST(FaultTable, VeldorinWithHeaders) { RunFaultTable(Scenarios()[0]); }
 TEST(FaultTable, VeldorinWithAHardLinkedList) { RunFaultTable(Scenarios()[1]); }
 TEST(FaultTable, VeldconfSetOnAnExistingConfiguration) { RunFaultTable(Scenarios()[2]); }
 TEST(FaultTable, VeldconfSetOnANewConfiguration) { RunFaultTable(Scenarios()[3]); }
 TEST(FaultTable, VeldconfShow) { RunFaultTable(Scenarios()[4]); }
+TEST(FaultTable, VeldorinWithALinkedListAndAnotherUsersList) { RunFaultTable(Scenarios()[5]); }
 
 // ---- The findings, each failing the one call it is about ------------------
 
