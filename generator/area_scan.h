@@ -1,21 +1,14 @@
 // The area scan: the one loop over FILES.EZY that chooses the areas, shows
 // the progress, reads each chosen area's file records and hands every
-// counted file to the outputs in a fixed order.
+// counted file to the outputs.
 #pragma once
 
 #include <cstdint>
 
 #include "generator_state.h"
 
-// Decides which outputs the run writes, once the configuration is loaded,
-// and gives each the settings it works with.
-void EnableOutputs(GeneratorState& state);
-
-bool IsOutputEnabled(const GeneratorState& state, OutputKind kind);
-
-// Drops every output that was not completed: its target stays as it was
-// before the run. Every way a run ends other than success passes here.
-void AbandonOutputs(GeneratorState& state);
+// Decides which outputs the run writes, once the configuration is loaded.
+void EnableRunOutputs(GeneratorState& state);
 
 // The admitted group letters: FileGroups upper-cased, or "A" to "Y" and "*"
 // when it is empty.

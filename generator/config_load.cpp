@@ -1,4 +1,5 @@
-// Loading the configuration record.
+// Loading the configuration record: one record of its own size, read whole
+// (a short file is told with its size), so the plain record read serves.
 #include "config_load.h"
 
 #include <cstring>

@@ -6,31 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "area_header.h"
-#include "complete_list.h"
 #include "console.h"
 #include "dos_file.h"
 #include "file_base.h"
 #include "list_config.h"
-#include "new_files_list.h"
+#include "outputs.h"
 #include "system.h"
 #include "text.h"
-#include "top_list.h"
-
-// The outputs, in the order the scan calls them: a header is written before
-// its area's totals in the complete list, the new-files list takes its lines
-// from the complete list, and the top list comes last.
-enum class OutputKind : std::uint8_t { AreaHeaders, CompleteList, NewFilesList, TopList };
-constexpr int kOutputKinds = 4;
-
-// What a counted file of the current area goes to, in this order; decided
-// when the area begins.
-struct FileSteps {
-    bool WriteFileLine = false;  // a listed area: the complete list
-    bool OfferNewFile = false;   // and the new-files list, when it lists any day
-    bool RankFile = false;       // the top list's ranking, when it ranks any entry
-    bool TrackAreaBest = false;  // the area header's best file
-};
 
 // How many named areas each condition of the selection kept out of the
 // lists (an area may fail several), for the warning of a run that lists nothing.
@@ -69,15 +51,10 @@ struct GeneratorState {
     // The system date the new-files list measures against; read once when the scan starts.
     DosDate Today;
 
-    // The file base: FILES.EZY, open for the whole scan, and the record file
-    // of the area being processed, with one buffer for each kind of record.
-    // A file record is read where it lies in the file's buffer; FileBytes
-    // takes one that straddles two reads.
-    DosFile AreaDefinitions;
-    DosFile AreaFileRecords;
+    // FILES.EZY and the record file of the area being processed, and the
+    // area record read last.
+    FileBase Base;
     AreaRecord Area;
-    FileRecord File;
-    std::uint8_t FileBytes[kFileRecordSize] = {};
 
     // The scan's position and counters. The counts are exact whatever the
     // size of the file base, so they are kept in 64 bits.
@@ -88,15 +65,8 @@ struct GeneratorState {
     std::int64_t TotalFileCount = 0;
     std::int64_t TotalByteCount = 0;
 
-    // The outputs, each with its own state, and those this run writes, in
-    // the order of OutputKind; decided once the configuration is loaded.
-    AreaHeaders Headers;
-    CompleteList Complete;
-    NewFilesList NewFiles;
-    TopList Top;
-    OutputKind Enabled[kOutputKinds] = {};
-    int EnabledCount = 0;
-    FileSteps Steps;
+    // The outputs, each with its own state, and which of them this run writes.
+    RunOutputs Outputs;
 
     SelectionTally Tally;
     // Lines for standard error once the screen is done: the arguments the

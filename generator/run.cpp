@@ -28,7 +28,7 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
         // The banner, while the configuration and the file base are opened.
         EndFrame(state.Screen);
         if (!state.HeadersOnly) LoadConfiguration(state);
-        EnableOutputs(state);
+        EnableRunOutputs(state);
         // A complete list without a file name goes to stdout; a log or pipe
         // then gets the list alone, and the screen goes to standard error.
         ReleaseOutput(state.Screen, !state.HeadersOnly && state.Config.OutputList.Empty());
@@ -40,7 +40,7 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
     }
     // A run that did not get to its end leaves every output it had not
     // completed as it was before the run: no temporary file stays behind.
-    AbandonOutputs(state);
+    AbandonOutputs(state.Outputs);
     ReleaseRunLock();
     UseDirectoryCache(nullptr);
     // A quiet run shows its screen only when it did not do its work: a

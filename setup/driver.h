@@ -25,9 +25,6 @@ const char* ConfigUnreadableReason(const SetupState& state);
 // The record's fields as the nine texts of the form.
 void FillFieldTexts(SetupState& state);
 
-// One field's text as the record in state.Config gives it.
-void FieldTextOf(const ListConfig& config, int field, Text<kFieldCapacity>& text);
-
 // The nine texts back into the record; numbers through ParseNumber, field 9
 // cut to the seven characters of AreaNumbers.
 void StoreFieldTexts(SetupState& state);
@@ -44,3 +41,7 @@ void WriteConfigFile(SetupState& state);
 
 // The two closing lines, then exit code 0. Does not return.
 [[noreturn]] void ShowClosingLines(SetupState& state);
+
+// Runs the form on the configuration named by `configuration` (nullptr: none
+// was given, the usage is shown) and returns the exit code.
+int RunSetupForm(SetupState& state, const char* configuration);

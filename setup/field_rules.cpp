@@ -6,6 +6,13 @@
 
 namespace {
 
+template <std::size_t N>
+void AssignDecimal(Text<N>& text, std::int16_t value) {
+    text.Length = 0;
+    AppendDecimal(text, value);
+}
+
+
 constexpr long kHighestNumber = 32767;
 constexpr long kMostTopEntries = 100;  // the generator's ranking holds 100
 
@@ -67,5 +74,19 @@ bool RefuseFieldText(int field, std::string_view text, FieldRefusal& refusal) {
             return false;
         case kAreaNumbersField: return RefuseAreaNumbers(text, refusal);
         default: return false;
+    }
+}
+
+void FieldTextOf(const ListConfig& config, int field, Text<kFieldCapacity>& text) {
+    switch (field) {
+        case kBannerField: Assign(text, config.BannerFile.View()); break;
+        case kOutputListField: Assign(text, config.OutputList.View()); break;
+        case kNewFilesListField: Assign(text, config.NewFilesList.View()); break;
+        case kNewFilesDaysField: AssignDecimal(text, config.NewFilesDays); break;
+        case kTopListField: Assign(text, config.TopList.View()); break;
+        case kTopEntriesField: AssignDecimal(text, config.TopEntries); break;
+        case kMinSecurityField: AssignDecimal(text, config.MinSecurity); break;
+        case kFileGroupsField: Assign(text, config.FileGroups.View()); break;
+        case kAreaNumbersField: Assign(text, config.AreaNumbers.View()); break;
     }
 }

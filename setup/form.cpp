@@ -5,7 +5,6 @@
 #include <string>
 
 #include "cp437.h"
-#include "driver.h"
 #include "field_rules.h"
 
 namespace {

@@ -30,8 +30,7 @@ void WriteThreeAreas(const TempDir& dir, const ConfigFields& config) {
     WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
 }
 
-// A run of veldorin A on a pseudo-terminal; `step` is the number of files
-// the run has handed on so far, so a write shows how far the scan was.
+// A run of veldorin A on a pseudo-terminal.
 struct RunOnTerminal {
     PseudoTerminal terminal;
     std::unique_ptr<TerminalWriteLog> log;
@@ -50,9 +49,8 @@ struct RunOnTerminal {
                                     [&](GeneratorState& state) {
                                         EndScreenCapture();
                                         state.Screen.ScreenFd = fd;
-                                        log = std::make_unique<TerminalWriteLog>(
-                                            fd, state.Screen,
-                                            [&state] { return static_cast<std::size_t>(state.TotalFileCount); });
+                                        log = std::make_unique<TerminalWriteLog>(fd, state.Screen,
+                                                                                 [] { return std::size_t{0}; });
                                         if (breakAtOnce) RequestBreak();
                                     });
         if (onStandardError) {
@@ -73,20 +71,19 @@ TEST(GeneratorOnTerminal, EachAreasProgressLineIsShownBeforeItsFilesAreRead) {
     TerminalScreen shown;
     ExpectTerminalFollowsModel(*onTerminal.log, shown);
 
-    // The banner, one write per area with the area's name, and the end.
-    struct Frame { std::size_t filesHandedOn; int row; std::string text; };
+    // The banner, one write per area with the area's name, and the end; how
+    // far the scan was at each is seen where the list shares the terminal.
+    struct Frame { int row; std::string text; };
     const Frame kFrames[] = {
-        {0, 1, kBanner},
-        {0, 5, "    Processing: Utilities"},
-        {1, 5, "    Processing: Games"},
-        {3, 5, "    Processing: Music"},
-        {6, 5, "    Processing: Music"},
+        {1, kBanner},
+        {5, "    Processing: Utilities"},
+        {5, "    Processing: Games"},
+        {5, "    Processing: Music"},
+        {5, "    Processing: Music"},
     };
     ASSERT_EQ(writes.size(), std::size(kFrames));
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        EXPECT_EQ(writes[i].Step, kFrames[i].filesHandedOn) << "write " << i + 1;
+    for (std::size_t i = 0; i < writes.size(); ++i)
         EXPECT_EQ(RowText(writes[i].Model, kFrames[i].row), kFrames[i].text) << "write " << i + 1;
-    }
     // A later area's frame carries only what changed on the line: the new
     // name over the old one, reached from where the last name ended.
     EXPECT_EQ(writes[2].Bytes, "\x1b[9DGames    \x1b[4D");
@@ -117,7 +114,24 @@ TEST(GeneratorOnTerminal, ListShownOnTheTerminalAppearsLineByLine) {
     TerminalScreen shown;
     ExpectTerminalFollowsModel(*onTerminal.log, shown);
     // The banner, each area's progress line, each line of the list, and the end.
-    EXPECT_EQ(onTerminal.log->Writes().size(), 1 + 3 + lines + 1);
+    const auto& writes = onTerminal.log->Writes();
+    EXPECT_EQ(writes.size(), 1 + 3 + lines + 1);
+    // Each area's progress line is shown before its files are read: the
+    // file lines on the screen, each shown by a write of its own ending above
+    // the cursor, before the banner and before each area's progress line.
+    const std::string kProgress = "    Processing: ";
+    const std::vector<std::string> kShown = {kBanner, kProgress + "Utilities", kProgress + "Games", kProgress + "Music"};
+    const std::vector<std::size_t> kFileLinesBefore = {0, 0, 1, 3};
+    std::vector<std::size_t> before;
+    std::size_t fileLines = 0;
+    for (const TerminalWrite& write : writes) {
+        const std::string above = write.Row > 1 ? RowText(write.Model, write.Row - 1) : "";
+        if (above.find("Kb ") != std::string::npos && !above.starts_with("Total")) ++fileLines;
+        const std::string text = write.Row == 5 ? RowText(write.Model, 5) : above;
+        if (before.size() < kShown.size() && text.starts_with(kShown[before.size()])) before.push_back(fileLines);
+    }
+    EXPECT_EQ(before, kFileLinesBefore);
+    EXPECT_EQ(fileLines, 6u);
 }
 
 TEST(GeneratorOnTerminal, EveryEndShowsTheLastFrameAndHandsTheTerminalBack) {

@@ -440,14 +440,35 @@ TEST(VeldshowEndToEnd, AFullDiskIsAnError) {
     }
 }
 
-// The whole page of one small file: head, style sheet, headings and text.
+namespace {
+
+// What the page's style sheet gives `property` of the rule for `selector`; empty when no rule gives it.
+std::string StyleOf(const std::string& page, const std::string& selector, const std::string& property) {
+    const std::size_t sheet = page.find("<style>\n");
+    const std::size_t rule = page.find("\n" + selector + " { ", sheet);
+    if (sheet == std::string::npos || rule == std::string::npos) return "";
+    const std::size_t end = page.find(" }", rule);
+    const std::size_t at = page.find(" " + property + ": ", rule);
+    if (at == std::string::npos || at > end) return "";
+    const std::size_t value = at + property.size() + 3;
+    return page.substr(value, page.find(';', value) - value);
+}
+
+}  // namespace
+
+// The whole page of one small file: head, headings and text, and what the
+// style sheet makes of them for a reader: the BBS's colours on black in a
+// monospace font.
 TEST(VeldshowPage, ASelfContainedPage) {
     TempDir dir;
     WriteWholeFile(dir / "A.ASC", "\r\n" + Code("0e") + "A&B\r\n");
     const ShowRun run = RunInProcess({"--html", dir / "A.ASC"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Errors, "");
-    EXPECT_EQ(run.Output,
+    const std::size_t sheet = run.Output.find("<style>\n"), sheetEnd = run.Output.find("</style>\n");
+    ASSERT_NE(sheet, std::string::npos);
+    ASSERT_NE(sheetEnd, std::string::npos);
+    EXPECT_EQ(run.Output.substr(0, sheet + 8) + run.Output.substr(sheetEnd),
               "<!DOCTYPE html>\n"
               "<html lang=\"en\">\n"
               "<head>\n"
@@ -457,21 +478,6 @@ TEST(VeldshowPage, ASelfContainedPage) {
               "<meta name=\"generator\" content=\"veldshow 1.20\">\n"
               "<title>Files</title>\n"
               "<style>\n"
-              "body { margin: 1em; background: #000000; color: #aaaaaa; }\n"
-              "body, pre { font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", Menlo, Consolas, monospace; "
-              "font-size: 16px; line-height: normal; }\n"
-              "h1, h2 { color: #dddddd; margin: 1em 0 0.5em; }\n"
-              "h1 { font-size: 1.5em; }\n"
-              "h2 { font-size: 1.1em; }\n"
-              "pre { margin: 0 0 1.5em; overflow-x: auto; }\n"
-              "a { color: #55ffff; }\n"
-              ".f0 { color: #000000; }\n.f1 { color: #0000aa; }\n.f2 { color: #00aa00; }\n.f3 { color: #00aaaa; }\n"
-              ".f4 { color: #aa0000; }\n.f5 { color: #aa00aa; }\n.f6 { color: #aa5500; }\n.f7 { color: #aaaaaa; }\n"
-              ".f8 { color: #555555; }\n.f9 { color: #5555ff; }\n.fa { color: #55ff55; }\n.fb { color: #55ffff; }\n"
-              ".fc { color: #ff5555; }\n.fd { color: #ff55ff; }\n.fe { color: #ffff55; }\n.ff { color: #ffffff; }\n"
-              ".b0 { background: #000000; }\n.b1 { background: #0000aa; }\n.b2 { background: #00aa00; }\n"
-              ".b3 { background: #00aaaa; }\n.b4 { background: #aa0000; }\n.b5 { background: #aa00aa; }\n"
-              ".b6 { background: #aa5500; }\n.b7 { background: #aaaaaa; }\n"
               "</style>\n"
               "</head>\n"
               "<body>\n"
@@ -483,6 +489,32 @@ TEST(VeldshowPage, ASelfContainedPage) {
               "</pre>\n"
               "</body>\n"
               "</html>\n");
+    // Text without a colour code in the BBS's light grey on black; headings brighter.
+    EXPECT_EQ(StyleOf(run.Output, "body", "background"), "#000000");
+    EXPECT_EQ(StyleOf(run.Output, "body", "color"), "#aaaaaa");
+    EXPECT_EQ(StyleOf(run.Output, "h1, h2", "color"), "#dddddd");
+    // The columns line up: a monospace font, whatever the reader has, of one
+    // size; a long line scrolls rather than wraps. The headings stand out by size.
+    EXPECT_TRUE(StyleOf(run.Output, "body, pre", "font-family").ends_with(", monospace"));
+    EXPECT_EQ(StyleOf(run.Output, "body, pre", "font-size"), "16px");
+    EXPECT_EQ(StyleOf(run.Output, "body, pre", "line-height"), "normal");
+    EXPECT_EQ(StyleOf(run.Output, "pre", "overflow-x"), "auto");
+    EXPECT_EQ(StyleOf(run.Output, "h1", "font-size"), "1.5em");
+    EXPECT_EQ(StyleOf(run.Output, "h2", "font-size"), "1.1em");
+    EXPECT_EQ(StyleOf(run.Output, "body", "margin"), "1em");
+    // The contents list's links stand out from the text.
+    EXPECT_EQ(StyleOf(run.Output, "a", "color"), "#55ffff");
+    // Each attribute's classes give the sixteen colours of the text and the eight of the background.
+    const char* const kPalette[] = {"#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa",
+                                    "#aa5500", "#aaaaaa", "#555555", "#5555ff", "#55ff55", "#55ffff",
+                                    "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
+    for (int colour = 0; colour < 16; ++colour) {
+        const std::string digit(1, "0123456789abcdef"[colour]);
+        EXPECT_EQ(StyleOf(run.Output, ".f" + digit, "color"), kPalette[colour]) << digit;
+        if (colour < 8) {
+            EXPECT_EQ(StyleOf(run.Output, ".b" + digit, "background"), kPalette[colour]) << digit;
+        }
+    }
 }
 
 TEST(VeldshowPage, TitleAndNamesAreEscapedText) {
