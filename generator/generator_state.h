@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ struct SelectionTally {
 
 struct GeneratorState {
     Console Screen;
-    // The directories the run's lookups have read, for this run alone.
-    DirectoryCache Directories;
+    // The directories the run's lookups have read, for this run alone. Its
+    // tables are touched only as they are used, not zeroed with the state.
+    std::unique_ptr<DirectoryCache> Directories{new DirectoryCache};
 
     // Run options, fixed by the start-up and only read afterwards.
     Text<255> EzyPath;

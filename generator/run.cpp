@@ -18,7 +18,7 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
     int code = 0;
     bool done = false;
     // Directories are read afresh by each run, and once.
-    UseDirectoryCache(&state.Directories);
+    UseDirectoryCache(state.Directories.get());
     // On a terminal the screen goes out in frames, not after every text:
     // after start-up, with each area's progress line, with each line of a
     // list shown on the screen, and at the end.

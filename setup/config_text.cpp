@@ -204,7 +204,7 @@ int RunConfigCommand(SetupState& state, bool show, int argumentCount, const char
         return kWrongCommandLine;
     }
     int code = 0;
-    UseDirectoryCache(&state.Directories);
+    UseDirectoryCache(state.Directories.get());
     try {
         NameConfigFile(state, arguments[0]);
         const int loadError = LoadConfig(state);

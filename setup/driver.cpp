@@ -187,7 +187,7 @@ int RunSetupForm(SetupState& state, const char* configuration) {
 
     int code = 0;
     // Directories are read afresh by each run, and once.
-    UseDirectoryCache(&state.Directories);
+    UseDirectoryCache(state.Directories.get());
     // The form is drawn on the terminal once per key, whatever it took to draw it.
     state.Screen.HoldFrames = true;
     state.Screen.ClearAtBreak = true;
