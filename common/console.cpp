@@ -14,9 +14,7 @@ namespace {
 // ---- Output buffer -------------------------------------------------------
 
 void Deliver(Console& console, const char* bytes, std::size_t length) {
-    if (console.Capture != nullptr) {
-        console.Capture->append(bytes, length);
-    } else if (!console.OutputFailed && !WriteAll(console.ScreenFd, bytes, length)) {
+    if (!console.OutputFailed && !WriteAll(console.ScreenFd, bytes, length)) {
         console.OutputFailed = true;
         console.OutputError = errno;
     }
@@ -309,7 +307,7 @@ void CheckBreak(Console& console) {
     // frame then no longer takes for known. A quiet run draws its screen
     // afresh at the end, so there the model keeps the "^C".
     const bool echoed =
-        console.Capture == nullptr && !console.Quiet && TerminalEchoesControlCharacters(console.ScreenFd);
+        !console.Quiet && TerminalEchoesControlCharacters(console.ScreenFd);
     if (echoed) {
         console.ShownColumn = 0;
     } else {

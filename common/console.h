@@ -62,12 +62,11 @@ struct Console {
     // text stays readable on a terminal with a light background.
     bool GrayAsTerminalDefault = false;
 
-    // Output waiting to be written; tests collect it in Capture instead of stdout.
+    // Output waiting to be written.
     // Room for the costliest frame of the whole screen (every cell in colours
     // of its own, about 26 KB), so that a frame is one write.
     char Out[32768];
     std::size_t OutLength = 0;
-    std::string* Capture = nullptr;
     bool OutputFailed = false;
     int OutputError = 0;  // the system's error number of the failed write
     // Where the screen goes: stdout, or stderr once stdout carries a list.

@@ -65,7 +65,7 @@ void ProcessArea(GeneratorState& state, Handover& handed) {
     RecordCursor cursor;
     // The counts stay in locals while the records are read.
     std::int64_t fileCount = 0, byteCount = 0;
-    while (ReadFileRecord(state.Base, cursor, file)) {
+    while (ReadFileRecord(state.Base, cursor, file, state.Screen, state.AreaNumber)) {
         ++fileCount;
         byteCount += file.FileSize;
         HandOnFile(state, file, handed);
@@ -162,7 +162,7 @@ void RunAreaScan(GeneratorState& state) {
     Handover handed;
     handed.Screen = &state.Screen;
     // A run that passes midnight measures every file against the day it started.
-    if (!state.TodayFixed) state.Today = ReadSystemDate();
+    state.Today = ReadSystemDate();
     handed.Today = state.Today;
     BeginOutputs(state.Outputs, handed, state.Config.BannerFile);
     state.AreaNumber = 0;

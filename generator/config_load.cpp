@@ -2,6 +2,7 @@
 // (a short file is told with its size), so the plain record read serves.
 #include "config_load.h"
 
+#include <cstring>
 #include <string>
 
 #include "program_end.h"
@@ -11,6 +12,10 @@ void LoadConfiguration(GeneratorState& state) {
     // the order the setup editor uses too, so both edit and read one file.
     ConfigFileChoice& choice = state.ConfigChoice;
     ChooseConfigFile(state.ConfigFileName.View().substr(kConfigStemLength), choice);
+    // A directory that could not be read may hold the file: never reported missing.
+    if (choice.Present.ReadError != 0)
+        EndWithRunTimeError(state.Screen, kReadPastEnd, "read", state.ConfigFileName.View(),
+                            std::strerror(choice.Present.ReadError));
     // Only read, so opened for reading only: a read-only file is read as well.
     const int openError = choice.Exists ? OpenRegularFile(state.ConfigFile, choice.Path) : kFileNotFound;
     if (openError == kFileNotFound) {

@@ -165,9 +165,10 @@ bool AtEndOfAreaDefinitions(FileBase& base);
 void OpenAreaFileRecords(FileBase& base, Console& screen, const Text<255>& ezyPath, std::int64_t areaNumber);
 
 // Decodes the area's next record whose hidden flag is clear into `file`;
-// false at the end of the file. A short last record is dropped. `cursor`
-// starts empty for each area.
-bool ReadFileRecord(FileBase& base, RecordCursor& cursor, FileRecord& file);
+// false at the end of the file. A short last record is dropped; a read that
+// fails ends the run as an area that could not be read. `cursor` starts
+// empty for each area.
+bool ReadFileRecord(FileBase& base, RecordCursor& cursor, FileRecord& file, Console& screen, std::int64_t areaNumber);
 
 void CloseAreaFileRecords(FileBase& base);
 void CloseAreaDefinitions(FileBase& base);

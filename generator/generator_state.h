@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct SelectionTally {
 
 struct GeneratorState {
     Console Screen;
+    // The directories the run's lookups have read, for this run alone. Its
+    // tables are touched only as they are used, not zeroed with the state.
+    std::unique_ptr<DirectoryCache> Directories{new DirectoryCache};
 
     // Run options, fixed by the start-up and only read afterwards.
     Text<255> EzyPath;
@@ -46,10 +50,8 @@ struct GeneratorState {
     std::int16_t AreaLow = 0;
     std::int16_t AreaHigh = 0;
 
-    // The system date the new-files list measures against; read once when the
-    // scan starts unless a test has set it beforehand.
+    // The system date the new-files list measures against; read once when the scan starts.
     DosDate Today;
-    bool TodayFixed = false;
 
     // FILES.EZY and the record file of the area being processed, and the
     // area record read last.

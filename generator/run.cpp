@@ -7,6 +7,7 @@
 #include "program_end.h"
 #include "run_report.h"
 #include "startup.h"
+#include "temporary_files.h"
 
 int RunGenerator(GeneratorState& state, int argumentCount, const char* const* arguments) {
     CommandLine line;
@@ -17,7 +18,7 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
     int code = 0;
     bool done = false;
     // Directories are read afresh by each run, and once.
-    ForgetDirectories();
+    UseDirectoryCache(state.Directories.get());
     // On a terminal the screen goes out in frames, not after every text:
     // after start-up, with each area's progress line, with each line of a
     // list shown on the screen, and at the end.
@@ -40,6 +41,8 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
     // A run that did not get to its end leaves every output it had not
     // completed as it was before the run: no temporary file stays behind.
     AbandonOutputs(state.Outputs);
+    ReleaseRunLock();
+    UseDirectoryCache(nullptr);
     // A quiet run shows its screen only when it did not do its work: a
     // failure, Ctrl-C, help, nothing to do, or no configuration file.
     EndQuiet(state.Screen, !(done && code == 0));

@@ -10,6 +10,7 @@
 #include "field_rules.h"
 #include "program_end.h"
 #include "system.h"
+#include "temporary_files.h"
 
 const std::string_view kConfigFieldNames[kFieldCount + 1] = {
     "",           "BannerFile", "OutputList",  "NewFilesList", "NewFilesDays",
@@ -109,15 +110,8 @@ bool ConvertNumber(std::string_view value, Text<kFieldCapacity>& text, std::stri
 void ReportDefaults(const SetupState& state, int loadError) {
     std::string line = "veldconf: ";
     line += state.ConfigChoice.Path.CStr();
-    if (loadError == kFileNotFound) {
-        line += " not found";
-    } else if (loadError == kReadPastEnd) {
-        line += " is shorter than a configuration (269 bytes)";
-    } else {
-        line += " cannot be read";
-        const char* reason = FailureReason(state.ConfigFile);
-        if (reason != nullptr) line += std::string(" (") + reason + ")";
-    }
+    // A file that cannot be read is refused before this (RunConfigCommand).
+    line += loadError == kFileNotFound ? " not found" : " is shorter than a configuration (269 bytes)";
     line += "; showing the defaults";
     WriteErrorLine(line);
 }
@@ -210,14 +204,24 @@ int RunConfigCommand(SetupState& state, bool show, int argumentCount, const char
         return kWrongCommandLine;
     }
     int code = 0;
+    UseDirectoryCache(state.Directories.get());
     try {
         NameConfigFile(state, arguments[0]);
         const int loadError = LoadConfig(state);
         FillFieldTexts(state);
-        code = show ? ShowConfig(state, loadError) : SetConfig(state, argumentCount - 1, arguments + 1);
+        if (state.ConfigUnreadable) {
+            // Never the defaults shown as if stored, nor saved over the operator's file.
+            WriteErrorLine("veldconf: " + std::string(state.ConfigChoice.Path.CStr()) + " cannot be read (" +
+                           ConfigUnreadableReason(state) + "); nothing " + (show ? "shown" : "changed"));
+            code = loadError;
+        } else {
+            code = show ? ShowConfig(state, loadError) : SetConfig(state, argumentCount - 1, arguments + 1);
+        }
     } catch (const ProgramEnd& end) {
         code = end.Code;
     }
+    ReleaseRunLock();
+    UseDirectoryCache(nullptr);
     const std::string notice = ConfigChoiceNotice("veldconf", state.ConfigChoice);
     if (!notice.empty()) WriteErrorLine(notice);
     return code;

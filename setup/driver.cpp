@@ -2,6 +2,7 @@
 // the form, saving and the closing lines.
 #include "driver.h"
 
+#include <cstring>
 #include <string>
 
 #include "dos_path.h"
@@ -9,6 +10,7 @@
 #include "form.h"
 #include "program_end.h"
 #include "system.h"
+#include "temporary_files.h"
 
 namespace {
 
@@ -75,6 +77,7 @@ int LoadConfig(SetupState& state) {
     // The generator finds the file by the same order, so both use one file.
     ConfigFileChoice& choice = state.ConfigChoice;
     ChooseConfigFile(state.ConfigFileName.View().substr(kConfigStemLength), choice);
+    state.ConfigUnreadable = false;
     // The file's bytes go over the record as it stands (all zero at the start),
     // so a short file still delivers what it holds.
     std::uint8_t record[kListConfigSize];
@@ -91,10 +94,25 @@ int LoadConfig(SetupState& state) {
         if (closeError != kDosOk) EndWithFileError(state.Screen, closeError, "close", state.ConfigFile);
         return kDosOk;
     }
-    // Missing, not readable, not a regular file, or short: the defaults, without a word.
+    // Missing or short: the defaults, without a word. A file that is there
+    // but could not be read, or a directory that could not be listed, gets
+    // the defaults too, but is marked, so that nothing replaces the
+    // operator's file unasked.
     if (IsOpen(state.ConfigFile)) CloseFile(state.ConfigFile);
     ApplyDefaults(state.Config);
+    if (choice.Present.ReadError != 0) {
+        state.ConfigUnreadable = true;
+        return kReadPastEnd;
+    }
+    if (error == kFileNotFound) return kFileNotFound;
+    state.ConfigUnreadable = error != kDosOk;
     return error != kDosOk ? error : kReadPastEnd;
+}
+
+const char* ConfigUnreadableReason(const SetupState& state) {
+    if (state.ConfigChoice.Present.ReadError != 0) return std::strerror(state.ConfigChoice.Present.ReadError);
+    const char* reason = FailureReason(state.ConfigFile);
+    return reason != nullptr ? reason : "cannot be read";
 }
 
 void FillFieldTexts(SetupState& state) {
@@ -169,7 +187,7 @@ int RunSetupForm(SetupState& state, const char* configuration) {
 
     int code = 0;
     // Directories are read afresh by each run, and once.
-    ForgetDirectories();
+    UseDirectoryCache(state.Directories.get());
     // The form is drawn on the terminal once per key, whatever it took to draw it.
     state.Screen.HoldFrames = true;
     state.Screen.ClearAtBreak = true;
@@ -186,6 +204,8 @@ int RunSetupForm(SetupState& state, const char* configuration) {
     }
     // Every way out passes here: the terminal gets its own settings back.
     CloseKeyboard(state.Keys);
+    ReleaseRunLock();
+    UseDirectoryCache(nullptr);
     // After the closing lines, since the screen is the terminal: which file
     // was saved, as two letter cases or a drive mapping may hide it.
     if (formOpened) {

@@ -14,8 +14,13 @@ void NameConfigFile(SetupState& state, std::string_view argument);
 // the file cannot be read or holds fewer than 269 bytes. Reports nothing and
 // never creates the file; returns 0 when the file was read, otherwise why
 // the defaults were applied: the open's or read's error code (2 for a
-// missing file), or 100 for a short file.
+// missing file), or 100 for a short file or a directory that cannot be read.
+// A file that exists but cannot be read for another reason than its
+// shortness (or whose directory cannot be listed) sets state.ConfigUnreadable.
 int LoadConfig(SetupState& state);
+
+// Why the configuration file could not be read, for the messages.
+const char* ConfigUnreadableReason(const SetupState& state);
 
 // The record's fields as the nine texts of the form.
 void FillFieldTexts(SetupState& state);

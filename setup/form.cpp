@@ -111,6 +111,39 @@ void ShowHelpBox(SetupState& state) {
     RestoreShade(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight);
 }
 
+// Three lines of light red in the quit box's place.
+void DrawQuitBoxLines(SetupState& state, const std::string_view (&lines)[3]) {
+    Console& screen = state.Screen;
+    DrawFrame(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight, FrameMode::Plain);
+    SetTextColor(screen, kLightRed);
+    for (int line = 0; line < 3; ++line) {
+        GotoXY(screen, kBoxX + 1, kBoxY + 1 + line);
+        WriteText(screen, lines[line]);
+    }
+}
+
+// A configuration file that exists but could not be read: the form shows
+// the defaults, and saving them would replace the operator's file.
+void ShowUnreadableBox(SetupState& state) {
+    constexpr std::string_view kLines[3] = {"Configuration file could not be read!",
+                                            "Saving will replace it with this form.", "Any key to go on"};
+    DrawQuitBoxLines(state, kLines);
+    ReadAnyKey(state);
+    RestoreShade(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight);
+}
+
+// Enter in the quit box over a file that could not be read: asked once more.
+bool ConfirmReplacingUnreadable(SetupState& state) {
+    constexpr std::string_view kLines[3] = {"*Enter* again replaces the unreadable",
+                                            "configuration file with this form", "Any other key to abort this option"};
+    DrawQuitBoxLines(state, kLines);
+    const int key = ReadKey(state.Screen, state.Keys);
+    if (key == kKeyEnter) return true;
+    if (key == 0) ReadKey(state.Screen, state.Keys);
+    RestoreShade(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight);
+    return false;
+}
+
 // The way out the operator chose, or false when the box was closed to go on editing.
 bool ShowQuitBox(SetupState& state, FormExit& exit) {
     Console& screen = state.Screen;
@@ -124,6 +157,7 @@ bool ShowQuitBox(SetupState& state, FormExit& exit) {
     WriteText(screen, "Any other key to abort this option");
     const int key = ReadKey(screen, state.Keys);
     if (key == kKeyEnter) {
+        if (state.ConfigUnreadable && !ConfirmReplacingUnreadable(state)) return false;
         exit = FormExit::Save;  // the box stays until the save clears the screen
         return true;
     }
@@ -290,6 +324,7 @@ FormExit RunForm(SetupState& state) {
     WriteRepeated(screen, kShade, kScreenColumns * 20);
     SetTextColor(screen, kWhite);
     DrawFrame(state, kPanelX, kPanelY, kPanelWidth, kPanelHeight, FrameMode::Form);
+    if (state.ConfigUnreadable) ShowUnreadableBox(state);
 
     for (;;) {
         SetTextColor(screen, kLightMagenta);

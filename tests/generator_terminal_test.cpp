@@ -47,7 +47,7 @@ struct RunOnTerminal {
         const int fd = onStandardError ? STDERR_FILENO : terminal.SlaveFd();
         run = RunGeneratorInProcess(dir.Path(), dir / "ezy", {"A"}, DosDate{1993, 3, 15}, ConsoleMode::Terminal,
                                     [&](GeneratorState& state) {
-                                        state.Screen.Capture = nullptr;
+                                        EndScreenCapture();
                                         state.Screen.ScreenFd = fd;
                                         log = std::make_unique<TerminalWriteLog>(fd, state.Screen,
                                                                                  [] { return std::size_t{0}; });

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "dos_file.h"
 #include "test_support.h"
 
 namespace {
@@ -68,25 +69,27 @@ TEST(ShowCommand, PrintsTheRecordAsNineLines) {
     EXPECT_EQ(ReadWholeFile(dir / "VELDORIN.CFA"), odd);
 }
 
-TEST(ShowCommand, DefaultsWhenTheFileCannotBeRead) {
+// A missing or short file shows the defaults; one that is there and cannot
+// be read shows nothing: the defaults would pass for what it holds.
+TEST(ShowCommand, DefaultsOnlyForAMissingOrShortFile) {
     TempDir dir;
     std::string shortFile(215, '\0');
     PutLe16(shortFile, 208, 77);
     PutPascalText(shortFile, 210, "ABCD");
     WriteWholeFile(dir / "VELDORIN.CFS", shortFile);
     MakeDirectories(dir / "Veldorin.CfD");
-    struct Case { const char* character; std::vector<std::string> values; const char* message; };
+    struct Case { const char* character; std::vector<std::string> values; const char* message; int exitCode; };
     const Case kCases[] = {
-        {"M", kDefaults, "veldconf: Veldorin.CfM not found; showing the defaults\n"},
+        {"M", kDefaults, "veldconf: Veldorin.CfM not found; showing the defaults\n", 0},
         // What the short file holds beyond the defaulted fields stays, as in the form.
         {"S", {"", "ALLFILES.LST", "30DAYS.LST", "30", "Top10Dl.Asc", "10", "77", "ABCD", ""},
-         "veldconf: VELDORIN.CFS is shorter than a configuration (269 bytes); showing the defaults\n"},
-        {"D", kDefaults, "veldconf: Veldorin.CfD cannot be read (Is a directory); showing the defaults\n"},
+         "veldconf: VELDORIN.CFS is shorter than a configuration (269 bytes); showing the defaults\n", 0},
+        {"D", {}, "veldconf: Veldorin.CfD cannot be read (Is a directory); nothing shown\n", kAccessDenied},
     };
     for (const auto& c : kCases) {
         const ProgramResult result = Veldconf(dir.Path(), {"--show", c.character});
-        EXPECT_EQ(result.ExitCode, 0) << c.character;
-        EXPECT_EQ(result.Output, Lines(c.values)) << c.character;
+        EXPECT_EQ(result.ExitCode, c.exitCode) << c.character;
+        EXPECT_EQ(result.Output, c.values.empty() ? "" : Lines(c.values)) << c.character;
         EXPECT_EQ(result.Errors, c.message) << c.character;
     }
     EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"VELDORIN.CFS", "Veldorin.CfD"}));

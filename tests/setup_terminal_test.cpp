@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,7 @@ struct EditorOnTerminal {
     TempDir dir;
     PseudoTerminal terminal;
     std::unique_ptr<SetupState> state = std::make_unique<SetupState>();
-    Codes codes;
-    std::vector<std::string_view> bursts;
+    std::optional<KeyScript> typing;
 
     EditorOnTerminal() {
         InitConsole(state->Screen, ConsoleMode::Terminal);
@@ -35,20 +35,19 @@ struct EditorOnTerminal {
     }
 
     // Runs the editor on key codes as ReadKey gives them; the exit code
-    // (kScriptEnded when the keys ran out with the form still open).
+    // (kKeysUsedUp when the keys ran out with the form still open).
     int RunCodes(const Codes& script) {
-        codes = script;
-        state->Keys.ScriptCodes = codes.data();
-        state->Keys.ScriptCodeCount = codes.size();
+        const KeyBursts keys = BurstsOfCodes(script);
+        typing.emplace(keys.Bursts, keys.Weights);
         return Run();
     }
     // Runs the editor on terminal input, one burst per key.
     int RunBursts(const std::vector<std::string_view>& script) {
-        bursts = script;
-        state->Keys.ScriptBursts = bursts.data();
-        state->Keys.ScriptBurstCount = bursts.size();
+        typing.emplace(std::vector<std::string>(script.begin(), script.end()));
         return Run();
     }
+    // The keys begun: codes for RunCodes, bursts for RunBursts.
+    std::size_t KeysBegun() const { return typing ? typing->Begun() : 0; }
 
 private:
     int Run() {
@@ -90,8 +89,8 @@ TEST(SetupOnTerminal, EachKeyCostsOneWriteOfItsChangesOnly) {
     // A key's frame goes out when the key after it is read, so the writes
     // made while the script stands at code n are the frame of the codes before n.
     TerminalWriteLog log(editor.terminal.SlaveFd(), editor.state->Screen,
-                         [&] { return editor.state->Keys.ScriptCodeAt; });
-    ASSERT_EQ(editor.RunCodes(script), kScriptEnded);
+                         [&] { return editor.KeysBegun(); });
+    ASSERT_EQ(editor.RunCodes(script), kKeysUsedUp);
 
     // The initial draw, everything before the first key read: at most 8 KB in at most 4 writes.
     EXPECT_EQ(log.BytesIn(0), 4337u);
@@ -144,9 +143,7 @@ TEST(SetupOnTerminal, EveryEndShowsTheLastFrameAndHandsTheTerminalBack) {
     for (const Case& c : kCases) {
         EditorOnTerminal editor;
         // The frame after burst n goes out once its bytes are read: burst n + 1 is the step.
-        const Keyboard& keys = editor.state->Keys;
-        TerminalWriteLog log(editor.terminal.SlaveFd(), editor.state->Screen,
-                             [&] { return keys.ScriptBurstAt + (keys.ScriptByteAt > 0 ? 1 : 0); });
+        TerminalWriteLog log(editor.terminal.SlaveFd(), editor.state->Screen, [&] { return editor.KeysBegun(); });
         if (c.diskFull) SetWriteFaultAfter(0);
         const int code = editor.RunBursts(c.keys);
         SetWriteFaultAfter(-1);

@@ -393,7 +393,12 @@ TEST(SetupInTmux, ConfigurationThatIsANamedPipe) {
     TmuxSession session(tmux, dir, "F");
     ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
     EXPECT_TRUE(session.Shows(":ALLFILES.LST")) << session.Screen();
+    // It is there and cannot be read: the form says so before anything replaces it.
+    ASSERT_TRUE(session.Shows("Configuration file could not be read!")) << session.Screen();
+    session.Keys({"Space"});
     ASSERT_TRUE(session.Save()) << session.Screen();
+    ASSERT_TRUE(session.Shows("*Enter* again replaces the unreadable")) << session.Screen();
+    session.Keys({"Enter"});
     EXPECT_EQ(session.ExitCode(), 5) << session.Screen();
     EXPECT_TRUE(session.Shows("Runtime error 005 at create Veldorin.CfF: A named pipe, not a regular file."))
         << session.Screen();

@@ -59,8 +59,8 @@ std::string RowText(const Console& console, int row) {
 TEST(StartUpInProcess, HelpScreenStandsOnRows3To15) {
     auto state = std::make_unique<GeneratorState>();
     std::string output;
+    const ScreenCapture capture(output);
     InitConsole(state->Screen, ConsoleMode::Plain);
-    state->Screen.Capture = &output;
     setenv("EZY", "C:\\EZY", 1);
     const char* arguments[] = {"/help"};
     EXPECT_EQ(RunGenerator(*state, 1, arguments), 0);
@@ -96,8 +96,8 @@ TEST(StartUpInProcess, ArgumentsSetTheRunOptions) {
     for (const auto& c : kCases) {
         auto state = std::make_unique<GeneratorState>();
         std::string output;
+        const ScreenCapture capture(output);
         InitConsole(state->Screen, ConsoleMode::Plain);
-        state->Screen.Capture = &output;
         RunGenerator(*state, static_cast<int>(c.arguments.size()), c.arguments.data());
         EXPECT_EQ(state->ConfigFileName.View(), c.configFileName);
         EXPECT_EQ(state->HeaderMode, c.headerMode);

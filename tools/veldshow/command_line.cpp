@@ -262,9 +262,9 @@ bool OutputIsAnInput(const HostPath& output, const ShowOptions& options, const c
 
 }  // namespace
 
-int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& output) {
-    // Directories are read afresh by each run, and once.
-    ForgetDirectories();
+namespace {
+
+int RunWithDirectories(int argumentCount, const char* const* arguments, ShowOutput& output) {
     ShowOptions options;
     if (const int code = ReadOptions(argumentCount, arguments, options, output); code >= 0) return code;
 
@@ -322,4 +322,16 @@ int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& out
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& output) {
+    // Directories are read afresh by each run, and once; the tables are
+    // touched only as they are used.
+    const std::unique_ptr<DirectoryCache> directories(new DirectoryCache);
+    UseDirectoryCache(directories.get());
+    const int code = RunWithDirectories(argumentCount, arguments, output);
+    UseDirectoryCache(nullptr);
+    return code;
 }
