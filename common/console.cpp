@@ -14,9 +14,7 @@ namespace {
 // ---- Output buffer -------------------------------------------------------
 
 void Deliver(Console& console, const char* bytes, std::size_t length) {
-    if (console.Capture != nullptr) {
-        console.Capture->append(bytes, length);
-    } else if (!console.OutputFailed && !WriteAll(console.ScreenFd, bytes, length)) {
+    if (!console.OutputFailed && !WriteAll(console.ScreenFd, bytes, length)) {
         console.OutputFailed = true;
         console.OutputError = errno;
     }
@@ -300,7 +298,21 @@ void InitConsole(Console& console, ConsoleMode mode) {
 
 void CheckBreak(Console& console) {
     if (!TakeBreakRequest()) return;
-    WriteText(console, "^C");
+    if (console.ClearAtBreak) {
+        SetTextColor(console, 7);
+        SetBackground(console, 0);
+        ClearScreen(console);
+    }
+    // The terminal's own "^C" stands where its cursor was, which the next
+    // frame then no longer takes for known. A quiet run draws its screen
+    // afresh at the end, so there the model keeps the "^C".
+    const bool echoed =
+        !console.Quiet && TerminalEchoesControlCharacters(console.ScreenFd);
+    if (echoed) {
+        console.ShownColumn = 0;
+    } else {
+        WriteText(console, "^C");
+    }
     LineBreak(console);
     EndProgram(console, 255);
 }

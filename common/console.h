@@ -62,12 +62,11 @@ struct Console {
     // text stays readable on a terminal with a light background.
     bool GrayAsTerminalDefault = false;
 
-    // Output waiting to be written; tests collect it in Capture instead of stdout.
+    // Output waiting to be written.
     // Room for the costliest frame of the whole screen (every cell in colours
     // of its own, about 26 KB), so that a frame is one write.
     char Out[32768];
     std::size_t OutLength = 0;
-    std::string* Capture = nullptr;
     bool OutputFailed = false;
     int OutputError = 0;  // the system's error number of the failed write
     // Where the screen goes: stdout, or stderr once stdout carries a list.
@@ -80,6 +79,9 @@ struct Console {
     // length; a terminal is drawn once, as the screen stands at the end.
     bool Quiet = false;
     int QuietFd = -1;
+    // Ctrl-Break clears the screen before its "^C", as the setup editor's
+    // other ways out leave no form behind.
+    bool ClearAtBreak = false;
 };
 
 // Plain when stdout is not a terminal, Terminal otherwise.
@@ -128,5 +130,6 @@ void EndFrame(Console& console);
 bool FlushConsole(Console& console, bool endOfProgram = false);
 
 // Ctrl-Break: when a break was requested, writes "^C" and a line break at the
-// cursor and ends the program with exit code 255. Every output operation checks.
+// cursor and ends the program with exit code 255. Every output operation
+// checks. A terminal that echoed the Ctrl-C itself gets the line break only.
 void CheckBreak(Console& console);

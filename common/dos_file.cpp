@@ -6,17 +6,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "console.h"
 #include "system.h"
+#include "system_calls.h"
+#include "temporary_files.h"
 
 namespace {
 
 constexpr std::uint8_t kCtrlZ = 0x1A;
-
-long long g_WriteFaultAfter = -1;
 
 void RememberName(DosFile& file, const HostPath& path) {
     std::size_t length = path.Length < sizeof file.Name - 1 ? path.Length : sizeof file.Name - 1;
@@ -63,8 +64,10 @@ void ResetState(DosFile& file) {
     file.TextEnded = false;
     file.StandardOutput = nullptr;
     file.Start = file.End = 0;
+    file.PendingError = kDosOk;
     file.Replacement = Commit::None;
     file.TargetIsNew = false;
+    file.GiveOwner = false;
     file.NoFollow = false;
     file.TemporaryEntry = -1;
 }
@@ -83,33 +86,18 @@ std::string_view DirectoryOf(const char* path) {
 }
 
 // Creates the temporary file in `directory` (with its separator, or empty
-// for the current one): a hidden name made of the target's name and the
-// process id, created exclusively, so that a file of another run, a stale
-// one of a run that was killed included, is never taken or touched.
+// for the current one): a hidden name of the target's name, the run's id and a random part, created
+// exclusively, so that a file of another run is never taken or touched.
 // Returns the descriptor, or -errno.
 int CreateTemporaryIn(DosFile& file, std::string_view directory, const char* target) {
     const std::string_view base = std::string_view(target).substr(DirectoryOf(target).size());
-    // Room in the name for the dot, the process id and the attempt.
-    const int baseLength = static_cast<int>(base.size() < 200 ? base.size() : 200);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const int length = std::snprintf(file.TempName, sizeof file.TempName, "%.*s.%.*s.%ld-%d.tmp",
-                                         static_cast<int>(directory.size()), directory.data(), baseLength, base.data(),
-                                         static_cast<long>(getpid()), attempt);
-        if (length < 0 || static_cast<std::size_t>(length) >= sizeof file.TempName) return -ENAMETOOLONG;
-        const int fd = open(file.TempName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0) {
-            NoteNameAdded(file.TempName);
-            return fd;
-        }
-        if (errno != EEXIST) return -errno;
-    }
-    return -EEXIST;
+    return CreateTemporaryFile(directory, base, file.TempName, sizeof file.TempName);
 }
 
 // The permissions a file created with 0666 gets under the process's umask.
 mode_t NewFileMode() {
-    const mode_t mask = umask(022);
-    umask(mask);
+    const mode_t mask = g_SystemCalls.Umask(022);
+    g_SystemCalls.Umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
 }
 
@@ -126,15 +114,71 @@ int DosErrorFromRename(int error) {
     }
 }
 
+// The name of the file `name` leads to, every symbolic link on the way
+// followed, in `out` (relative where `name` is): what realpath gives, made
+// of the calls of the system-call table. Returns 0 or the errno value.
+int ResolveLinks(const char* name, char* out) {
+    std::string pending = name;
+    std::string resolved = pending.starts_with('/') ? "/" : "";
+    int hops = 0;
+    std::size_t at = 0;
+    while (at < pending.size()) {
+        while (at < pending.size() && pending[at] == '/') ++at;
+        std::size_t end = pending.find('/', at);
+        if (end == std::string::npos) end = pending.size();
+        if (end == at) break;
+        const std::string component = pending.substr(at, end - at);
+        at = end;
+        if (component == ".") continue;
+        if (component == "..") {
+            // The components so far are directories, never links: ".." is the one above.
+            const std::size_t slash = resolved.rfind('/');
+            const std::string_view last =
+                std::string_view(resolved).substr(slash == std::string::npos ? 0 : slash + 1);
+            if (resolved.empty() || last == "..") {
+                resolved += resolved.empty() ? ".." : "/..";
+            } else if (resolved != "/") {
+                resolved.erase(slash == std::string::npos ? 0 : (slash == 0 ? 1 : slash));
+            }
+            continue;
+        }
+        const std::size_t before = resolved.size();
+        if (!resolved.empty() && resolved.back() != '/') resolved += '/';
+        resolved += component;
+        if (resolved.size() >= kHostPathCapacity) return ENAMETOOLONG;
+        struct stat info;
+        if (Retried(g_SystemCalls.Lstat)(resolved.c_str(), &info) != 0) return errno;
+        if (!S_ISLNK(info.st_mode)) continue;
+        if (++hops > 40) return ELOOP;
+        char link[kHostPathCapacity];
+        const ssize_t length = Retried(g_SystemCalls.Readlink)(resolved.c_str(), link, sizeof link - 1);
+        if (length < 0) return errno;
+        if (length == 0) return ENOENT;
+        link[length] = 0;
+        // The link's text takes its place; a relative one is read from the link's directory.
+        pending = std::string(link) + "/" + pending.substr(at);
+        at = 0;
+        if (link[0] == '/') {
+            resolved = "/";
+        } else {
+            resolved.erase(before);
+        }
+    }
+    if (resolved.empty()) resolved = ".";
+    if (resolved.size() >= kHostPathCapacity) return ENAMETOOLONG;
+    std::memcpy(out, resolved.c_str(), resolved.size() + 1);
+    return 0;
+}
+
 // The name a new file gets through a chain of symbolic links that leads to
 // nothing: the last link's target. False when the chain does not end.
 bool FollowToNewName(const char* name, char* out) {
     if (!CopyName(out, name)) return false;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat info;
-        if (lstat(out, &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        if (Retried(g_SystemCalls.Lstat)(out, &info) != 0 || !S_ISLNK(info.st_mode)) return true;
         char link[kHostPathCapacity];
-        const ssize_t length = readlink(out, link, sizeof link - 1);
+        const ssize_t length = Retried(g_SystemCalls.Readlink)(out, link, sizeof link - 1);
         if (length <= 0) return false;
         link[length] = 0;
         if (link[0] == '/') {
@@ -162,8 +206,12 @@ FileKind KindOfFile(mode_t mode) {
 // Refills the read buffer. Returns 0, or the error of the read.
 int Refill(DosFile& file) {
     file.Start = file.End = 0;
+    if (const int pending = file.PendingError; pending != kDosOk) {
+        file.PendingError = kDosOk;
+        return pending;
+    }
     for (;;) {
-        const ssize_t count = read(file.Fd, file.Buffer, sizeof file.Buffer);
+        const ssize_t count = g_SystemCalls.Read(file.Fd, file.Buffer, sizeof file.Buffer);
         if (count < 0 && CutShortByBreak(count, sizeof file.Buffer)) return Failed(file, kReadPastEnd, EINTR);
         if (count >= 0) {
             file.End = static_cast<std::size_t>(count);
@@ -174,24 +222,18 @@ int Refill(DosFile& file) {
     }
 }
 
-// Writes all `length` bytes to `fd`, a descriptor of `file`; the test hook's
-// fault applies here, as a full disk.
+// Writes all `length` bytes to `fd`, a descriptor of `file`.
 int WriteCounted(DosFile& file, int fd, const std::uint8_t* bytes, std::size_t length) {
     std::size_t done = 0;
     while (done < length) {
-        std::size_t part = length - done;
-        if (g_WriteFaultAfter >= 0) {
-            if (g_WriteFaultAfter == 0) return FailedWrite(file, ENOSPC);
-            if (static_cast<long long>(part) > g_WriteFaultAfter) part = static_cast<std::size_t>(g_WriteFaultAfter);
-        }
-        const ssize_t written = write(fd, bytes + done, part);
+        const std::size_t part = length - done;
+        const ssize_t written = g_SystemCalls.Write(fd, bytes + done, part);
         if (CutShortByBreak(written, part)) return FailedWrite(file, EINTR);
         if (written < 0) {
             if (errno == EINTR) continue;
             return FailedWrite(file, errno);
         }
         if (written == 0) return FailedWrite(file, ENOSPC);
-        if (g_WriteFaultAfter >= 0) g_WriteFaultAfter -= written;
         done += static_cast<std::size_t>(written);
     }
     return kDosOk;
@@ -206,18 +248,38 @@ int FlushWrites(DosFile& file) {
 // Opens a device or a pipe for writing where it is. A pipe is opened without
 // waiting for a reader (none: access denied), then written as usual.
 int OpenInPlace(DosFile& file, const char* name, bool pipe) {
-    const int fd = open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | (pipe ? O_NONBLOCK : 0));
+    const int fd = Retried(g_SystemCalls.Open)(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | (pipe ? O_NONBLOCK : 0), 0);
     if (fd < 0) return errno == ENXIO ? Failed(file, kAccessDenied, ENXIO) : FailedOpen(file, errno, name);
-    if (pipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (pipe) Retried(g_SystemCalls.Fcntl)(fd, F_SETFL, Retried(g_SystemCalls.Fcntl)(fd, F_GETFL, 0) & ~O_NONBLOCK);
     file.Fd = fd;
     file.Writing = true;
     return kDosOk;
+}
+
+void RemoveTemporary(DosFile& file);
+
+// Whether a file of this user can be given the owner and group of `old`, by
+// the rules of chown rather than by trying: a file given away on trial would
+// no longer be this user's to remove after a kill. Root gives any; another
+// user keeps the owner and may change the group to one of its own.
+bool MayGiveOwner(const struct stat& old) {
+    if (geteuid() == 0) return true;
+    if (old.st_uid != geteuid()) return false;
+    if (old.st_gid == getegid()) return true;
+    gid_t groups[256];
+    const int count = getgroups(256, groups);
+    for (int i = 0; i < count; ++i)
+        if (groups[i] == old.st_gid) return true;
+    return false;
 }
 
 // Makes the temporary file of a replacement of TargetName, `old` describing
 // the file it replaces (nullptr for a new one), and decides how it will take
 // the target's place.
 int StartReplacement(DosFile& file, const struct stat* old) {
+    // What killed runs left beside the target goes first, so that no run's
+    // debris outlives the next run that writes there.
+    RemoveStaleTemporaryFiles(DirectoryOf(file.TargetName));
     EndSignalHold hold;
     HoldEndSignals(hold);
     Commit commit = Commit::Rename;
@@ -232,8 +294,8 @@ int StartReplacement(DosFile& file, const struct stat* old) {
     if (fd >= 0) {
         file.TemporaryEntry = RememberTemporaryFile(file.TempName);
         if (file.TemporaryEntry < 0) {
-            close(fd);
-            unlink(file.TempName);
+            CloseDescriptor(fd);
+            Retried(g_SystemCalls.Unlink)(file.TempName);
             NoteNameRemoved(file.TempName);
             fd = -EMFILE;
         }
@@ -247,53 +309,80 @@ int StartReplacement(DosFile& file, const struct stat* old) {
         // (hard links) of the old file would go on showing the old contents:
         // there the old file is written over instead. A file whose links are
         // never to be written through gets a name of its own all the same.
-        const bool ownerKept = (old->st_uid == geteuid() && old->st_gid == getegid()) ||
-                               fchown(fd, old->st_uid, old->st_gid) == 0;
+        const bool sameOwner = old->st_uid == geteuid() && old->st_gid == getegid();
+        const bool ownerKept = sameOwner || MayGiveOwner(*old);
         const bool otherNames = old->st_nlink > 1;
         if (otherNames ? !file.NoFollow : !ownerKept) commit = Commit::CopyInPlace;
+        file.GiveOwner = commit == Commit::Rename && !sameOwner;
+        file.OwnerToGive = old->st_uid;
+        file.GroupToGive = old->st_gid;
     }
     // Made private, the temporary file gets its final permissions only
     // where it becomes the target: the old file's, or those of a new file.
-    if (commit == Commit::Rename) fchmod(fd, old != nullptr ? old->st_mode & 0777 : NewFileMode());
+    // A new file left private would be unreadable to the BBS: a failure here fails the replacement.
+    const mode_t mode = old != nullptr ? old->st_mode & 0777 : NewFileMode();
+    if (commit == Commit::Rename && Retried(g_SystemCalls.Fchmod)(fd, mode) != 0) {
+        const int error = errno;
+        CloseDescriptor(fd);
+        RemoveTemporary(file);
+        return FailedWrite(file, error);
+    }
     file.Fd = fd;
     file.Writing = true;
     file.Replacement = commit;
     return kDosOk;
 }
 
-// Removes the temporary file of a replacement and forgets it.
+// Removes the temporary file of a replacement and forgets it. A file that
+// cannot be removed is named in a warning line: it is left for the next
+// run's removal of stale files, and the replacement's outcome stands.
 void RemoveTemporary(DosFile& file) {
     EndSignalHold hold;
     HoldEndSignals(hold);
-    unlink(file.TempName);
+    const bool removed = Retried(g_SystemCalls.Unlink)(file.TempName) == 0 || errno == ENOENT;
+    const int error = errno;
     NoteNameRemoved(file.TempName);
     ForgetTemporaryFile(file.TemporaryEntry);
+    file.TemporaryEntry = -1;
     ReleaseEndSignals(hold);
+    if (!removed) {
+        std::string line = program_invocation_short_name;
+        line += ": cannot remove the temporary file ";
+        line += file.TempName;
+        line += ": ";
+        line += std::strerror(error);
+        WriteErrorLine(line);
+    }
 }
 
 // A new target may have appeared in another letter case meanwhile (two
-// outputs named alike): that file is the one the replacement takes the place of.
-void FindTargetSpelling(DosFile& file) {
+// outputs named alike): that file is the one the replacement takes the place
+// of. A directory that cannot be read fails the replacement (error 100)
+// rather than risk a second spelling beside the file.
+int FindTargetSpelling(DosFile& file) {
     struct stat info;
-    if (lstat(file.TargetName, &info) == 0) return;
+    if (Retried(g_SystemCalls.Lstat)(file.TargetName, &info) == 0) return kDosOk;
     const std::string_view directory = DirectoryOf(file.TargetName);
     char path[kHostPathCapacity];
-    if (!CopyName(path, directory)) return;
+    if (!CopyName(path, directory)) return kDosOk;
     char found[256];
-    if (!FindOtherSpelling(path, file.TargetName + directory.size(), found, sizeof found)) return;
+    int error = 0;
+    if (!FindOtherSpelling(path, file.TargetName + directory.size(), found, sizeof found, error))
+        return error != 0 ? Failed(file, kReadPastEnd, error) : kDosOk;
     if (directory.size() + std::strlen(found) < kHostPathCapacity)
         std::strcpy(file.TargetName + directory.size(), found);
+    return kDosOk;
 }
 
 // Copies the complete temporary file into the old file, which keeps its
 // inode: written over from its start, then cut to the new length.
 int CopyIntoTarget(DosFile& file) {
-    const int target = open(file.TargetName, O_WRONLY | O_CLOEXEC | O_NOCTTY | (file.NoFollow ? O_NOFOLLOW : 0));
+    const int target = Retried(g_SystemCalls.Open)(file.TargetName, O_WRONLY | O_CLOEXEC | O_NOCTTY | (file.NoFollow ? O_NOFOLLOW : 0), 0);
     if (target < 0) return FailedOpen(file, errno, file.TargetName);
     int error = kDosOk;
     off_t at = 0;
     for (;;) {
-        const ssize_t count = pread(file.Fd, file.Buffer, sizeof file.Buffer, at);
+        const ssize_t count = Retried(g_SystemCalls.Pread)(file.Fd, file.Buffer, sizeof file.Buffer, at);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) error = Failed(file, kDiskWriteFailure, errno);
         if (count <= 0) break;
@@ -301,9 +390,9 @@ int CopyIntoTarget(DosFile& file) {
         if (error != kDosOk) break;
         at += count;
     }
-    if (error == kDosOk && ftruncate(target, at) != 0) error = FailedWrite(file, errno);
-    if (error == kDosOk && fdatasync(target) != 0) error = FailedWrite(file, errno);
-    if (close(target) != 0 && error == kDosOk) error = FailedWrite(file, errno);
+    if (error == kDosOk && Retried(g_SystemCalls.Ftruncate)(target, at) != 0) error = FailedWrite(file, errno);
+    if (error == kDosOk && Retried(g_SystemCalls.Fdatasync)(target) != 0) error = FailedWrite(file, errno);
+    if (CloseDescriptor(target) != 0 && error == kDosOk) error = FailedWrite(file, errno);
     return error;
 }
 
@@ -313,23 +402,32 @@ int CommitReplacement(DosFile& file) {
     int error = FlushWrites(file);
     if (file.Replacement == Commit::CopyInPlace) {
         if (error == kDosOk) error = CopyIntoTarget(file);
-        close(file.Fd);
+        CloseDescriptor(file.Fd);
         file.Fd = -1;
         RemoveTemporary(file);
         return error;
     }
     // The data must be on the disk before the name points at it.
-    if (error == kDosOk && fdatasync(file.Fd) != 0) error = FailedWrite(file, errno);
-    if (close(file.Fd) != 0 && error == kDosOk) error = FailedWrite(file, errno);
+    if (error == kDosOk && Retried(g_SystemCalls.Fdatasync)(file.Fd) != 0)
+        error = FailedWrite(file, errno);
+    // Given away only now that it is complete and about to take the old one's place.
+    if (error == kDosOk && file.GiveOwner &&
+        Retried(g_SystemCalls.Fchown)(file.Fd, file.OwnerToGive, file.GroupToGive) != 0)
+        error = FailedWrite(file, errno);
+    if (CloseDescriptor(file.Fd) != 0 && error == kDosOk) error = FailedWrite(file, errno);
     file.Fd = -1;
-    if (error == kDosOk && file.TargetIsNew) FindTargetSpelling(file);
+    if (error == kDosOk && file.TargetIsNew) error = FindTargetSpelling(file);
     EndSignalHold hold;
     HoldEndSignals(hold);
-    if (error == kDosOk && rename(file.TempName, file.TargetName) != 0) error = Failed(file, DosErrorFromRename(errno), errno);
-    if (error == kDosOk) NoteNameAdded(file.TargetName);
-    if (error != kDosOk) unlink(file.TempName);
-    NoteNameRemoved(file.TempName);
-    ForgetTemporaryFile(file.TemporaryEntry);
+    if (error == kDosOk && Retried(g_SystemCalls.Rename)(file.TempName, file.TargetName) != 0)
+        error = Failed(file, DosErrorFromRename(errno), errno);
+    if (error == kDosOk) {
+        NoteNameAdded(file.TargetName);
+        NoteNameRemoved(file.TempName);
+        ForgetTemporaryFile(file.TemporaryEntry);
+    } else {
+        RemoveTemporary(file);
+    }
     ReleaseEndSignals(hold);
     return error;
 }
@@ -358,7 +456,7 @@ int DosErrorFromOpen(int error, const char* path) {
             std::memcpy(directory, path, length);
             directory[length] = 0;
             struct stat info;
-            return stat(directory, &info) == 0 && S_ISDIR(info.st_mode) ? kFileNotFound : kPathNotFound;
+            return Retried(g_SystemCalls.Stat)(directory, &info) == 0 && S_ISDIR(info.st_mode) ? kFileNotFound : kPathNotFound;
         }
         case ENOTDIR:
         case ENAMETOOLONG:
@@ -386,31 +484,30 @@ int DosErrorFromWrite(int error) {
     }
 }
 
-void SetWriteFaultAfter(long long bytes) { g_WriteFaultAfter = bytes; }
-
 int OpenRegularFile(DosFile& file, const HostPath& path, const PathLook* look) {
     if (IsOpen(file)) CloseFile(file);
     ResetState(file);
     ForgetFailure(file);
     RememberName(file, path);
     if (!path.Valid) return FailedInvalidPath(file, path);
+    if (path.LookupError != 0) return Failed(file, kReadPastEnd, path.LookupError);
     // Told before opening, so that no device is opened and no pipe waited
     // for; a regular file the resolution has just seen needs no second look.
     struct stat info;
     const bool knownRegular = look != nullptr && look->Examined && S_ISREG(look->Status.st_mode);
-    if (!knownRegular && stat(path.CStr(), &info) == 0 && !S_ISREG(info.st_mode))
+    if (!knownRegular && Retried(g_SystemCalls.Stat)(path.CStr(), &info) == 0 && !S_ISREG(info.st_mode))
         return RefusedKind(file, KindOfFile(info.st_mode));
     // The name may have changed in between: the descriptor is checked again,
     // and a pipe put there meanwhile does not block the open.
-    const int fd = open(path.CStr(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = Retried(g_SystemCalls.Open)(path.CStr(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0) return FailedOpen(file, errno, path.CStr());
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (Retried(g_SystemCalls.Fstat)(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int error = errno;
-        close(fd);
+        CloseDescriptor(fd);
         return S_ISREG(info.st_mode) ? Failed(file, kAccessDenied, error) : RefusedKind(file, KindOfFile(info.st_mode));
     }
     // Of the flags F_SETFL can change, the open set only O_NONBLOCK: setting none clears it.
-    fcntl(fd, F_SETFL, 0);
+    Retried(g_SystemCalls.Fcntl)(fd, F_SETFL, 0);
     file.Fd = fd;
     return kDosOk;
 }
@@ -421,7 +518,7 @@ int OpenStandardInput(DosFile& file) {
     ForgetFailure(file);
     std::strcpy(file.Name, "standard input");
     // A descriptor of its own, so that closing the file leaves stdin open.
-    file.Fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    file.Fd = Retried(g_SystemCalls.Fcntl)(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
     if (file.Fd < 0) return Failed(file, errno == EMFILE ? kTooManyOpenFiles : kFileNotOpen, errno);
     return kDosOk;
 }
@@ -453,22 +550,22 @@ bool RegularFileIdentity(const struct stat& info, FileIdentity& identity) {
 
 bool ReadRegularFileIdentity(const HostPath& path, FileIdentity& identity) {
     struct stat info;
-    return path.Valid && stat(path.CStr(), &info) == 0 && RegularFileIdentity(info, identity);
+    return path.Valid && Retried(g_SystemCalls.Stat)(path.CStr(), &info) == 0 && RegularFileIdentity(info, identity);
 }
 
 bool ReadRegularEntryIdentity(const HostPath& path, FileIdentity& identity) {
     struct stat info;
-    return path.Valid && lstat(path.CStr(), &info) == 0 && RegularFileIdentity(info, identity);
+    return path.Valid && Retried(g_SystemCalls.Lstat)(path.CStr(), &info) == 0 && RegularFileIdentity(info, identity);
 }
 
 bool ReadOpenFileIdentity(const DosFile& file, FileIdentity& identity) {
     struct stat info;
-    return file.Fd >= 0 && fstat(file.Fd, &info) == 0 && RegularFileIdentity(info, identity);
+    return file.Fd >= 0 && Retried(g_SystemCalls.Fstat)(file.Fd, &info) == 0 && RegularFileIdentity(info, identity);
 }
 
 bool ReadStandardInputIdentity(FileIdentity& identity) {
     struct stat info;
-    return fstat(STDIN_FILENO, &info) == 0 && RegularFileIdentity(info, identity);
+    return Retried(g_SystemCalls.Fstat)(STDIN_FILENO, &info) == 0 && RegularFileIdentity(info, identity);
 }
 
 int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, DeviceRule devices, const PathLook* look) {
@@ -479,6 +576,7 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, Devic
     ForgetFailure(file);
     RememberName(file, path);
     if (!path.Valid) return FailedInvalidPath(file, path);
+    if (path.LookupError != 0) return Failed(file, kReadPastEnd, path.LookupError);
     const char* name = path.CStr();
     file.NoFollow = links == LinkRule::Replace;
     // A name that ends in a separator names a directory, never a file.
@@ -489,7 +587,7 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, Devic
     struct stat info;
     const bool examined = look != nullptr && look->Examined && (file.NoFollow || !S_ISLNK(look->Status.st_mode));
     if (examined) info = look->Status;
-    if (!examined && (file.NoFollow ? lstat(name, &info) : stat(name, &info)) != 0) {
+    if (!examined && (file.NoFollow ? Retried(g_SystemCalls.Lstat)(name, &info) : Retried(g_SystemCalls.Stat)(name, &info)) != 0) {
         if (errno != ENOENT) return FailedOpen(file, errno, name);
         // Nothing there yet, or a link that leads to nothing: the new file
         // gets the name the link gives.
@@ -511,13 +609,13 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, Devic
     // The original would have refused to be emptied; so does its replacement.
     // Asked of the kernel with the effective ids, as an open for writing
     // would be: permissions, a read-only file system, an immutable file.
-    if (faccessat(AT_FDCWD, name, W_OK, AT_EACCESS | (file.NoFollow ? AT_SYMLINK_NOFOLLOW : 0)) != 0)
+    if (Retried(g_SystemCalls.Faccessat)(AT_FDCWD, name, W_OK, AT_EACCESS | (file.NoFollow ? AT_SYMLINK_NOFOLLOW : 0)) != 0)
         return FailedOpen(file, errno, name);
     if (file.NoFollow) {
         if (!CopyName(file.TargetName, name)) return Failed(file, kPathNotFound, ENAMETOOLONG);
-    } else if (realpath(name, file.TargetName) == nullptr) {
+    } else if (const int error = ResolveLinks(name, file.TargetName); error != 0) {
         // Through a symbolic link the file that is replaced is the link's target.
-        return FailedOpen(file, errno, name);
+        return FailedOpen(file, error, name);
     }
     return StartReplacement(file, &info);
 }
@@ -536,7 +634,7 @@ int AttachStandardOutput(DosFile& file, Console& console) {
         return kDosOk;
     }
     // A descriptor of its own, so that closing the list leaves stdout open.
-    file.Fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    file.Fd = Retried(g_SystemCalls.Fcntl)(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     if (file.Fd < 0) {
         file.Writing = false;
         return Failed(file, errno == EMFILE ? kTooManyOpenFiles : kFileNotOpen, errno);
@@ -592,8 +690,9 @@ int ReadRecordsInPlace(DosFile& file, std::size_t size, std::uint8_t* spare, std
 
 bool AtEndOfFile(DosFile& file) {
     if (file.Fd < 0 || file.Writing) return true;
-    if (file.Start < file.End) return false;
-    return Refill(file) != kDosOk || file.End == 0;
+    if (file.Start < file.End || file.PendingError != kDosOk) return false;
+    file.PendingError = Refill(file);
+    return file.PendingError == kDosOk && file.End == 0;
 }
 
 int ReadTextLine(DosFile& file, char* line, std::size_t capacity, std::size_t& length) {
@@ -629,7 +728,7 @@ int ReadTextLine(DosFile& file, char* line, std::size_t capacity, std::size_t& l
 bool AtEndOfText(DosFile& file) {
     if (file.TextEnded) return true;
     if (AtEndOfFile(file)) return true;
-    return file.Buffer[file.Start] == kCtrlZ;
+    return file.PendingError == kDosOk && file.Buffer[file.Start] == kCtrlZ;
 }
 
 int WriteBytes(DosFile& file, std::string_view bytes) {
@@ -707,14 +806,14 @@ int CloseFile(DosFile& file) {
     }
     if (file.Fd < 0) return kFileNotOpen;
     if (file.Writing) error = FlushWrites(file);
-    if (close(file.Fd) != 0 && error == kDosOk) error = file.Writing ? FailedWrite(file, errno) : kDosOk;
+    if (CloseDescriptor(file.Fd) != 0 && error == kDosOk) error = file.Writing ? FailedWrite(file, errno) : kDosOk;
     file.Fd = -1;
     ResetState(file);
     return error;
 }
 
 void AbandonFile(DosFile& file) {
-    if (file.Fd >= 0) close(file.Fd);
+    if (file.Fd >= 0) CloseDescriptor(file.Fd);
     file.Fd = -1;
     if (file.Replacement != Commit::None) RemoveTemporary(file);
     ResetState(file);

@@ -48,9 +48,18 @@ struct DosFile {
     std::uint8_t Buffer[kFileBufferSize];
     std::size_t Start = 0;  // reading: next unread byte
     std::size_t End = 0;    // reading: end of the buffered bytes; writing: bytes waiting
+    // A read that failed where the end was tested: the next read reports it,
+    // so a failing read is never taken for the end of the file.
+    int PendingError = 0;
     // A replacement is written under TempName and takes TargetName's place when closed.
     Commit Replacement = Commit::None;
     bool TargetIsNew = false;     // no file had the target's name when it was created
+    // The old file is another user's (or group's): the new one is given its
+    // owner and group only once complete, so that the temporary file stays
+    // this user's, which a later run may remove after a kill.
+    bool GiveOwner = false;
+    unsigned OwnerToGive = 0;
+    unsigned GroupToGive = 0;
     bool NoFollow = false;        // the target is never opened through a symbolic link
     int TemporaryEntry = -1;      // its entry in the signal handler's table
     char TempName[kHostPathCapacity] = {};
@@ -176,7 +185,8 @@ int ReadRecord(DosFile& file, std::uint8_t* record, std::size_t size, std::size_
 int ReadRecordsInPlace(DosFile& file, std::size_t size, std::uint8_t* spare, std::uint8_t*& records,
                        std::size_t& count);
 
-// True when no byte is left to read (or the file cannot be read further).
+// True when no byte is left to read, or the file is not open for reading. A
+// read that fails here is not the end: it is kept for the next read to report.
 bool AtEndOfFile(DosFile& file);
 
 // Reads one text line into `line`, cut to its capacity, the rest of the line
@@ -230,6 +240,3 @@ int DosErrorFromOpen(int error, const char* path);
 // The DOS error code for an errno value from writing.
 int DosErrorFromWrite(int error);
 
-// Test hook: after `bytes` more bytes have been written to files, every write
-// fails as a full disk would (ENOSPC). A negative value turns the fault off.
-void SetWriteFaultAfter(long long bytes);

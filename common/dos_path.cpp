@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "system.h"
+#include "system_calls.h"
 
 namespace {
 
@@ -63,64 +64,35 @@ bool JoinAsGiven(std::string_view root, std::string_view dosPath, HostPath& out)
 
 }  // namespace
 
-// The directories this run has read for lookups in another letter case, and
-// the directories of DOS paths it has resolved that way, so that a file base
-// copied from DOS in capitals costs one read of each directory per run, not
-// one per area. The run keeps both right as it creates, renames and removes
-// names itself (NoteNameAdded, NoteNameRemoved); changes made by others while
-// it runs are not seen. What does not fit the tables is looked up on the disk.
 namespace {
 
-constexpr int kListedDirectoryCount = 32;
-constexpr int kListedNameCount = 8192;
-constexpr std::size_t kListedNameBytes = 128 * 1024;
-constexpr int kResolvedDirectoryCount = 32;
 constexpr int kNoName = -1;
 
-struct ListedName {
-    int Next;  // the directory's next name, or kNoName
-    std::uint32_t Fold;  // a hash of the name upper-cased, tested before the name's bytes
-    std::uint32_t Offset;  // of its bytes, NUL-ended, in NameBytes
-    bool Present;  // false once the run has removed or renamed it
-};
-
-struct ListedDirectory {
-    char Path[kHostPathCapacity];  // as resolved, with its trailing "/"
-    std::size_t PathLength;
-    dev_t Device;
-    ino_t Inode;
-    int FirstName;
-    bool InUse;
-};
-
-// A DOS directory (the part of a path up to its last separator, as given) and
-// the host directory it resolved to, every component found.
-struct ResolvedDirectory {
-    char DosPath[kHostPathCapacity];
-    std::size_t DosLength;
-    char HostPath[kHostPathCapacity];  // without a trailing "/"
-    std::size_t HostLength;
-    bool InUse;
-};
-
-struct DirectoryCache {
-    ListedDirectory Listed[kListedDirectoryCount];
-    ListedName Names[kListedNameCount];
-    char NameBytes[kListedNameBytes];
-    ResolvedDirectory Resolved[kResolvedDirectoryCount];
-    int ListedCount;  // slots used in Listed, in use or dropped
-    int NameCount;
-    std::size_t NameBytesUsed;
-    int ResolvedCount;
-    long Reads;
-};
-
-DirectoryCache g_Directories;
+// The run's directories, or none.
+DirectoryCache* g_Cache = nullptr;
 
 std::uint32_t FoldHash(std::string_view name) {
     std::uint32_t hash = 2166136261u;
     for (char c : name) hash = (hash ^ static_cast<unsigned char>(UpperAscii(c))) * 16777619u;
     return hash;
+}
+
+// Opens `directory` (empty: the current one) for reading its entries. A
+// directory that is not there, or that may be searched but not listed,
+// leaves `error` 0: only exact names are found in it. Any other failure is
+// the error of the lookup.
+DIR* OpenDirectory(const char* directory, int& error) {
+    DIR* dir = Retried(g_SystemCalls.Opendir)(directory[0] == 0 ? "." : directory);
+    if (dir == nullptr) error = errno == ENOENT || errno == ENOTDIR || errno == EACCES ? 0 : errno;
+    return dir;
+}
+
+// The next entry; null at the end, or with `error` set when the read failed.
+const dirent* ReadEntry(DIR* dir, int& error) {
+    errno = 0;
+    const dirent* entry = g_SystemCalls.Readdir(dir);
+    if (entry == nullptr && errno != 0) error = errno;
+    return entry;
 }
 
 // The directory part of `path`, with its separator: "" for a bare name.
@@ -134,8 +106,9 @@ std::string_view DirectoryPart(std::string_view path) {
 bool Cacheable(std::string_view directory) { return !directory.empty() && directory.front() == '/'; }
 
 ListedDirectory* FindListedByPath(std::string_view directory) {
-    for (int i = 0; i < g_Directories.ListedCount; ++i) {
-        ListedDirectory& listed = g_Directories.Listed[i];
+    if (g_Cache == nullptr) return nullptr;
+    for (int i = 0; i < g_Cache->ListedCount; ++i) {
+        ListedDirectory& listed = g_Cache->Listed[i];
         if (listed.InUse && std::string_view(listed.Path, listed.PathLength) == directory) return &listed;
     }
     return nullptr;
@@ -143,7 +116,7 @@ ListedDirectory* FindListedByPath(std::string_view directory) {
 
 // Adds `name` to the names of `listed`; false when the tables are full.
 bool AddName(ListedDirectory& listed, std::string_view name) {
-    DirectoryCache& cache = g_Directories;
+    DirectoryCache& cache = *g_Cache;
     if (cache.NameCount == kListedNameCount || cache.NameBytesUsed + name.size() + 1 > kListedNameBytes) return false;
     ListedName& entry = cache.Names[cache.NameCount];
     entry.Next = listed.FirstName;
@@ -157,15 +130,15 @@ bool AddName(ListedDirectory& listed, std::string_view name) {
     return true;
 }
 
-const char* NameOf(const ListedName& entry) { return g_Directories.NameBytes + entry.Offset; }
+const char* NameOf(const ListedName& entry) { return g_Cache->NameBytes + entry.Offset; }
 
 // The present name of `listed` that is exactly `name`, or else the first in
 // byte order that is `name` in another letter case; null when none is.
 const char* FindListedSpelling(const ListedDirectory& listed, std::string_view name) {
     const std::uint32_t fold = FoldHash(name);
     const char* best = nullptr;
-    for (int at = listed.FirstName; at != kNoName; at = g_Directories.Names[at].Next) {
-        const ListedName& entry = g_Directories.Names[at];
+    for (int at = listed.FirstName; at != kNoName; at = g_Cache->Names[at].Next) {
+        const ListedName& entry = g_Cache->Names[at];
         if (!entry.Present || entry.Fold != fold || !SameIgnoringAsciiCase(name, NameOf(entry))) continue;
         if (std::string_view(NameOf(entry)) == name) return NameOf(entry);
         if (best == nullptr || std::strcmp(NameOf(entry), best) < 0) best = NameOf(entry);
@@ -176,15 +149,16 @@ const char* FindListedSpelling(const ListedDirectory& listed, std::string_view n
 // Reads `directory` (empty: the current one) into a new listing; null when it
 // cannot be read, or when it may not be kept, with `dir` then left open for
 // the caller to search.
-ListedDirectory* ReadListing(const char* directory, DIR*& dir) {
-    dir = opendir(directory[0] == 0 ? "." : directory);
+ListedDirectory* ReadListing(const char* directory, DIR*& dir, int& error) {
+    dir = OpenDirectory(directory, error);
     if (dir == nullptr) return nullptr;
-    ++g_Directories.Reads;
+    if (g_Cache == nullptr) return nullptr;
+    ++g_Cache->Reads;
     const std::size_t length = std::strlen(directory);
-    DirectoryCache& cache = g_Directories;
+    DirectoryCache& cache = *g_Cache;
     if (!Cacheable(directory) || cache.ListedCount == kListedDirectoryCount) return nullptr;
     struct stat info;
-    if (fstat(dirfd(dir), &info) != 0) return nullptr;
+    if (Retried(g_SystemCalls.Fstat)(dirfd(dir), &info) != 0) return nullptr;
     ListedDirectory& listed = cache.Listed[cache.ListedCount];
     std::memcpy(listed.Path, directory, length + 1);
     listed.PathLength = length;
@@ -193,7 +167,7 @@ ListedDirectory* ReadListing(const char* directory, DIR*& dir) {
     listed.FirstName = kNoName;
     const int namesBefore = cache.NameCount;
     const std::size_t bytesBefore = cache.NameBytesUsed;
-    while (const dirent* entry = readdir(dir)) {
+    while (const dirent* entry = ReadEntry(dir, error)) {
         if (AddName(listed, entry->d_name)) continue;
         // Too many names to keep: this directory is searched on the disk.
         cache.NameCount = namesBefore;
@@ -201,25 +175,32 @@ ListedDirectory* ReadListing(const char* directory, DIR*& dir) {
         rewinddir(dir);
         return nullptr;
     }
-    closedir(dir);
+    Retried(g_SystemCalls.Closedir)(dir);
     dir = nullptr;
+    if (error != 0) {
+        // A listing cut short by a read error is no listing.
+        cache.NameCount = namesBefore;
+        cache.NameBytesUsed = bytesBefore;
+        return nullptr;
+    }
     listed.InUse = true;
     ++cache.ListedCount;
     return &listed;
 }
 
 // The listing of `directory`, read now if it has not been.
-const ListedDirectory* ListingOf(const char* directory, DIR*& dir) {
+const ListedDirectory* ListingOf(const char* directory, DIR*& dir, int& error) {
     dir = nullptr;
     if (const ListedDirectory* listed = FindListedByPath(directory)) return listed;
-    return ReadListing(directory, dir);
+    return ReadListing(directory, dir, error);
 }
 
 // Forgets the resolved directories that a change of `name` could resolve
 // otherwise: those with a component that is `name` in any letter case.
 void ForgetResolvedThrough(std::string_view name) {
-    for (int i = 0; i < g_Directories.ResolvedCount; ++i) {
-        ResolvedDirectory& resolved = g_Directories.Resolved[i];
+    if (g_Cache == nullptr) return;
+    for (int i = 0; i < g_Cache->ResolvedCount; ++i) {
+        ResolvedDirectory& resolved = g_Cache->Resolved[i];
         std::string_view rest(resolved.HostPath, resolved.HostLength);
         while (resolved.InUse && !rest.empty()) {
             const std::size_t slash = rest.find('/');
@@ -233,7 +214,7 @@ void ForgetResolvedThrough(std::string_view name) {
 // one read under that name, and any read under another name for it.
 template <typename Change>
 void ChangeListings(const char* path, Change change) {
-    if (g_Directories.ListedCount == 0 && g_Directories.ResolvedCount == 0) return;
+    if (g_Cache == nullptr || (g_Cache->ListedCount == 0 && g_Cache->ResolvedCount == 0)) return;
     const std::string_view whole(path);
     const std::string_view directory = DirectoryPart(whole);
     const std::string_view name = whole.substr(directory.size());
@@ -253,28 +234,28 @@ void ChangeListings(const char* path, Change change) {
         if (!directory.empty()) std::memcpy(room, directory.data(), directory.size());
         room[directory.size()] = 0;
         struct stat info;
-        if (stat(room[0] == 0 ? "." : room, &info) != 0) return;
+        if (Retried(g_SystemCalls.Stat)(room[0] == 0 ? "." : room, &info) != 0) return;
         device = info.st_dev;
         inode = info.st_ino;
     }
-    for (int i = 0; i < g_Directories.ListedCount; ++i) {
-        ListedDirectory& listed = g_Directories.Listed[i];
+    for (int i = 0; i < g_Cache->ListedCount; ++i) {
+        ListedDirectory& listed = g_Cache->Listed[i];
         if (listed.InUse && listed.Device == device && listed.Inode == inode) change(listed, name);
     }
 }
 
 void MarkRemoved(ListedDirectory& listed, std::string_view name) {
     const std::uint32_t fold = FoldHash(name);
-    for (int at = listed.FirstName; at != kNoName; at = g_Directories.Names[at].Next) {
-        ListedName& entry = g_Directories.Names[at];
+    for (int at = listed.FirstName; at != kNoName; at = g_Cache->Names[at].Next) {
+        ListedName& entry = g_Cache->Names[at];
         if (entry.Present && entry.Fold == fold && std::string_view(NameOf(entry)) == name) entry.Present = false;
     }
 }
 
 void MarkAdded(ListedDirectory& listed, std::string_view name) {
     const std::uint32_t fold = FoldHash(name);
-    for (int at = listed.FirstName; at != kNoName; at = g_Directories.Names[at].Next) {
-        const ListedName& entry = g_Directories.Names[at];
+    for (int at = listed.FirstName; at != kNoName; at = g_Cache->Names[at].Next) {
+        const ListedName& entry = g_Cache->Names[at];
         if (entry.Present && entry.Fold == fold && std::string_view(NameOf(entry)) == name) return;
     }
     // No room for the name: the directory is read again when next needed.
@@ -282,15 +263,17 @@ void MarkAdded(ListedDirectory& listed, std::string_view name) {
 }
 
 const ResolvedDirectory* FindResolved(std::string_view dosDirectory) {
-    for (int i = 0; i < g_Directories.ResolvedCount; ++i) {
-        const ResolvedDirectory& resolved = g_Directories.Resolved[i];
+    if (g_Cache == nullptr) return nullptr;
+    for (int i = 0; i < g_Cache->ResolvedCount; ++i) {
+        const ResolvedDirectory& resolved = g_Cache->Resolved[i];
         if (resolved.InUse && std::string_view(resolved.DosPath, resolved.DosLength) == dosDirectory) return &resolved;
     }
     return nullptr;
 }
 
 void RememberResolved(std::string_view dosDirectory, std::string_view hostDirectory) {
-    DirectoryCache& cache = g_Directories;
+    if (g_Cache == nullptr) return;
+    DirectoryCache& cache = *g_Cache;
     int slot = 0;
     while (slot < cache.ResolvedCount && cache.Resolved[slot].InUse) ++slot;
     if (slot == kResolvedDirectoryCount) return;
@@ -305,9 +288,11 @@ void RememberResolved(std::string_view dosDirectory, std::string_view hostDirect
 
 }  // namespace
 
-bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity) {
+bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity,
+                       int& error) {
+    error = 0;
     DIR* dir = nullptr;
-    if (const ListedDirectory* listed = ListingOf(directory, dir)) {
+    if (const ListedDirectory* listed = ListingOf(directory, dir, error)) {
         const char* spelling = FindListedSpelling(*listed, name);
         if (spelling == nullptr || std::strlen(spelling) >= foundCapacity) return false;
         std::strcpy(found, spelling);
@@ -317,14 +302,14 @@ bool FindOtherSpelling(const char* directory, std::string_view name, char* found
     // Every entry is looked at, so the choice among several spellings does
     // not depend on the order the directory happens to list them in.
     bool matched = false;
-    while (const dirent* entry = readdir(dir)) {
+    while (const dirent* entry = ReadEntry(dir, error)) {
         if (!SameIgnoringAsciiCase(name, entry->d_name) || std::strlen(entry->d_name) >= foundCapacity) continue;
         if (matched && std::strcmp(entry->d_name, found) >= 0) continue;
         std::strcpy(found, entry->d_name);
         matched = true;
     }
-    closedir(dir);
-    return matched;
+    Retried(g_SystemCalls.Closedir)(dir);
+    return matched && error == 0;
 }
 
 namespace {
@@ -360,16 +345,18 @@ void KeepSpelling(Spellings& out, const char* entry, const std::string_view* pre
 void FindSpellings(const char* directory, std::string_view name, const std::string_view* preferred,
                    int preferredCount, Spellings& out) {
     out.Count = 0;
-    DIR* dir = opendir(directory[0] == 0 ? "." : directory);
+    out.ReadError = 0;
+    DIR* dir = OpenDirectory(directory, out.ReadError);
     if (dir != nullptr) {
-        while (const dirent* entry = readdir(dir)) {
+        while (const dirent* entry = ReadEntry(dir, out.ReadError)) {
             if (!SameIgnoringAsciiCase(name, entry->d_name) || std::strlen(entry->d_name) >= kEntryNameCapacity)
                 continue;
             KeepSpelling(out, entry->d_name, preferred, preferredCount);
         }
-        closedir(dir);
+        Retried(g_SystemCalls.Closedir)(dir);
         return;
     }
+    if (out.ReadError != 0) return;
     // A directory that may be searched but not read still shows the names asked for.
     for (int i = 0; i < preferredCount; ++i) {
         HostPath path;
@@ -377,7 +364,11 @@ void FindSpellings(const char* directory, std::string_view name, const std::stri
             !AppendBytes(path, preferred[i]) || preferred[i].size() >= kEntryNameCapacity)
             continue;
         struct stat info;
-        if (lstat(path.Chars, &info) != 0) continue;
+        if (Retried(g_SystemCalls.Lstat)(path.Chars, &info) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR || errno == EACCES) continue;
+            out.ReadError = errno;
+            return;
+        }
         char entry[kEntryNameCapacity];
         std::memcpy(entry, preferred[i].data(), preferred[i].size());
         entry[preferred[i].size()] = 0;
@@ -389,16 +380,18 @@ void NoteNameAdded(const char* path) { ChangeListings(path, MarkAdded); }
 
 void NoteNameRemoved(const char* path) { ChangeListings(path, MarkRemoved); }
 
-void ForgetDirectories() {
+void UseDirectoryCache(DirectoryCache* cache) {
+    g_Cache = cache;
+    if (cache == nullptr) return;
     // The counts alone: the tables' memory is only touched as it is used.
-    g_Directories.ListedCount = 0;
-    g_Directories.NameCount = 0;
-    g_Directories.NameBytesUsed = 0;
-    g_Directories.ResolvedCount = 0;
-    g_Directories.Reads = 0;
+    cache->ListedCount = 0;
+    cache->NameCount = 0;
+    cache->NameBytesUsed = 0;
+    cache->ResolvedCount = 0;
+    cache->Reads = 0;
 }
 
-long DirectoryReads() { return g_Directories.Reads; }
+long DirectoryReads() { return g_Cache != nullptr ? g_Cache->Reads : 0; }
 
 namespace {
 
@@ -418,7 +411,7 @@ Lookup AppendSpelling(HostPath& out, std::string_view component, PathLook& look)
         spelling = FindListedSpelling(*listed, component);
     } else {
         if (!AppendBytes(out, component)) return Lookup::TooLong;
-        if (lstat(out.Chars, &look.Status) == 0) {
+        if (Retried(g_SystemCalls.Lstat)(out.Chars, &look.Status) == 0) {
             look.Examined = true;
             return Lookup::Found;
         }
@@ -427,8 +420,14 @@ Lookup AppendSpelling(HostPath& out, std::string_view component, PathLook& look)
         out.Length = before;
         out.Chars[before] = 0;
         char found[256];
-        if (FindOtherSpelling(out.Chars, component, found, sizeof found))
+        int error = 0;
+        if (FindOtherSpelling(out.Chars, component, found, sizeof found, error))
             return AppendBytes(out, found) ? Lookup::Found : Lookup::TooLong;
+        if (error != 0) {
+            out.LookupError = error;
+            if (!AppendBytes(out, component)) return Lookup::TooLong;
+            return Lookup::Stopped;
+        }
     }
     if (!AppendBytes(out, spelling != nullptr ? std::string_view(spelling) : component)) return Lookup::TooLong;
     return spelling != nullptr ? Lookup::Found : Lookup::Missing;
@@ -444,6 +443,7 @@ void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_v
     out.Length = 0;
     out.Chars[0] = 0;
     out.Valid = false;
+    out.LookupError = 0;
     look.Examined = false;
     std::size_t nameAt = dosPath.size();
     while (nameAt > 0 && !IsSeparator(dosPath[nameAt - 1])) --nameAt;
@@ -464,7 +464,7 @@ void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_v
     } else {
         // Usually every component exists under its exact name: then one
         // lookup of the whole path does, instead of one per component.
-        if (JoinAsGiven(root, dosPath, out) && out.Length > 0 && lstat(out.Chars, &look.Status) == 0) {
+        if (JoinAsGiven(root, dosPath, out) && out.Length > 0 && Retried(g_SystemCalls.Lstat)(out.Chars, &look.Status) == 0) {
             out.Valid = true;
             // A name that ends in a separator was looked up through a link to a directory.
             look.Examined = out.Chars[out.Length - 1] != '/';
@@ -566,6 +566,7 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out, PathLook* look) {
         AppendBytes(out, dosPath.substr(0, kHostPathCapacity - 1));
         out.Valid = false;
         out.UnmappedDrive = drive;
+        out.LookupError = 0;
         return;
     }
     // The drive's directory as set, without the separators at its end; "C:"

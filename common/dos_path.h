@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -34,6 +35,10 @@ struct HostPath {
     // The drive letter (upper case) of a path whose drive has no directory;
     // the path is then not valid and Chars holds it as given.
     char UnmappedDrive = 0;
+    // The system's error number when a directory on the way could not be
+    // read for the lookup: the path may name a file in another letter case
+    // that could not be seen, so opening or creating it fails (error 100).
+    int LookupError = 0;
 
     const char* CStr() const { return Chars; }
     std::string_view View() const { return {Chars, Length}; }
@@ -72,8 +77,12 @@ char UnmappedDriveOf(std::string_view dosPath);
 
 // The entry of `directory` (empty: the current one) that is `name` in any
 // ASCII letter case, the first in byte order when there are several; false
-// when there is none. Callers look for the exact name first.
-bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity);
+// when there is none, or when the directory could not be read (`error` then
+// holds the system's error number; one that may be searched but not listed
+// is no error, only exact names are found there). Callers look for the
+// exact name first.
+bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity,
+                       int& error);
 
 // Every spelling of one name in a directory, in the order a lookup takes them.
 constexpr int kSpellingsKept = 5;
@@ -81,6 +90,7 @@ constexpr std::size_t kEntryNameCapacity = 256;
 struct Spellings {
     char Names[kSpellingsKept][kEntryNameCapacity] = {};  // the first ones, in order
     int Count = 0;  // how many there are in all; only the first kSpellingsKept are named
+    int ReadError = 0;  // the directory could not be read: the spellings are not known
 };
 
 // The entries of `directory` (empty: the current one) that are `name` in any
@@ -99,10 +109,61 @@ constexpr std::size_t kEzyPathCapacity = 255;
 void NoteNameAdded(const char* path);
 void NoteNameRemoved(const char* path);
 
-// Forgets every directory read and resolved so far: called where a run starts.
-void ForgetDirectories();
+// The directories this run has read for lookups in another letter case, and
+// the directories of DOS paths it has resolved that way, so that a file base
+// copied from DOS in capitals costs one read of each directory per run, not
+// one per area. The run keeps both right as it creates, renames and removes
+// names itself (NoteNameAdded, NoteNameRemoved); changes made by others while
+// it runs are not seen. What does not fit the tables is looked up on the disk.
+constexpr int kListedDirectoryCount = 32;
+constexpr int kListedNameCount = 8192;
+constexpr std::size_t kListedNameBytes = 128 * 1024;
+constexpr int kResolvedDirectoryCount = 32;
 
-// How many directories have been read for lookups since the last ForgetDirectories.
+struct ListedName {
+    int Next;  // the directory's next name, or kNoName
+    std::uint32_t Fold;  // a hash of the name upper-cased, tested before the name's bytes
+    std::uint32_t Offset;  // of its bytes, NUL-ended, in NameBytes
+    bool Present;  // false once the run has removed or renamed it
+};
+
+struct ListedDirectory {
+    char Path[kHostPathCapacity];  // as resolved, with its trailing "/"
+    std::size_t PathLength;
+    dev_t Device;
+    ino_t Inode;
+    int FirstName;
+    bool InUse;
+};
+
+// A DOS directory (the part of a path up to its last separator, as given) and
+// the host directory it resolved to, every component found.
+struct ResolvedDirectory {
+    char DosPath[kHostPathCapacity];
+    std::size_t DosLength;
+    char HostPath[kHostPathCapacity];  // without a trailing "/"
+    std::size_t HostLength;
+    bool InUse;
+};
+
+struct DirectoryCache {
+    ListedDirectory Listed[kListedDirectoryCount];
+    ListedName Names[kListedNameCount];
+    char NameBytes[kListedNameBytes];
+    ResolvedDirectory Resolved[kResolvedDirectoryCount];
+    int ListedCount;  // slots used in Listed, in use or dropped
+    int NameCount;
+    std::size_t NameBytesUsed;
+    int ResolvedCount;
+    long Reads;
+};
+
+// Makes `cache`, owned by the run, the one the lookups use and keep
+// coherent, emptied first: called where a run starts, and with nullptr where
+// it ends. Without one, every lookup is made on the disk.
+void UseDirectoryCache(DirectoryCache* cache);
+
+// How many directories have been read for lookups into the cache in use.
 long DirectoryReads();
 
 // The value of EZY with a separator ensured at its end: unchanged if it ends

@@ -13,6 +13,7 @@
 #include "cp437.h"
 #include "program_end.h"
 #include "system.h"
+#include "system_calls.h"
 #include "terminfo.h"
 #include "text.h"
 
@@ -32,7 +33,7 @@ bool g_ExitHookSet = false;
 void RestoreTerminal() {
     if (!g_TerminalSaved) return;
     RememberTerminalSettings(nullptr);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &g_SavedTerminal);
+    Retried(g_SystemCalls.Tcsetattr)(STDIN_FILENO, TCSADRAIN, &g_SavedTerminal);
     g_TerminalSaved = false;
 }
 
@@ -241,20 +242,9 @@ int NextByte(Console& console, Keyboard& keyboard, int timeoutMs) {
         keyboard.PushedBack = -1;
         return byte;
     }
-    if (keyboard.ScriptBursts != nullptr) {
-        while (keyboard.ScriptBurstAt < keyboard.ScriptBurstCount) {
-            const std::string_view burst = keyboard.ScriptBursts[keyboard.ScriptBurstAt];
-            if (keyboard.ScriptByteAt < burst.size()) return static_cast<std::uint8_t>(burst[keyboard.ScriptByteAt++]);
-            ++keyboard.ScriptBurstAt;
-            keyboard.ScriptByteAt = 0;
-            if (timeoutMs >= 0) return -1;  // the pause after a burst
-        }
-        if (timeoutMs >= 0) return -1;
-        EndProgram(console, kScriptEnded);
-    }
     for (;;) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready = poll(&input, 1, timeoutMs >= 0 ? timeoutMs : kSignalCheckMs);
+        const int ready = g_SystemCalls.Poll(&input, 1, timeoutMs >= 0 ? timeoutMs : kSignalCheckMs);
         if (ready < 0 && errno != EINTR) EndForLostTerminal(console);
         if (timeoutMs < 0 || ready < 0) CheckBreak(console);
         if (ready <= 0) {
@@ -262,7 +252,7 @@ int NextByte(Console& console, Keyboard& keyboard, int timeoutMs) {
             continue;
         }
         std::uint8_t byte = 0;
-        const ssize_t count = read(STDIN_FILENO, &byte, 1);
+        const ssize_t count = g_SystemCalls.Read(STDIN_FILENO, &byte, 1);
         if (count == 1) return byte;
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         // End of input or a read error: the terminal has gone away.
@@ -326,16 +316,12 @@ void ReadUtf8(Console& console, Keyboard& keyboard, std::uint8_t lead, Decoded& 
 
 KeyboardCheck OpenKeyboard(Keyboard& keyboard, int& columns, int& rows) {
     columns = rows = 0;
-    if (keyboard.ScriptCodes != nullptr || keyboard.ScriptBursts != nullptr) {
-        keyboard.Open = true;
-        return KeyboardCheck::Ready;
-    }
     if (!IsTerminal(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO)) return KeyboardCheck::NotATerminal;
     // A terminal that does not tell its size is given the benefit of the doubt.
     if (ReadTerminalSize(STDOUT_FILENO, columns, rows) && (columns < kScreenColumns || rows < kScreenRows))
         return KeyboardCheck::TooSmall;
     struct termios raw;
-    if (tcgetattr(STDIN_FILENO, &raw) != 0) return KeyboardCheck::NotATerminal;
+    if (Retried(g_SystemCalls.Tcgetattr)(STDIN_FILENO, &raw) != 0) return KeyboardCheck::NotATerminal;
     g_SavedTerminal = raw;
     // Every key as it is typed, unechoed; Ctrl-C and Ctrl-Z arrive as bytes.
     // Output processing stays on, so line ends still reach column 1.
@@ -350,12 +336,15 @@ KeyboardCheck OpenKeyboard(Keyboard& keyboard, int& columns, int& rows) {
     // An end signal puts these settings back too (see the signal table).
     g_TerminalSaved = true;
     RememberTerminalSettings(&g_SavedTerminal);
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+    if (Retried(g_SystemCalls.Tcsetattr)(STDIN_FILENO, TCSANOW, &raw) != 0) {
         RememberTerminalSettings(nullptr);
         g_TerminalSaved = false;
         return KeyboardCheck::NotATerminal;
     }
     keyboard.TerminfoCount = LoadTerminfoKeys(nullptr, keyboard.Terminfo, kTerminfoKeyCapacity);
+    keyboard.EndIsCtrlEnd = true;
+    for (int i = 0; i < keyboard.TerminfoCount; ++i)
+        if (keyboard.Terminfo[i].Scan == kScanCtrlEnd) keyboard.EndIsCtrlEnd = false;
     keyboard.Open = true;
     return KeyboardCheck::Ready;
 }
@@ -375,10 +364,6 @@ int ReadKey(Console& console, Keyboard& keyboard) {
         const int scan = keyboard.PendingScan;
         keyboard.PendingScan = -1;
         return scan;
-    }
-    if (keyboard.ScriptCodes != nullptr) {
-        if (keyboard.ScriptCodeAt == keyboard.ScriptCodeCount) EndProgram(console, kScriptEnded);
-        return keyboard.ScriptCodes[keyboard.ScriptCodeAt++];
     }
     for (;;) {
         const int byte = NextByte(console, keyboard, -1);

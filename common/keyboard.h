@@ -20,10 +20,9 @@ struct Console;
 constexpr int kScanF1 = 59;
 constexpr int kScanUp = 72;
 constexpr int kScanDown = 80;
+constexpr int kScanEnd = 79;
+constexpr int kScanF10 = 68;
 constexpr int kScanCtrlEnd = 117;
-
-// Ends a scripted run whose keys are used up, so a test can look at the screen.
-constexpr int kScriptEnded = -1;
 
 // One key sequence of the terminal: the character code it gives, or 0 and
 // the scan code for an extended key.
@@ -44,24 +43,16 @@ struct Keyboard {
     // The sequences the terminfo entry names for the keys the program knows.
     KeySequence Terminfo[kTerminfoKeyCapacity];
     int TerminfoCount = 0;
-
-    // Tests: key codes as ReadKey gives them, or terminal input in bursts
-    // with a pause between bursts (a pause is what settles a lone Esc).
-    const int* ScriptCodes = nullptr;
-    std::size_t ScriptCodeCount = 0;
-    std::size_t ScriptCodeAt = 0;
-    const std::string_view* ScriptBursts = nullptr;
-    std::size_t ScriptBurstCount = 0;
-    std::size_t ScriptBurstAt = 0;
-    std::size_t ScriptByteAt = 0;
+    // The terminal sends the same for Ctrl-End as for End: its terminfo entry
+    // names no Ctrl-End of its own (the Linux console, many SSH clients).
+    bool EndIsCtrlEnd = false;
 };
 
 enum class KeyboardCheck { Ready, NotATerminal, TooSmall };
 
 // Puts the terminal into raw mode for key reading and loads the terminfo
 // keys. Refuses when standard input or output is not a terminal or the
-// terminal is smaller than 80x25 (`columns` and `rows` give its size). A
-// scripted keyboard is always ready and touches no terminal.
+// terminal is smaller than 80x25 (`columns` and `rows` give its size).
 KeyboardCheck OpenKeyboard(Keyboard& keyboard, int& columns, int& rows);
 
 // Puts the terminal back as it was found. Safe to call more than once.

@@ -53,6 +53,7 @@ void ChooseConfigFile(std::string_view character, ConfigFileChoice& choice) {
     choice.Path.Chars[found.size()] = 0;
     choice.Path.Length = found.size();
     choice.Path.Valid = true;
+    choice.Path.LookupError = 0;
 }
 
 std::string ConfigChoiceNotice(std::string_view program, const ConfigFileChoice& choice) {

@@ -16,7 +16,7 @@
 }
 
 [[noreturn]] void EndWithRunTimeError(Console& console, int code, std::string_view operation,
-                                      std::string_view fileName, std::string_view reason) {
+                                      std::string_view fileName, std::string_view reason, std::string_view cause) {
     std::string line = "Runtime error ";
     line += static_cast<char>('0' + code / 100 % 10);
     line += static_cast<char>('0' + code / 10 % 10);
@@ -35,12 +35,16 @@
     // One line, also after a progress line and however long the path, so
     // that a log search for the report or the file finds it.
     WriteWholeLine(console, line);
+    // The cause line may name files too.
+    const std::string shownCause = ShownText(cause, TextCoding::Utf8, TextCoding::Cp437);
+    if (!cause.empty()) WriteWholeLine(console, shownCause);
     if (!FlushConsole(console, true)) {
         // Standard output itself failed (a full disk behind a redirection):
         // the report still has to reach the operator.
-        std::string utf8 = ShownText(line, TextCoding::Cp437, TextCoding::Utf8);
-        utf8 += '\n';
-        (void)WriteAll(STDERR_FILENO, utf8.data(), utf8.size());
+        std::string text = ShownText(line, TextCoding::Cp437, TextCoding::Utf8);
+        text += '\n';
+        if (!cause.empty()) text.append(ShownText(shownCause, TextCoding::Cp437, TextCoding::Utf8)).append("\n");
+        (void)WriteAll(STDERR_FILENO, text.data(), text.size());
     }
     throw ProgramEnd{code};
 }

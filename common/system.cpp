@@ -17,6 +17,7 @@
 
 #include "dos_path.h"
 #include "shown_text.h"
+#include "system_calls.h"
 
 namespace {
 
@@ -53,9 +54,6 @@ TemporaryEntry g_Temporary[kTemporaryFileEntries];
 struct termios g_Terminal;
 volatile std::sig_atomic_t g_TerminalRemembered = 0;
 
-WriteObserver g_WriteObserver = nullptr;
-void* g_WriteObserverContext = nullptr;
-
 // Set while the temporary-file table is being changed; an end signal that
 // comes then is kept in g_EndPending for the release of the hold.
 volatile std::sig_atomic_t g_EndHeld = 0;
@@ -70,8 +68,8 @@ void OnEndSignal(int signal) {
         return;
     }
     for (TemporaryEntry& entry : g_Temporary)
-        if (entry.InUse) unlink(entry.Name);
-    if (g_TerminalRemembered) tcsetattr(STDIN_FILENO, TCSANOW, &g_Terminal);
+        if (entry.InUse) Retried(g_SystemCalls.Unlink)(entry.Name);
+    if (g_TerminalRemembered) Retried(g_SystemCalls.Tcsetattr)(STDIN_FILENO, TCSANOW, &g_Terminal);
     // With the default action back, the signal stays blocked until the
     // handler returns and then ends the process.
     struct sigaction standard {};
@@ -91,13 +89,13 @@ void EndSignalSet(sigset_t& set) {
 
 bool OpenStandardDescriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (Retried(g_SystemCalls.Fcntl)(fd, F_GETFD, 0) != -1 || errno != EBADF) continue;
         // The lower descriptors are open, so the lowest free one is this one.
-        const int opened = open("/dev/null", O_RDWR | O_NOCTTY);
+        const int opened = Retried(g_SystemCalls.Open)("/dev/null", O_RDWR | O_NOCTTY, 0);
         if (opened < 0) return false;
         if (opened != fd) {
-            const bool moved = dup2(opened, fd) == fd;
-            close(opened);
+            const bool moved = Retried(g_SystemCalls.Dup2)(opened, fd) == fd;
+            CloseDescriptor(opened);
             if (!moved) return false;
         }
         if (fd == STDOUT_FILENO) g_StandardOutputWasClosed = true;
@@ -110,7 +108,7 @@ bool StandardOutputWasClosed() { return g_StandardOutputWasClosed; }
 const char* ReadEnvironment(const char* name) { return std::getenv(name); }
 
 DosDate ReadSystemDate() {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = g_SystemCalls.Time();
     std::tm local{};
     localtime_r(&now, &local);
     return DosDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
@@ -203,16 +201,18 @@ void RememberTerminalSettings(const struct termios* settings) {
     g_TerminalRemembered = 1;
 }
 
-bool IsTerminal(int fd) { return isatty(fd) == 1; }
+bool IsTerminal(int fd) { return g_SystemCalls.Isatty(fd) == 1; }
+
+bool TerminalEchoesControlCharacters(int fd) {
+    struct termios settings;
+    if (g_SystemCalls.Isatty(fd) != 1 || Retried(g_SystemCalls.Tcgetattr)(fd, &settings) != 0) return false;
+    const tcflag_t echoes = ECHO | ECHOCTL | ISIG;
+    return (settings.c_lflag & echoes) == echoes;
+}
 
 bool WriteAll(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
-        const ssize_t written = write(fd, bytes, length);
-        if (g_WriteObserver != nullptr) {
-            const int error = errno;  // the retry below looks at the write's own errno
-            g_WriteObserver(g_WriteObserverContext, fd, bytes, length, written);
-            errno = error;
-        }
+        const ssize_t written = g_SystemCalls.Write(fd, bytes, length);
         if (CutShortByBreak(written, length)) return false;
         if (written < 0) {
             if (errno == EINTR) continue;
@@ -225,16 +225,11 @@ bool WriteAll(int fd, const char* bytes, std::size_t length) {
     return true;
 }
 
-void SetWriteObserver(WriteObserver observer, void* context) {
-    g_WriteObserver = observer;
-    g_WriteObserverContext = context;
-}
-
 bool ReadTerminalSize(int fd, int& columns, int& rows) {
-    struct winsize size {};
-    if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
-    columns = size.ws_col;
-    rows = size.ws_row;
+    unsigned short wide = 0, high = 0;
+    if (Retried(g_SystemCalls.GetWindowSize)(fd, wide, high) != 0 || wide == 0 || high == 0) return false;
+    columns = wide;
+    rows = high;
     return true;
 }
 
@@ -250,20 +245,41 @@ int CreateScratchFile() {
     char room[kHostPathCapacity];
     const std::string_view directory = SystemTemporaryDirectory(room, sizeof room - 32);
     std::string path(directory);
-    const int fd = open(path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const int fd = Retried(g_SystemCalls.Open)(path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
-    // A file system without unnamed files: a named one, removed at once.
-    path += ".veldorin-XXXXXX";
-    const int named = mkostemp(path.data(), O_CLOEXEC);
-    if (named >= 0) unlink(path.c_str());
+    // A file system without unnamed files: a named one of unguessable name, removed at once.
+    char random[kRandomNameDigits + 1];
+    if (!MakeRandomName(random)) return -1;
+    path += ".veldorin-";
+    path += random;
+    const int named = Retried(g_SystemCalls.Open)(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (named >= 0) Retried(g_SystemCalls.Unlink)(path.c_str());
     return named;
 }
 
+bool MakeRandomName(char (&out)[kRandomNameDigits + 1]) {
+    unsigned char bytes[kRandomNameDigits / 2];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t count = Retried(g_SystemCalls.Getrandom)(bytes + got, sizeof bytes - got);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        got += static_cast<std::size_t>(count);
+    }
+    constexpr char kHex[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < sizeof bytes; ++i) {
+        out[2 * i] = kHex[bytes[i] >> 4];
+        out[2 * i + 1] = kHex[bytes[i] & 15];
+    }
+    out[kRandomNameDigits] = 0;
+    return true;
+}
+
 bool ReadBackScratchFile(int fd, ScratchSink sink, void* context) {
-    if (lseek(fd, 0, SEEK_SET) != 0) return false;
+    if (Retried(g_SystemCalls.Lseek)(fd, 0, SEEK_SET) != 0) return false;
     char piece[16384];
     for (;;) {
-        const ssize_t got = read(fd, piece, sizeof piece);
+        const ssize_t got = g_SystemCalls.Read(fd, piece, sizeof piece);
         if (got == 0) return true;
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -274,7 +290,7 @@ bool ReadBackScratchFile(int fd, ScratchSink sink, void* context) {
 }
 
 void CloseScratchFile(int fd) {
-    if (fd >= 0) close(fd);
+    if (fd >= 0) CloseDescriptor(fd);
 }
 
 bool WriteStandardOutputText(std::string_view text) { return WriteAll(STDOUT_FILENO, text.data(), text.size()); }
@@ -283,6 +299,12 @@ void WriteErrorLine(std::string_view line) {
     // Names and arguments in it reach the terminal as text, never as commands.
     std::string text = ShownText(line, TextCoding::Utf8, TextCoding::Utf8);
     text += '\n';
-    const ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
-    (void)ignored;
+    // Whole, whatever interrupts it; a standard error that fails is not told anywhere.
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = g_SystemCalls.Write(STDERR_FILENO, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        done += static_cast<std::size_t>(written);
+    }
 }

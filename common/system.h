@@ -43,6 +43,11 @@ bool ReadBackScratchFile(int fd, ScratchSink sink, void* context);
 
 void CloseScratchFile(int fd);
 
+// An unguessable part of a name: random bytes as lower-case hex digits.
+// False when the system gives no random bytes.
+constexpr std::size_t kRandomNameDigits = 16;
+bool MakeRandomName(char (&out)[kRandomNameDigits + 1]);
+
 // Today's local date.
 DosDate ReadSystemDate();
 
@@ -108,14 +113,12 @@ void RememberTerminalSettings(const struct termios* settings);
 // writes. Returns false when a write fails.
 bool WriteAll(int fd, const char* bytes, std::size_t length);
 
-// Test hook: called after every write(2) that WriteAll makes, with the bytes
-// it offered and the call's result, so that a test can count the calls and
-// bytes that reach a terminal. nullptr (the default) turns it off.
-using WriteObserver = void (*)(void* context, int fd, const char* bytes, std::size_t length, long result);
-void SetWriteObserver(WriteObserver observer, void* context);
-
 // True when the file descriptor is a terminal.
 bool IsTerminal(int fd);
+
+// True when `fd` is a terminal that shows a typed Ctrl-C itself, as "^C":
+// in line mode with echo and control characters echoed.
+bool TerminalEchoesControlCharacters(int fd);
 
 // The size of the terminal on `fd`; false when it cannot be told.
 bool ReadTerminalSize(int fd, int& columns, int& rows);

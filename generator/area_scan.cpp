@@ -68,7 +68,7 @@ void ProcessArea(GeneratorState& state, Handover& handed) {
     RecordCursor cursor;
     // The counts stay in locals while the records are read.
     std::int64_t fileCount = 0, byteCount = 0;
-    while (ReadFileRecord(state.Base, cursor, file)) {
+    while (ReadFileRecord(state.Base, cursor, file, state.Screen, state.AreaNumber)) {
         ++fileCount;
         byteCount += file.FileSize;
         HandOnFile(state, file, handed);
@@ -131,9 +131,25 @@ void DeriveAreaRange(GeneratorState& state) {
 
 bool SelectArea(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber) {
     return !area.AreaName.Empty() && state.AreaLow <= areaNumber && areaNumber <= state.AreaHigh &&
-           static_cast<int>(area.AreaSecurity) <= static_cast<int>(state.Config.MinSecurity) &&
+           !IsAboveSecurityCeiling(area, state.Config.MinSecurity) &&
            InGroupSet(state, area.AreaGroup) && !state.HeadersOnly && (area.AreaFlags & kAreaListFlag) != 0 &&
            areaNumber <= kHighestAreaWithPath;
+}
+
+void TallySelection(GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber, bool listed) {
+    SelectionTally& tally = state.Tally;
+    ++tally.Named;
+    if (listed) {
+        ++tally.Listed;
+        return;
+    }
+    // An area above 400 is never listed, whatever the range says of it.
+    const bool hasPath = areaNumber <= kHighestAreaWithPath;
+    if (hasPath && (areaNumber < state.AreaLow || areaNumber > state.AreaHigh)) ++tally.OutsideRange;
+    if (IsAboveSecurityCeiling(area, state.Config.MinSecurity)) ++tally.AboveSecurity;
+    if (!InGroupSet(state, area.AreaGroup)) ++tally.OutsideGroups;
+    if ((area.AreaFlags & kAreaListFlag) == 0) ++tally.NotFlagged;
+    if (!hasPath) ++tally.WithoutPath;
 }
 
 bool IsAreaProcessed(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber, bool listed) {
@@ -155,7 +171,7 @@ void RunAreaScan(GeneratorState& state) {
     handed.Screen = &state.Screen;
     handed.Inputs = &state.Inputs;
     // A run that passes midnight measures every file against the day it started.
-    if (!state.TodayFixed) state.Today = ReadSystemDate();
+    state.Today = ReadSystemDate();
     handed.Today = state.Today;
     BeginOutputs(state.Outputs, handed, state.Config.BannerFile);
     state.AreaNumber = 0;
@@ -169,6 +185,7 @@ void RunAreaScan(GeneratorState& state) {
         if (!ReadAreaRecord(state.Base, state.Screen, state.Area)) break;
         if (state.Area.AreaName.Empty()) continue;
         state.AreaListed = SelectArea(state, state.Area, state.AreaNumber);
+        TallySelection(state, state.Area, state.AreaNumber, state.AreaListed);
         if (!IsAreaProcessed(state, state.Area, state.AreaNumber, state.AreaListed)) continue;
         ProcessArea(state, handed);
     } while (!AtEndOfAreaDefinitions(state.Base));

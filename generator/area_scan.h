@@ -20,6 +20,10 @@ void DeriveAreaRange(GeneratorState& state);
 // Whether the area's files go into the lists.
 bool SelectArea(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber);
 
+// Counts the named area in state.Tally under each condition that keeps it
+// out of the lists.
+void TallySelection(GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber, bool listed);
+
 // Whether the area is read at all: listed, or named under /HEADER. Only
 // areas that have a record file can be.
 bool IsAreaProcessed(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber, bool listed);

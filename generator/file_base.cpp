@@ -312,8 +312,11 @@ bool ReadAreaRecord(FileBase& base, Console& screen, AreaRecord& area) {
     int error = kDosOk;
     const std::uint8_t* bytes = NextRecord(base.AreaDefinitions, kAreaRecordSize, base.AreaSpare, base.AreaCursor, error);
     if (error == kFileNotOpen) EndWithLockedAreaDefinitions(base, screen);
-    // Any other failure, like a short last record, ends the scan where it
-    // happens: no previous area's record is ever taken under a new number.
+    // A read that fails is no end of the file: the lists would miss every
+    // later area and the run would look successful.
+    if (error != kDosOk) EndWithFileError(screen, error, "read", base.AreaDefinitions);
+    // A short last record ends the scan where it is: no previous area's
+    // record is ever taken under a new number.
     if (bytes == nullptr) return false;
     DecodeAreaRecord(bytes, area);
     return true;
@@ -332,7 +335,7 @@ void OpenAreaFileRecords(FileBase& base, Console& screen, const Text<255>& ezyPa
     if (OpenRegularFile(base.AreaFileRecords, path, &look) != kDosOk) EndWithUnreadableArea(base, screen, areaNumber);
 }
 
-bool ReadFileRecord(FileBase& base, RecordCursor& cursor, FileRecord& file) {
+bool ReadFileRecord(FileBase& base, RecordCursor& cursor, FileRecord& file, Console& screen, std::int64_t areaNumber) {
     int error = kDosOk;
     while (const std::uint8_t* bytes = NextRecord(base.AreaFileRecords, kFileRecordSize, base.FileSpare, cursor, error)) {
         // Only the flags first: a hidden record is never decoded.
@@ -340,6 +343,9 @@ bool ReadFileRecord(FileBase& base, RecordCursor& cursor, FileRecord& file) {
         DecodeFileRecord(bytes, file);
         return true;
     }
+    // A read that fails is reported as an area that could not be read, so
+    // no list misses the rest of the area unsaid; a short last record is dropped.
+    if (error != kDosOk) EndWithUnreadableArea(base, screen, areaNumber);
     return false;
 }
 

@@ -28,6 +28,12 @@ struct AreaRecord {
     std::uint16_t AreaSecurity = 0; // offset 42
 };
 
+// AreaSecurity unsigned, MinSecurity signed, compared as whole numbers: a
+// negative ceiling admits no area.
+inline bool IsAboveSecurityCeiling(const AreaRecord& area, std::int16_t ceiling) {
+    return static_cast<int>(area.AreaSecurity) > static_cast<int>(ceiling);
+}
+
 // A file record as the scan owns it: every field decoded from the 110 bytes
 // read. The texts are views of those bytes, cut to their capacity, which are
 // only read and stay until the next record is read; an output that keeps a
@@ -159,9 +165,10 @@ bool AtEndOfAreaDefinitions(FileBase& base);
 void OpenAreaFileRecords(FileBase& base, Console& screen, const Text<255>& ezyPath, std::int64_t areaNumber);
 
 // Decodes the area's next record whose hidden flag is clear into `file`;
-// false at the end of the file. A short last record is dropped. `cursor`
-// starts empty for each area.
-bool ReadFileRecord(FileBase& base, RecordCursor& cursor, FileRecord& file);
+// false at the end of the file. A short last record is dropped; a read that
+// fails ends the run as an area that could not be read. `cursor` starts
+// empty for each area.
+bool ReadFileRecord(FileBase& base, RecordCursor& cursor, FileRecord& file, Console& screen, std::int64_t areaNumber);
 
 void CloseAreaFileRecords(FileBase& base);
 void CloseAreaDefinitions(FileBase& base);

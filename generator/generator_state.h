@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "console.h"
 #include "dos_file.h"
@@ -13,8 +16,23 @@
 #include "system.h"
 #include "text.h"
 
+// How many named areas each condition of the selection kept out of the
+// lists (an area may fail several), for the warning of a run that lists nothing.
+struct SelectionTally {
+    std::int64_t Named = 0;
+    std::int64_t Listed = 0;
+    std::int64_t OutsideRange = 0;
+    std::int64_t AboveSecurity = 0;
+    std::int64_t OutsideGroups = 0;
+    std::int64_t NotFlagged = 0;
+    std::int64_t WithoutPath = 0;  // numbered above 400
+};
+
 struct GeneratorState {
     Console Screen;
+    // The directories the run's lookups have read, for this run alone. Its
+    // tables are touched only as they are used, not zeroed with the state.
+    std::unique_ptr<DirectoryCache> Directories{new DirectoryCache};
 
     // Run options, fixed by the start-up and only read afterwards.
     Text<255> EzyPath;
@@ -33,10 +51,8 @@ struct GeneratorState {
     std::int16_t AreaLow = 0;
     std::int16_t AreaHigh = 0;
 
-    // The system date the new-files list measures against; read once when the
-    // scan starts unless a test has set it beforehand.
+    // The system date the new-files list measures against; read once when the scan starts.
     DosDate Today;
-    bool TodayFixed = false;
 
     // FILES.EZY and the record file of the area being processed, and the
     // area record read last.
@@ -56,6 +72,11 @@ struct GeneratorState {
     RunOutputs Outputs;
     // What the run has read, which no output may replace.
     RunInputs Inputs;
+
+    SelectionTally Tally;
+    // Lines for standard error once the screen is done: the arguments the
+    // run does not use.
+    std::vector<std::string> Notices;
 };
 
 // Runs the whole program on the given arguments (without the program name)

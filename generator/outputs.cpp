@@ -23,14 +23,14 @@ struct OutputRow {
     std::string_view Name;
     // Whether the run writes the output; gives it its settings.
     bool (*Enable)(RunOutputs&, const OutputSettings&) = nullptr;
-    OutputStep Create;      // the run begins
-    OutputStep BannerLine;  // each line of the banner
-    OutputStep Head;        // after the banner
+    OutputStep Create = {};      // the run begins
+    OutputStep BannerLine = {};  // each line of the banner
+    OutputStep Head = {};        // after the banner
     // An area begins; true when the output takes the area's counted files.
     bool (*BeginArea)(RunOutputs&, const Handover&) = nullptr;
-    OutputStep FileCounted;
-    OutputStep EndArea;
-    OutputStep EndRun;
+    OutputStep FileCounted = {};
+    OutputStep EndArea = {};
+    OutputStep EndRun = {};
     void (*Abandon)(RunOutputs&) = nullptr;
     // A list file the configuration names: its name (empty: none).
     const Text<50>* (*ListName)(const RunOutputs&) = nullptr;
@@ -114,10 +114,14 @@ constexpr OutputRow kOutputRows[kOutputCount] = {
         .Enable = [](RunOutputs& o, const OutputSettings& s) {
             o.Top.Name = s.Config.TopList;
             o.Top.Entries = s.Config.TopEntries > kMostRankedEntries ? kMostRankedEntries : s.Config.TopEntries;
+            o.Top.SecurityCeiling = s.Config.MinSecurity;
             return !s.HeadersOnly && !s.Config.TopList.Empty();
         },
-        // Nor does a ranking of no entries take any file.
-        .BeginArea = [](RunOutputs& o, const Handover&) { return o.Top.Entries > 0; },
+        // Nor does a ranking of no entries take any file, nor one of an area
+        // above the security ceiling.
+        .BeginArea = [](RunOutputs& o, const Handover& h) {
+            return o.Top.Entries > 0 && !IsAboveSecurityCeiling(*h.Area, o.Top.SecurityCeiling);
+        },
         .FileCounted = {3, [](RunOutputs& o, const Handover& h) { RankFile(o.Top, *h.File); }},
         .EndRun = {3, [](RunOutputs& o, const Handover& h) { WriteTopList(o.Top, *h.Screen); }},
         .Abandon = [](RunOutputs& o) { AbandonOutput(o.Top.List); },

@@ -7,10 +7,13 @@
 
 namespace {
 
+// The report names the output; the cause line after it names both.
 [[noreturn]] void RefuseInputAsOutput(Console& screen, std::string_view output, std::string_view input) {
-    std::string reason = "the same file as the input ";
-    reason.append(input);
-    EndWithRunTimeError(screen, kAccessDenied, "create", output, reason);
+    std::string cause(output);
+    cause += " is the same file as ";
+    cause.append(input);
+    cause += ", which the run reads.";
+    EndWithRunTimeError(screen, kAccessDenied, "create", output, "one of the run's inputs", cause);
 }
 
 // Ends the run when `identity`, an input's, is a list's target.

@@ -7,8 +7,10 @@
 
 #include "cp437.h"
 #include "driver.h"
+#include "field_rules.h"
 #include "program_end.h"
 #include "system.h"
+#include "temporary_files.h"
 
 const std::string_view kConfigFieldNames[kFieldCount + 1] = {
     "",           "BannerFile", "OutputList",  "NewFilesList", "NewFilesDays",
@@ -16,7 +18,6 @@ const std::string_view kConfigFieldNames[kFieldCount + 1] = {
 };
 
 namespace {
-
 
 // A control character of UTF-8 text: C0, DEL and C1.
 bool IsControl(long code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
@@ -80,15 +81,8 @@ bool ConvertNumber(std::string_view value, Text<kFieldCapacity>& text, std::stri
 void ReportDefaults(const SetupState& state, int loadError) {
     std::string line = "veldconf: ";
     line += state.ConfigChoice.Path.CStr();
-    if (loadError == kFileNotFound) {
-        line += " not found";
-    } else if (loadError == kReadPastEnd) {
-        line += " is shorter than a configuration (269 bytes)";
-    } else {
-        line += " cannot be read";
-        const char* reason = FailureReason(state.ConfigFile);
-        if (reason != nullptr) line += std::string(" (") + reason + ")";
-    }
+    // A file that cannot be read is refused before this (RunConfigCommand).
+    line += loadError == kFileNotFound ? " not found" : " is shorter than a configuration (269 bytes)";
     line += "; showing the defaults";
     WriteErrorLine(line);
 }
@@ -166,27 +160,40 @@ bool ApplyAssignment(SetupState& state, std::string_view assignment, std::string
     const std::string_view value = assignment.substr(equals + 1);
     if (IsNumberField(field) ? !ConvertNumber(value, text, problem) : !ConvertText(value, field, text, problem))
         return false;
+    if (FieldRefusal refusal; RefuseFieldText(field, text.View(), refusal)) {
+        problem = std::string(refusal.Problem) + "; allowed: " + std::string(refusal.Allowed);
+        return false;
+    }
     state.FieldText[field] = text;
     return true;
 }
 
-int RunConfigCommand(SetupState& state, int argumentCount, const char* const* arguments) {
-    const bool show = arguments[0] == kShowCommand;
+int RunConfigCommand(SetupState& state, bool show, int argumentCount, const char* const* arguments) {
     // The configuration's character, and for --set at least one assignment.
-    const bool named = argumentCount >= 2 && arguments[1][0] != 0;
-    if (!named || (show ? argumentCount != 2 : argumentCount < 3)) {
+    const bool named = argumentCount >= 1 && arguments[0][0] != 0;
+    if (!named || (show ? argumentCount != 1 : argumentCount < 2)) {
         WriteErrorLine(show ? "Usage: veldconf --show C" : "Usage: veldconf --set C Name=value...");
         return kWrongCommandLine;
     }
     int code = 0;
+    UseDirectoryCache(state.Directories.get());
     try {
-        NameConfigFile(state, arguments[1]);
+        NameConfigFile(state, arguments[0]);
         const int loadError = LoadConfig(state);
         FillFieldTexts(state);
-        code = show ? ShowConfig(state, loadError) : SetConfig(state, argumentCount - 2, arguments + 2);
+        if (state.ConfigUnreadable) {
+            // Never the defaults shown as if stored, nor saved over the operator's file.
+            WriteErrorLine("veldconf: " + std::string(state.ConfigChoice.Path.CStr()) + " cannot be read (" +
+                           ConfigUnreadableReason(state) + "); nothing " + (show ? "shown" : "changed"));
+            code = loadError;
+        } else {
+            code = show ? ShowConfig(state, loadError) : SetConfig(state, argumentCount - 1, arguments + 1);
+        }
     } catch (const ProgramEnd& end) {
         code = end.Code;
     }
+    ReleaseRunLock();
+    UseDirectoryCache(nullptr);
     const std::string notice = ConfigChoiceNotice("veldconf", state.ConfigChoice);
     if (!notice.empty()) WriteErrorLine(notice);
     return code;

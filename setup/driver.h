@@ -6,12 +6,6 @@
 
 #include "setup_state.h"
 
-// The first arguments that start a command on the configuration as text
-// (see config_text.h), rather than the form.
-constexpr std::string_view kShowCommand = "--show";
-constexpr std::string_view kSetCommand = "--set";
-inline bool IsConfigCommand(std::string_view argument) { return argument == kShowCommand || argument == kSetCommand; }
-
 // ConfigFileName for the configuration named on the command line: the stem
 // and the argument's first character.
 void NameConfigFile(SetupState& state, std::string_view argument);
@@ -20,8 +14,13 @@ void NameConfigFile(SetupState& state, std::string_view argument);
 // the file cannot be read or holds fewer than 269 bytes. Reports nothing and
 // never creates the file; returns 0 when the file was read, otherwise why
 // the defaults were applied: the open's or read's error code (2 for a
-// missing file), or 100 for a short file.
+// missing file), or 100 for a short file or a directory that cannot be read.
+// A file that exists but cannot be read for another reason than its
+// shortness (or whose directory cannot be listed) sets state.ConfigUnreadable.
 int LoadConfig(SetupState& state);
+
+// Why the configuration file could not be read, for the messages.
+const char* ConfigUnreadableReason(const SetupState& state);
 
 // The record's fields as the nine texts of the form.
 void FillFieldTexts(SetupState& state);
@@ -42,3 +41,7 @@ void WriteConfigFile(SetupState& state);
 
 // The two closing lines, then exit code 0. Does not return.
 [[noreturn]] void ShowClosingLines(SetupState& state);
+
+// Runs the form on the configuration named by `configuration` (nullptr: none
+// was given, the usage is shown) and returns the exit code.
+int RunSetupForm(SetupState& state, const char* configuration);

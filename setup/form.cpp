@@ -2,7 +2,10 @@
 // and shade, the framed panel, field editing, the help box and the quit box.
 #include "form.h"
 
+#include <string>
+
 #include "cp437.h"
+#include "field_rules.h"
 
 namespace {
 
@@ -108,6 +111,39 @@ void ShowHelpBox(SetupState& state) {
     RestoreShade(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight);
 }
 
+// Three lines of light red in the quit box's place.
+void DrawQuitBoxLines(SetupState& state, const std::string_view (&lines)[3]) {
+    Console& screen = state.Screen;
+    DrawFrame(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight, FrameMode::Plain);
+    SetTextColor(screen, kLightRed);
+    for (int line = 0; line < 3; ++line) {
+        GotoXY(screen, kBoxX + 1, kBoxY + 1 + line);
+        WriteText(screen, lines[line]);
+    }
+}
+
+// A configuration file that exists but could not be read: the form shows
+// the defaults, and saving them would replace the operator's file.
+void ShowUnreadableBox(SetupState& state) {
+    constexpr std::string_view kLines[3] = {"Configuration file could not be read!",
+                                            "Saving will replace it with this form.", "Any key to go on"};
+    DrawQuitBoxLines(state, kLines);
+    ReadAnyKey(state);
+    RestoreShade(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight);
+}
+
+// Enter in the quit box over a file that could not be read: asked once more.
+bool ConfirmReplacingUnreadable(SetupState& state) {
+    constexpr std::string_view kLines[3] = {"*Enter* again replaces the unreadable",
+                                            "configuration file with this form", "Any other key to abort this option"};
+    DrawQuitBoxLines(state, kLines);
+    const int key = ReadKey(state.Screen, state.Keys);
+    if (key == kKeyEnter) return true;
+    if (key == 0) ReadKey(state.Screen, state.Keys);
+    RestoreShade(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight);
+    return false;
+}
+
 // The way out the operator chose, or false when the box was closed to go on editing.
 bool ShowQuitBox(SetupState& state, FormExit& exit) {
     Console& screen = state.Screen;
@@ -121,6 +157,7 @@ bool ShowQuitBox(SetupState& state, FormExit& exit) {
     WriteText(screen, "Any other key to abort this option");
     const int key = ReadKey(screen, state.Keys);
     if (key == kKeyEnter) {
+        if (state.ConfigUnreadable && !ConfirmReplacingUnreadable(state)) return false;
         exit = FormExit::Save;  // the box stays until the save clears the screen
         return true;
     }
@@ -133,6 +170,30 @@ bool ShowQuitBox(SetupState& state, FormExit& exit) {
     if (key == 0) ReadKey(screen, state.Keys);
     RestoreShade(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight);
     return false;
+}
+
+// A text the field's rule refuses is not left: a box in the quit box's place
+// says why, any key closes it, and the same field is edited again. A field
+// the operator has not changed keeps what the configuration held.
+bool RefuseLeavingField(SetupState& state) {
+    const int field = state.CurrentField;
+    Text<kFieldCapacity> loaded;
+    FieldTextOf(state.Config, field, loaded);
+    FieldRefusal refusal;
+    const std::string_view text = state.FieldText[field].View();
+    if (loaded.View() == text || !RefuseFieldText(field, text, refusal)) return false;
+    Console& screen = state.Screen;
+    DrawFrame(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight, FrameMode::Plain);
+    SetTextColor(screen, kLightRed);
+    GotoXY(screen, kBoxX + 1, kBoxY + 1);
+    WriteText(screen, std::string(1, UpperAscii(refusal.Problem[0])) + std::string(refusal.Problem.substr(1)));
+    GotoXY(screen, kBoxX + 1, kBoxY + 2);
+    WriteText(screen, "Allowed: " + std::string(refusal.Allowed));
+    GotoXY(screen, kBoxX + 1, kBoxY + 3);
+    WriteText(screen, "Any key goes back to the field");
+    ReadAnyKey(state);
+    RestoreShade(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight);
+    return true;
 }
 
 // A field's label and text in light gray, as it stands when the field is left.
@@ -244,7 +305,10 @@ void EditField(SetupState& state, Text<kFieldCapacity>& text) {
         if (FieldTakes(state.CurrentField, copy, c)) Append(copy, static_cast<char>(c));
         if (c == kKeyEnter) state.ExitKey = kKeyEnter;
         if (c == 0) {
-            const int scan = ReadKey(screen, state.Keys);
+            int scan = ReadKey(screen, state.Keys);
+            // F10 opens the quit box on every terminal, and End on one that
+            // cannot tell it from Ctrl-End, so that the form can be saved there.
+            if (scan == kScanF10 || (scan == kScanEnd && state.Keys.EndIsCtrlEnd)) scan = kScanCtrlEnd;
             if (scan == kScanDown || scan == kScanUp || scan == kScanCtrlEnd || scan == kScanF1) state.ExitKey = scan;
         }
     } while (state.ExitKey == 0);
@@ -260,11 +324,13 @@ FormExit RunForm(SetupState& state) {
     WriteRepeated(screen, kShade, kScreenColumns * 20);
     SetTextColor(screen, kWhite);
     DrawFrame(state, kPanelX, kPanelY, kPanelWidth, kPanelHeight, FrameMode::Form);
+    if (state.ConfigUnreadable) ShowUnreadableBox(state);
 
     for (;;) {
         SetTextColor(screen, kLightMagenta);
         EditField(state, state.FieldText[state.CurrentField]);
         const int key = state.ExitKey;
+        if (key != kScanF1 && RefuseLeavingField(state)) continue;
         const bool forward = key == kScanDown || key == kKeyEnter;
         if (forward && state.CurrentField < kFieldCount) ++state.CurrentField;
         if (key == kScanUp && state.CurrentField > 1) --state.CurrentField;

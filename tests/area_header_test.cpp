@@ -45,12 +45,12 @@ struct HeaderRun {
     TempDir Dir;
     std::unique_ptr<GeneratorState> State = std::make_unique<GeneratorState>();
     std::string Screen;
+    ScreenCapture Capture{Screen};
 
     explicit HeaderRun(bool creditUploader = true, bool makeDirectories = true) {
         if (makeDirectories)
             for (const char* area : {"Area1", "Area2", "Area3", "Area4"}) MakeDirectories(Dir / ("FileBase/" + std::string(area)));
         InitConsole(State->Screen, ConsoleMode::Plain);
-        State->Screen.Capture = &Screen;
         Assign(State->Outputs.Headers.EzyPath, Dir.Path() + "/");
         State->Outputs.Headers.CreditUploader = creditUploader;
     }

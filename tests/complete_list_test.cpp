@@ -120,7 +120,7 @@ TEST(CompleteListInProcess, HeadingLineColumns) {
     auto state = std::make_unique<GeneratorState>();
     InitConsole(state->Screen, ConsoleMode::Plain);
     std::string output;
-    state->Screen.Capture = &output;
+    const ScreenCapture capture(output);
     HostPath path;
     ResolveDosPath(dir / "HEADINGS.LST", path);
     OutputFile& list = state->Outputs.Complete.List;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console.h"
+#include "test_support.h"
 #include "program_end.h"
 #include "system.h"
 
@@ -14,10 +15,8 @@ namespace {
 struct Screen {
     std::unique_ptr<Console> console = std::make_unique<Console>();
     std::string output;
-    explicit Screen(ConsoleMode mode) {
-        InitConsole(*console, mode);
-        console->Capture = &output;
-    }
+    ScreenCapture capture{output};
+    explicit Screen(ConsoleMode mode) { InitConsole(*console, mode); }
     std::string Row(int row) const {
         std::string text;
         for (const Cell& cell : console->Cells[row - 1]) text.push_back(static_cast<char>(cell.Char));

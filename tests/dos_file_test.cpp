@@ -1,11 +1,13 @@
 // The file layer: DOS error codes, record and text-line reads, buffered writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -15,6 +17,7 @@
 
 #include "dos_file.h"
 #include "system.h"
+#include "temporary_files.h"
 #include "test_support.h"
 
 namespace {
@@ -509,20 +512,94 @@ TEST(DosFileReplacements, ALinkToNothingMakesItsTarget) {
 
 // The temporary file is hidden and carries the target's name and the process
 // id; one of a killed run that happens to have had the same id is left alone.
+// A temporary file of a killed run (its lock gone, or there and free) is
+// removed before the output of its name is replaced; one of a live run (its
+// lock held), names of another pattern and another user's files stay. The
+// name of the run's own carries its id and a random part, so squatting the
+// names an older pattern would have used for this process changes nothing.
 TEST(DosFileReplacements, TemporaryFilesAreThisRunsOwn) {
-    TempDir dir;
+    TempDir dir, temporary;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    setenv("TMPDIR", temporary.Path().c_str(), 1);
+    const std::string random(16, '0');
+    const std::string gone = ".ALLFILES.LST." + std::string(16, 'a') + "-" + random + ".tmp";
+    const std::string freed = ".ALLFILES.LST." + std::string(16, 'b') + "-" + random + ".tmp";
+    const std::string live = ".ALLFILES.LST." + std::string(16, 'c') + "-" + random + ".tmp";
+    for (const std::string& name : {gone, freed, live}) WriteWholeFile(dir / name, "a run's");
+    WriteWholeFile(temporary / ("veldorin-" + std::string(16, 'b') + ".lock"), "");
+    WriteWholeFile(temporary / ("veldorin-" + std::string(16, 'c') + ".lock"), "");
+    const int held = open((temporary / ("veldorin-" + std::string(16, 'c') + ".lock")).c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    std::vector<std::string> kept = {live};
     const std::string pid = std::to_string(getpid());
-    const std::string stale = ".ALLFILES.LST." + pid + "-0.tmp";
-    WriteWholeFile(dir / stale, "a killed run's");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        kept.push_back(".ALLFILES.LST." + pid + "-" + std::to_string(attempt) + ".tmp");
+        WriteWholeFile(dir / kept.back(), "squatted");
+    }
+    std::sort(kept.begin(), kept.end());
+
     auto file = std::make_unique<DosFile>();
     ASSERT_EQ(CreateReplacement(*file, Host(dir / "ALLFILES.LST")), kDosOk);
-    const std::string temporary = ".ALLFILES.LST." + pid + "-1.tmp";
-    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{stale, temporary}));
-    EXPECT_EQ(std::string(file->TempName), dir / temporary);
+    const std::string own = std::string(file->TempName).substr(dir.Path().size() + 1);
+    std::string_view id;
+    EXPECT_TRUE(IsTemporaryFileName(own, id)) << own;
+    EXPECT_EQ(id, RunId());
+    EXPECT_TRUE(own.starts_with(".ALLFILES.LST.")) << own;
+    std::vector<std::string> during = kept;
+    during.push_back(own);
+    std::sort(during.begin(), during.end());
+    EXPECT_EQ(ListDirectory(dir.Path()), during);
     ASSERT_EQ(WriteBytes(*file, "new"), kDosOk);
     ASSERT_EQ(CloseFile(*file), kDosOk);
-    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{stale, "ALLFILES.LST"}));
-    EXPECT_EQ(ReadWholeFile(dir / stale), "a killed run's");
+    kept.push_back("ALLFILES.LST");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(ListDirectory(dir.Path()), kept);
+    // The freed run's lock went with its file; the live one's and this run's stay until they end.
+    std::vector<std::string> locks = {"veldorin-" + std::string(16, 'c') + ".lock",
+                                      "veldorin-" + std::string(RunId()) + ".lock"};
+    std::sort(locks.begin(), locks.end());
+    EXPECT_EQ(ListDirectory(temporary.Path()), locks);
+    ReleaseRunLock();
+    EXPECT_EQ(ListDirectory(temporary.Path()),
+              (std::vector<std::string>{"veldorin-" + std::string(16, 'c') + ".lock"}));
+    close(held);
+    if (saved != nullptr) {
+        setenv("TMPDIR", savedValue.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+}
+
+// A temporary directory that takes no lock file stops no output: the run
+// goes on with a name of its own and says so once on standard error.
+TEST(DosFileReplacements, ARunWithoutALockStillReplaces) {
+    TempDir dir;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    setenv("TMPDIR", (dir / "missing").c_str(), 1);
+    std::string errors;
+    {
+        const ScreenCapture capture(errors);
+        for (const char* name : {"ALLFILES.LST", "NEWFILES.LST"}) {
+            auto file = std::make_unique<DosFile>();
+            ASSERT_EQ(CreateReplacement(*file, Host(dir / name)), kDosOk) << name;
+            ASSERT_EQ(WriteBytes(*file, "new"), kDosOk);
+            ASSERT_EQ(CloseFile(*file), kDosOk);
+        }
+        ReleaseRunLock();
+    }
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"ALLFILES.LST", "NEWFILES.LST"}));
+    EXPECT_EQ(errors.find("cannot lock this run (" + dir / "missing/veldorin-"), errors.find("cannot lock"));
+    EXPECT_NE(errors.find("No such file or directory); a run started meanwhile may take its temporary files for stale\n"),
+              std::string::npos) << errors;
+    EXPECT_EQ(errors.find("cannot lock", errors.find("cannot lock") + 1), std::string::npos) << errors;
+    if (saved != nullptr) {
+        setenv("TMPDIR", savedValue.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
 }
 
 // Names that differ only in letter case are one file, even when neither is

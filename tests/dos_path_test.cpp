@@ -15,6 +15,17 @@
 
 namespace {
 
+// The directories of one run, in use while the object lives, as a run's own.
+struct RunDirectories {
+    std::unique_ptr<DirectoryCache> cache{new DirectoryCache};
+    RunDirectories() { UseDirectoryCache(cache.get()); }
+    ~RunDirectories() { UseDirectoryCache(nullptr); }
+    RunDirectories(const RunDirectories&) = delete;
+    RunDirectories& operator=(const RunDirectories&) = delete;
+    // A new run: nothing read before is known.
+    void StartAnotherRun() const { UseDirectoryCache(cache.get()); }
+};
+
 std::string Resolve(const std::string& dosPath) {
     HostPath host;
     ResolveDosPath(dosPath, host);
@@ -52,6 +63,7 @@ TEST(DosPaths, BackslashesAndLetterCaseFindTheFileOnDisk) {
 }
 
 TEST(DosPaths, ExactNameWinsOverAnotherCaseThenByteOrder) {
+    RunDirectories directories;
     TempDir dir;
     WriteWholeFile(dir / "VELDORIN.CFA", "upper");
     WriteWholeFile(dir / "Veldorin.Cfa", "mixed");
@@ -62,7 +74,7 @@ TEST(DosPaths, ExactNameWinsOverAnotherCaseThenByteOrder) {
     EXPECT_EQ(Resolve(dir.Path() + "/veldorin.cfa"), dir / "VELDORIN.CFA");
     // Removed behind the run's back: a new run reads the directory again.
     std::remove((dir / "VELDORIN.CFA").c_str());
-    ForgetDirectories();
+    directories.StartAnotherRun();
     EXPECT_EQ(Resolve(dir.Path() + "/veldorin.cfa"), dir / "Veldorin.Cfa");
 }
 
@@ -82,6 +94,7 @@ TEST(DosPaths, CreatingReplacesTheFileInAnotherLetterCase) {
 // A file base copied from DOS in capitals, as the run sees it: EzyPath in
 // DOS notation, the tree below it in upper case.
 struct UpperBase {
+    RunDirectories directories;
     TempDir dir;
     std::string ezy = dir.Path() + "\\ezy\\";
     UpperBase() {
@@ -90,7 +103,6 @@ struct UpperBase {
         WriteWholeFile(dir / "ezy/FILEBASE/AREA1/FILE001.BBS", "");
         WriteWholeFile(dir / "ezy/FILEBASE/AREA1/FILE002.BBS", "");
         WriteWholeFile(dir / "ezy/FILEBASE/AREA2/FILE101.BBS", "");
-        ForgetDirectories();
     }
 };
 
@@ -255,7 +267,7 @@ TEST(DrivePaths, TheSameDirectoryOnTwoDrivesIsResolvedOnEach) {
     WriteWholeFile(dir / "c/AREA1/FILE001.BBS", "c");
     WriteWholeFile(dir / "d/AREA1/FILE001.BBS", "d");
     const DriveMapping drives{{'C', dir / "c"}, {'D', dir / "d"}};
-    ForgetDirectories();
+    const RunDirectories directories;
     struct Case { std::string dosPath; std::string want; };
     const Case kCases[] = {
         {"C:\\Area1\\File001.BBS", dir / "c/AREA1/FILE001.BBS"},

@@ -4,16 +4,29 @@
 // output that was not completed holds what it held before the run, every
 // output completed before the fault is whole and new, no temporary file is
 // left, and every input file is left as it was.
+
+// GCC 12 warns of "maybe-uninitialized" std::function members inside the
+// std::regex compiler's own code once it is inlined, a false positive of
+// the library: ignored for these two headers alone, which are included here
+// first so that the code it points at lies inside the pragma.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <functional>
+#include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -650,11 +663,17 @@ TEST(FaultsEndToEnd, CtrlCAndEndSignalsInTheMiddleOfALargeRun) {
         const int shown = std::atoi(ended.Output.c_str() + ended.Output.rfind(progress) + progress.size());
         EXPECT_GE(renewed, 19) << c.what;
         EXPECT_LT(shown, kLargeAreas) << c.what;
-        // Ctrl-C is seen before the next area starts; a signal ends the area on the screen halfway or after its header.
+        // The plain rendering prints an area's progress row when the next
+        // area writes over it, which is after the area's header is complete:
+        // the last row shown is an area whose header is new. Ctrl-C is seen
+        // at that very write, before the next area starts. A signal ends the
+        // run while the next area is read (its header not yet complete) or
+        // after its header, before its own row is printed: one area more
+        // than shown, never one less.
         if (c.signal == SIGINT) {
             EXPECT_EQ(renewed, shown) << c.what;
         } else {
-            EXPECT_TRUE(renewed == shown || renewed == shown - 1) << c.what << ": " << renewed << " of " << shown;
+            EXPECT_TRUE(renewed == shown || renewed == shown + 1) << c.what << ": " << renewed << " of " << shown;
         }
         Contents expected = ReadOutputs(dir, LargeOutputs());
         for (const char* list : {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"}) EXPECT_EQ(expected[list], Previous(list));
@@ -828,7 +847,7 @@ TEST(FaultsEndToEnd, SigkillLeavesEveryFileOldOrWhole) {
         EXPECT_EQ(ReadWholeFile(dir / list), Previous(list));
     std::set<std::string> expected = before.Entries;
     for (const std::string& name : LargeOutputs()) expected.insert(name);
-    const std::regex temporary(R"((.*/)?\.(File\d{3}\.ASC|[A-Z]+\.LST)\.\d+-\d+\.tmp)");
+    const std::regex temporary(R"((.*/)?\.(File\d{3}\.ASC|[A-Z]+\.LST)\.[0-9a-f]{16}-[0-9a-f]{16}\.tmp)");
     for (const std::string& entry : Entries(dir.Path()))
         if (!expected.count(entry)) {
             EXPECT_TRUE(std::regex_match(entry, temporary)) << entry;

@@ -30,16 +30,14 @@ inline InProcessRun RunGeneratorInProcess(const std::string& directory, const st
     InProcessRun run;
     run.State = std::make_unique<GeneratorState>();
     InitConsole(run.State->Screen, mode);
-    run.State->Screen.Capture = &run.Output;
+    const ScreenCapture capture(run.Output);
     if (prepare) prepare(*run.State);
-    if (today) {
-        run.State->Today = *today;
-        run.State->TodayFixed = true;
-    }
+    if (today) FixToday(*today);
     setenv("EZY", ezy.c_str(), 1);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(directory);
     run.ExitCode = RunGenerator(*run.State, static_cast<int>(arguments.size()), arguments.data());
+    if (today) ReleaseToday();
     std::filesystem::current_path(previous);
     return run;
 }

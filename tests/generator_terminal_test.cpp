@@ -3,7 +3,9 @@
 // calls, and a replaying terminal checks that the bytes show the screen model.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <termios.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -36,13 +38,16 @@ struct RunOnTerminal {
 
     // `onStandardError`: the terminal is standard error too, where the
     // screen moves when standard output carries the list.
-    explicit RunOnTerminal(const TempDir& dir, bool breakAtOnce = false, bool onStandardError = false) {
+    // `prepare` may change the terminal's settings before the run.
+    explicit RunOnTerminal(const TempDir& dir, bool breakAtOnce = false, bool onStandardError = false,
+                           const std::function<void(int)>& prepare = {}) {
+        if (prepare) prepare(terminal.SlaveFd());
         const int savedError = onStandardError ? dup(STDERR_FILENO) : -1;
         if (onStandardError) dup2(terminal.SlaveFd(), STDERR_FILENO);
         const int fd = onStandardError ? STDERR_FILENO : terminal.SlaveFd();
         run = RunGeneratorInProcess(dir.Path(), dir / "ezy", {"A"}, DosDate{1993, 3, 15}, ConsoleMode::Terminal,
                                     [&](GeneratorState& state) {
-                                        state.Screen.Capture = nullptr;
+                                        EndScreenCapture();
                                         state.Screen.ScreenFd = fd;
                                         log = std::make_unique<TerminalWriteLog>(fd, state.Screen,
                                                                                  [] { return std::size_t{0}; });
@@ -156,5 +161,29 @@ TEST(GeneratorOnTerminal, EveryEndShowsTheLastFrameAndHandsTheTerminalBack) {
         ASSERT_FALSE(onTerminal.log->Writes().empty()) << c.name;
         const std::string& last = onTerminal.log->Writes().back().Bytes;
         EXPECT_TRUE(last.ends_with("\x1b[0m") || last.ends_with("\x1b[0m\r\n")) << c.name;
+    }
+}
+
+// A terminal in line mode echoes a typed Ctrl-C as "^C" itself: the run adds
+// only the line break, never a second "^C", and then places the cursor anew.
+TEST(GeneratorOnTerminal, ATerminalThatEchoesCtrlCGetsNoSecondOne) {
+    TempDir dir;
+    WriteThreeAreas(dir, ConfigFields{});
+    for (const bool echoes : {false, true}) {
+        // Output processing stays off, so the bytes received are those written.
+        const auto echoing = [echoes](int fd) {
+            struct termios settings;
+            if (!echoes || tcgetattr(fd, &settings) != 0) return;
+            settings.c_lflag |= ECHO | ECHOCTL | ISIG;
+            tcsetattr(fd, TCSANOW, &settings);
+        };
+        const auto run = std::make_unique<RunOnTerminal>(dir, true, false, echoing);
+        const RunOnTerminal* onTerminal = run.get();
+        EXPECT_EQ(onTerminal->run.ExitCode, 255) << echoes;
+        std::string sent;
+        for (const TerminalWrite& write : onTerminal->log->Writes()) sent += write.Bytes;
+        EXPECT_EQ(sent.find("^C") != std::string::npos, !echoes) << echoes << sent;
+        ASSERT_FALSE(sent.empty());
+        EXPECT_TRUE(sent.ends_with("\x1b[0m")) << echoes;
     }
 }

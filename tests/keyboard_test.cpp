@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console.h"
+#include "test_support.h"
 #include "keyboard.h"
 #include "program_end.h"
 
@@ -16,15 +17,14 @@ struct Reader {
     std::unique_ptr<Console> console = std::make_unique<Console>();
     std::unique_ptr<Keyboard> keyboard = std::make_unique<Keyboard>();
     std::string output;
+    ScreenCapture capture{output};
     int EndCode = 0;
     Reader() {
         InitConsole(*console, ConsoleMode::Plain);
-        console->Capture = &output;
     }
     // Every code ReadKey gives for the bursts, until they are used up.
     std::vector<int> ReadAll(const std::vector<std::string_view>& bursts) {
-        keyboard->ScriptBursts = bursts.data();
-        keyboard->ScriptBurstCount = bursts.size();
+        const KeyScript script(std::vector<std::string>(bursts.begin(), bursts.end()));
         std::vector<int> codes;
         try {
             for (;;) codes.push_back(ReadKey(*console, *keyboard));
@@ -70,7 +70,7 @@ TEST(KeyDecoding, TerminalSequencesGiveThePcCodes) {
     for (const auto& c : kCases) {
         Reader reader;
         EXPECT_EQ(reader.ReadAll({c.bytes}), c.want) << c.terminal << " " << testing::PrintToString(std::string(c.bytes));
-        EXPECT_EQ(reader.EndCode, kScriptEnded);
+        EXPECT_EQ(reader.EndCode, kKeysUsedUp);
     }
 }
 
@@ -130,9 +130,7 @@ TEST(KeyDecoding, CtrlCIsCtrlBreak) {
 
 TEST(KeyDecoding, ScriptedKeyCodesAndTheSecondCodeOfAnExtendedKey) {
     Reader reader;
-    const int kCodes[] = {'x', 0, 80};
-    reader.keyboard->ScriptCodes = kCodes;
-    reader.keyboard->ScriptCodeCount = 3;
-    EXPECT_EQ(reader.ReadAll({}), (Codes{'x', 0, 80}));
-    EXPECT_EQ(reader.EndCode, kScriptEnded);
+    const KeyBursts keys = BurstsOfCodes({'x', 0, 80});
+    EXPECT_EQ(reader.ReadAll(std::vector<std::string_view>(keys.Bursts.begin(), keys.Bursts.end())), (Codes{'x', 0, 80}));
+    EXPECT_EQ(reader.EndCode, kKeysUsedUp);
 }

@@ -21,9 +21,9 @@ namespace {
 struct Editor {
     std::unique_ptr<SetupState> state = std::make_unique<SetupState>();
     std::string output;
+    ScreenCapture capture{output};
     explicit Editor(const std::string& name = "Veldorin.CfA") {
         InitConsole(state->Screen, ConsoleMode::Plain);
-        state->Screen.Capture = &output;
         Assign(state->ConfigFileName, name);
     }
     std::vector<std::string> Texts() const {
@@ -220,9 +220,8 @@ TEST(SetupRun, UsageAndTheFirstCharacterOfTheArgument) {
 
     // "AB" names Veldorin.CfA; the form opens on the defaults, Ctrl-End and Enter save.
     Editor run("");
-    const int kKeys[] = {'X', 0, 117, 13};
-    run.state->Keys.ScriptCodes = kKeys;
-    run.state->Keys.ScriptCodeCount = 4;
+    const KeyBursts keys = BurstsOfCodes({'X', 0, 117, 13});
+    const KeyScript typing(keys.Bursts, keys.Weights);
     const char* const kArguments[] = {"AB", "C"};
     EXPECT_EQ(RunSetup(*run.state, 2, kArguments), 0);
     EXPECT_EQ(run.state->ConfigFileName.View(), "Veldorin.CfA");

@@ -41,20 +41,19 @@ const char* const kDefaultTexts[10] = {"", "", "ALLFILES.LST", "30DAYS.LST", "30
 struct Form {
     std::unique_ptr<SetupState> state = std::make_unique<SetupState>();
     std::string output;
+    ScreenCapture capture{output};
     Keys keys;
 
     Form() {
         InitConsole(state->Screen, ConsoleMode::Plain);
-        state->Screen.Capture = &output;
         for (int field = 1; field <= 9; ++field) Assign(state->FieldText[field], kDefaultTexts[field]);
     }
 
-    // Runs the form on `script`; the end code, kScriptEnded while the form is still open.
+    // Runs the form on `script`; the end code, kKeysUsedUp while the form is still open.
     int Run(const Keys& script) {
         keys = script;
-        keys.reserve(1);  // an empty script still needs a place to point at
-        state->Keys.ScriptCodes = keys.data();
-        state->Keys.ScriptCodeCount = keys.size();
+        const KeyBursts bursts = BurstsOfCodes(keys);
+        const KeyScript typing(bursts.Bursts, bursts.Weights);
         try {
             return RunForm(*state) == FormExit::Save ? kFormSaved : kFormLeft;
         } catch (const ProgramEnd& end) {
@@ -95,7 +94,7 @@ std::string FieldRow(const std::string& label, const std::string& text) {
 
 TEST(FormLayout, OpensAsTheLayoutDrawsItCellByCell) {
     Form form;
-    ASSERT_EQ(form.Run({}), kScriptEnded);
+    ASSERT_EQ(form.Run({}), kKeysUsedUp);
 
     // Logo: 68 characters of line drawing per row, after 11, 13 and 13 blanks, in white.
     const int kLogoStart[] = {12, 14, 14};
@@ -160,7 +159,7 @@ TEST(FormEditing, LabelColoursOnOpenAndAfterMoving) {
     };
     for (const auto& c : kCases) {
         Form form;
-        ASSERT_EQ(form.Run(c.keys), kScriptEnded) << c.name;
+        ASSERT_EQ(form.Run(c.keys), kKeysUsedUp) << c.name;
         EXPECT_EQ(form.state->CurrentField, c.wantField) << c.name;
         for (int field = 1; field <= 9; ++field) {
             const bool magenta = std::find(c.magentaLabels.begin(), c.magentaLabels.end(), field) != c.magentaLabels.end();
@@ -176,7 +175,9 @@ TEST(FormEditing, LabelColoursOnOpenAndAfterMoving) {
 }
 
 TEST(FormEditing, TextsTakeTheCharactersTheirFieldAccepts) {
-    struct Case { const char* name; Keys keys; int field; std::string want; };
+    // `leaves`: Enter goes to the next field; a text the field's rule
+    // refuses keeps the field instead (FormBoxes.RefusedTextKeepsTheField).
+    struct Case { const char* name; Keys keys; int field; std::string want; bool leaves = true; };
     const Case kCases[] = {
         {"fifty characters at most", Typed(std::string(55, 'x')), 1, std::string(50, 'x')},
         {"backspace and code page characters", Typed("ab") + Keys{kBackspace, 130, 255, 32}, 1, "a\x82\xFF "},
@@ -188,12 +189,13 @@ TEST(FormEditing, TextsTakeTheCharactersTheirFieldAccepts) {
         {"field 7 takes no minus after a digit", Times(6, {kEnter}) + Keys{kBackspace} + Typed("5x-"), 7, "5"},
         {"field 7 stops at 32767", Times(6, {kEnter}) + Keys{kBackspace} + Typed("99999"), 7, "9999"},
         {"field 7 stops at -32768", Times(6, {kEnter}) + Keys{kBackspace} + Typed("-327689"), 7, "-32768"},
-        {"field 6 stops at 32767", Times(5, {kEnter}) + Keys{kBackspace, kBackspace} + Typed("70000"), 6, "7000"},
+        {"field 6 stops at 32767", Times(5, {kEnter}) + Keys{kBackspace, kBackspace} + Typed("70000"), 6, "7000",
+         false},
         {"field 6 takes 32767 itself", Times(5, {kEnter}) + Keys{kBackspace, kBackspace} + Typed("327678"), 6,
-         "32767"},
+         "32767", false},
         {"leading zeros do not count", Times(3, {kEnter}) + Keys{kBackspace, kBackspace} + Typed("000327679"), 4,
          "00032767"},
-        {"field 9 takes seven characters", Times(8, {kEnter}) + Typed("1-150,200"), 9, "1-150,2"},
+        {"field 9 takes seven characters", Times(8, {kEnter}) + Typed("1-150,200"), 9, "1-150,2", false},
         {"field 8 takes fifty characters", Times(7, {kEnter}) + Typed(std::string(55, 'G')), 8, std::string(50, 'G')},
         {"keys without effect", Keys{kEsc, 9, 1, 0, 71, 0, 79, 0, 75, 0, 77, 0, 83} + Typed("q"), 1, "q"},
         {"edits stay when the field is left", Typed("keep") + kDown + kUp, 1, "keep"},
@@ -201,8 +203,8 @@ TEST(FormEditing, TextsTakeTheCharactersTheirFieldAccepts) {
     for (const auto& c : kCases) {
         // Enter hands the edited text back and moves on (field 9 stays).
         Form form;
-        ASSERT_EQ(form.Run(c.keys + Keys{kEnter}), kScriptEnded) << c.name;
-        EXPECT_EQ(form.state->CurrentField, std::min(c.field + 1, 9)) << c.name;
+        ASSERT_EQ(form.Run(c.keys + Keys{kEnter}), kKeysUsedUp) << c.name;
+        EXPECT_EQ(form.state->CurrentField, c.leaves ? std::min(c.field + 1, 9) : c.field) << c.name;
         EXPECT_EQ(form.Text(c.field), c.want) << c.name;
     }
 }
@@ -219,14 +221,14 @@ TEST(FormEditing, NumberLoadedNegativeStaysWithinTheRange) {
     for (const auto& c : kCases) {
         Form form;
         Assign(form.state->FieldText[c.field], c.loaded);
-        ASSERT_EQ(form.Run(Times(c.field - 1, {kEnter}) + Typed(c.typed) + Keys{kEnter}), kScriptEnded) << c.field;
+        ASSERT_EQ(form.Run(Times(c.field - 1, {kEnter}) + Typed(c.typed) + Keys{kEnter}), kKeysUsedUp) << c.field;
         EXPECT_EQ(form.Text(c.field), c.want) << c.field;
     }
 }
 
 TEST(FormEditing, FullFieldPutsTheCursorAtColumn78) {
     Form form;
-    ASSERT_EQ(form.Run(Typed(std::string(51, 'y'))), kScriptEnded);
+    ASSERT_EQ(form.Run(Typed(std::string(51, 'y'))), kKeysUsedUp);
     EXPECT_EQ(form.state->Screen.Column, 78);
     for (int column = 28; column <= 77; ++column) EXPECT_EQ(form.At(column, 7).Char, 'y') << column;
     EXPECT_EQ(form.At(78, 7).Char, ' ');
@@ -234,11 +236,11 @@ TEST(FormEditing, FullFieldPutsTheCursorAtColumn78) {
 
 TEST(FormBoxes, HelpBoxShowsTheFieldsLinesAndTheShadeComesBack) {
     Form form;
-    ASSERT_EQ(form.Run(Times(4, {kEnter})), kScriptEnded);
+    ASSERT_EQ(form.Run(Times(4, {kEnter})), kKeysUsedUp);
     Console before = form.state->Screen;
 
     Form help;
-    ASSERT_EQ(help.Run(Times(4, {kEnter}) + kF1), kScriptEnded);
+    ASSERT_EQ(help.Run(Times(4, {kEnter}) + kF1), kKeysUsedUp);
     EXPECT_EQ(help.Row(19), Repeat("▒", 19) + "┌" + Repeat("─", 41) + "┐" + Repeat("▒", 18));
     EXPECT_EQ(help.Row(20), Repeat("▒", 17) + "▒▒│The filename you want the \"Ten most down-│" + Repeat("▒", 18));
     EXPECT_EQ(help.Row(21), Repeat("▒", 19) + "│loaded files\" list to be written to.     │" + Repeat("▒", 18));
@@ -252,7 +254,7 @@ TEST(FormBoxes, HelpBoxShowsTheFieldsLinesAndTheShadeComesBack) {
     // Any key closes it, an arrow included, which is used up: field 5 is edited again.
     for (const Keys& closing : {Keys{'k'}, kDown, kF1}) {
         Form closed;
-        ASSERT_EQ(closed.Run(Times(4, {kEnter}) + kF1 + closing), kScriptEnded);
+        ASSERT_EQ(closed.Run(Times(4, {kEnter}) + kF1 + closing), kKeysUsedUp);
         EXPECT_EQ(closed.state->CurrentField, 5);
         EXPECT_EQ(closed.Text(5), "Top10Dl.Asc");
         EXPECT_EQ(std::memcmp(closed.state->Screen.Cells, before.Cells, sizeof before.Cells), 0);
@@ -262,7 +264,7 @@ TEST(FormBoxes, HelpBoxShowsTheFieldsLinesAndTheShadeComesBack) {
 TEST(FormBoxes, QuitBoxAnswers) {
     const Keys kOpen = Typed("ab") + kCtrlEnd;
     Form box;
-    ASSERT_EQ(box.Run(kOpen), kScriptEnded);
+    ASSERT_EQ(box.Run(kOpen), kKeysUsedUp);
     EXPECT_EQ(box.Row(20), Repeat("▒", 19) + "│*Enter* to quit & save configuration     │" + Repeat("▒", 18));
     EXPECT_EQ(box.Row(21), Repeat("▒", 19) + "│*Esc* to quit without saving             │" + Repeat("▒", 18));
     EXPECT_EQ(box.Row(22), Repeat("▒", 19) + "│Any other key to abort this option       │" + Repeat("▒", 18));
@@ -297,19 +299,124 @@ TEST(FormBoxes, QuitBoxAnswers) {
 
     // Any other key, an extended one with both its codes, closes the box and is used up.
     Form typed;
-    ASSERT_EQ(typed.Run(Typed("ab")), kScriptEnded);
+    ASSERT_EQ(typed.Run(Typed("ab")), kKeysUsedUp);
     for (const Keys& other : {Keys{'x'}, kUp, kF1, Keys{kBackspace}}) {
         Form abort;
-        ASSERT_EQ(abort.Run(kOpen + other), kScriptEnded);
+        ASSERT_EQ(abort.Run(kOpen + other), kKeysUsedUp);
         EXPECT_EQ(abort.state->CurrentField, 1);
         EXPECT_EQ(abort.Text(1), "ab");
         EXPECT_EQ(std::memcmp(abort.state->Screen.Cells, typed.state->Screen.Cells, sizeof typed.state->Screen.Cells), 0);
     }
 }
 
+// A text the generator would read otherwise than meant does not leave its
+// field: a box in the quit box's place and colours says why, any key closes
+// it, and the same field is edited again with the text kept.
+TEST(FormBoxes, RefusedTextKeepsTheField) {
+    const std::string kRange = "Allowed: 5, 1-150, -150 or empty";
+    // `loaded`: the text stands in the field when the form opens (another
+    // program wrote it), differing from the record; otherwise it is typed.
+    struct Case { int field; std::string typed; std::string problem; std::string allowed; bool loaded = false; };
+    const Case kCases[] = {
+        {9, "10-", "Not a number, low-high or -high", kRange},
+        {9, "4-2", "The first number is above the second", kRange},
+        {9, "abc", "Not a number, low-high or -high", kRange},
+        {9, "1,2,4", "Not a number, low-high or -high", kRange},
+        {9, "1-150 ", "Not a number, low-high or -high", kRange},
+        {9, "1-150xy", "Not a number, low-high or -high", kRange},
+        {9, "-", "Not a number, low-high or -high", kRange},
+        {9, "0-0", "The range ends below 1: it lists no area", kRange},
+        {9, "$8000", "A number is above 32767", kRange},
+        {6, "101", "The top list ranks at most 100 files", "Allowed: 0 to 100"},
+        {6, "-7", "A negative entry count ranks no file", "Allowed: 0 to 100", true},
+        {4, "-3", "A negative day count lists no file", "Allowed: 0 to 32767", true},
+    };
+    const Keys kLeaving[] = {Keys{kEnter}, kDown, kUp, kCtrlEnd};
+    for (const Case& c : kCases) {
+        for (const Keys& leaving : kLeaving) {
+            const Keys typed =
+                Times(c.field - 1, {kEnter}) + (c.loaded ? Keys{} : Times(3, {kBackspace}) + Typed(c.typed));
+            Form box;
+            if (c.loaded) Assign(box.state->FieldText[c.field], c.typed);
+            ASSERT_EQ(box.Run(typed + leaving), kKeysUsedUp) << c.typed;
+            EXPECT_EQ(box.Row(20), Repeat("▒", 19) + "│" + c.problem + std::string(41 - c.problem.size(), ' ') + "│" +
+                                       Repeat("▒", 18)) << c.typed;
+            EXPECT_EQ(box.Row(21), Repeat("▒", 19) + "│" + c.allowed + std::string(41 - c.allowed.size(), ' ') + "│" +
+                                       Repeat("▒", 18)) << c.typed;
+            EXPECT_EQ(box.Row(22), Repeat("▒", 19) + "│Any key goes back to the field           │" + Repeat("▒", 18))
+                << c.typed;
+            EXPECT_EQ(box.Colours(20).substr(20, c.problem.size()), std::string(c.problem.size(), 'C')) << c.typed;
+
+            // The key that closes the box is used up: the field and its text stay, the shade is back.
+            Form edited;
+            Form closed;
+            if (c.loaded) Assign(edited.state->FieldText[c.field], c.typed);
+            if (c.loaded) Assign(closed.state->FieldText[c.field], c.typed);
+            ASSERT_EQ(edited.Run(typed), kKeysUsedUp);
+            ASSERT_EQ(closed.Run(typed + leaving + Keys{'q'}), kKeysUsedUp) << c.typed;
+            EXPECT_EQ(closed.state->CurrentField, c.field) << c.typed;
+            EXPECT_EQ(closed.Text(c.field), c.typed) << c.typed;
+            EXPECT_EQ(std::memcmp(closed.state->Screen.Cells, edited.state->Screen.Cells, sizeof edited.state->Screen.Cells),
+                      0) << c.typed;
+        }
+    }
+}
+
+// The good forms leave the field; a field the operator did not change keeps
+// what the configuration held, whatever it is.
+TEST(FormBoxes, AcceptedAndUntouchedTextsLeaveTheField) {
+    for (const std::string good : {"1-150", "5", "-150", "$10-$1F", "+5", "0-32767", ""}) {
+        Form form;
+        ASSERT_EQ(form.Run(Times(8, {kEnter}) + Typed(good) + kUp), kKeysUsedUp) << good;
+        EXPECT_EQ(form.state->CurrentField, 8) << good;
+        EXPECT_EQ(form.Text(9), good) << good;
+    }
+    struct Loaded { int field; const char* text; };
+    for (const Loaded loaded : {Loaded{9, "10-"}, Loaded{6, "500"}, Loaded{4, "-3"}}) {
+        Form form;
+        Assign(form.state->FieldText[loaded.field], loaded.text);
+        Text<kFieldCapacity> text;
+        Assign(text, loaded.text);
+        if (loaded.field == 9) Assign(form.state->Config.AreaNumbers, loaded.text);
+        if (loaded.field == 6) form.state->Config.TopEntries = 500;
+        if (loaded.field == 4) form.state->Config.NewFilesDays = -3;
+        ASSERT_EQ(form.Run(Times(loaded.field - 1, {kEnter}) + kUp), kKeysUsedUp) << loaded.text;
+        EXPECT_EQ(form.state->CurrentField, loaded.field - 1) << loaded.text;
+        // Changed, the same text is refused.
+        Form changed;
+        Assign(changed.state->FieldText[loaded.field], loaded.text);
+        ASSERT_EQ(changed.Run(Times(loaded.field - 1, {kEnter}) + kUp), kKeysUsedUp) << loaded.text;
+        EXPECT_EQ(changed.state->CurrentField, loaded.field) << loaded.text;
+    }
+}
+
+// F10 opens the quit box everywhere; End only where the keyboard cannot tell
+// it from Ctrl-End, and has no effect otherwise.
+TEST(FormBoxes, F10AndEndWhereItIsCtrlEndOpenTheQuitBox) {
+    struct Case { const char* name; Keys keys; bool endIsCtrlEnd; bool opens; };
+    const Case kCases[] = {
+        {"F10", {0, 68}, false, true},
+        {"F10 where End is Ctrl-End", {0, 68}, true, true},
+        {"End where it is Ctrl-End", {0, 79}, true, true},
+        {"End", {0, 79}, false, false},
+        {"Home where End is Ctrl-End", {0, 71}, true, false},
+    };
+    for (const Case& c : kCases) {
+        Form form;
+        form.state->Keys.EndIsCtrlEnd = c.endIsCtrlEnd;
+        ASSERT_EQ(form.Run(Typed("ab") + c.keys), kKeysUsedUp) << c.name;
+        EXPECT_EQ(form.Row(20).find("*Enter* to quit & save configuration") != std::string::npos, c.opens) << c.name;
+        // The field is left (its text handed back) only for the quit box.
+        EXPECT_EQ(form.Text(1), c.opens ? "ab" : "") << c.name;
+    }
+    Form save;
+    save.state->Keys.EndIsCtrlEnd = true;
+    EXPECT_EQ(save.Run(Typed("ab") + Keys{0, 79, kEnter}), kFormSaved);
+}
+
 TEST(FormBoxes, RestoreShadeRepaintsExactlyTheBoxAndItsShadow) {
     Form form;
-    ASSERT_EQ(form.Run({}), kScriptEnded);
+    ASSERT_EQ(form.Run({}), kKeysUsedUp);
     SetupState& state = *form.state;
     // Mark every cell, draw the box, restore: only the box's cells may change, all to white shade.
     for (auto& row : state.Screen.Cells)

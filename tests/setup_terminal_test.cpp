@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,7 @@ struct EditorOnTerminal {
     TempDir dir;
     PseudoTerminal terminal;
     std::unique_ptr<SetupState> state = std::make_unique<SetupState>();
-    Codes codes;
-    std::vector<std::string_view> bursts;
+    std::optional<KeyScript> typing;
 
     EditorOnTerminal() {
         InitConsole(state->Screen, ConsoleMode::Terminal);
@@ -35,20 +35,19 @@ struct EditorOnTerminal {
     }
 
     // Runs the editor on key codes as ReadKey gives them; the exit code
-    // (kScriptEnded when the keys ran out with the form still open).
+    // (kKeysUsedUp when the keys ran out with the form still open).
     int RunCodes(const Codes& script) {
-        codes = script;
-        state->Keys.ScriptCodes = codes.data();
-        state->Keys.ScriptCodeCount = codes.size();
+        const KeyBursts keys = BurstsOfCodes(script);
+        typing.emplace(keys.Bursts, keys.Weights);
         return Run();
     }
     // Runs the editor on terminal input, one burst per key.
     int RunBursts(const std::vector<std::string_view>& script) {
-        bursts = script;
-        state->Keys.ScriptBursts = bursts.data();
-        state->Keys.ScriptBurstCount = bursts.size();
+        typing.emplace(std::vector<std::string>(script.begin(), script.end()));
         return Run();
     }
+    // The keys begun: codes for RunCodes, bursts for RunBursts.
+    std::size_t KeysBegun() const { return typing ? typing->Begun() : 0; }
 
 private:
     int Run() {
@@ -90,8 +89,8 @@ TEST(SetupOnTerminal, EachKeyCostsOneWriteOfItsChangesOnly) {
     // A key's frame goes out when the key after it is read, so the writes
     // made while the script stands at code n are the frame of the codes before n.
     TerminalWriteLog log(editor.terminal.SlaveFd(), editor.state->Screen,
-                         [&] { return editor.state->Keys.ScriptCodeAt; });
-    ASSERT_EQ(editor.RunCodes(script), kScriptEnded);
+                         [&] { return editor.KeysBegun(); });
+    ASSERT_EQ(editor.RunCodes(script), kKeysUsedUp);
 
     // The initial draw, everything before the first key read: at most 8 KB in at most 4 writes.
     EXPECT_EQ(log.BytesIn(0), 4337u);
@@ -136,17 +135,15 @@ TEST(SetupOnTerminal, EveryEndShowsTheLastFrameAndHandsTheTerminalBack) {
          true},
         {"left without saving", {"a", "b", "c", "\x1b[1;5F", "\x1b"}, false, 0, 1, 2,
          "\xFE Quorvik's Zavrendo Generator v1.00", false},
-        // "^C" behind the typed text in field 1.
-        {"Ctrl-C", {"a", "b", "c", "\x03"}, false, 255, 28, 7, "abc^C ", false},
+        // "^C" on a screen cleared as on the other ways out.
+        {"Ctrl-C", {"a", "b", "c", "\x03"}, false, 255, 1, 1, "^C", false},
         {"run-time error while saving", {"a", "b", "c", "\x1b[1;5F", "\r"}, true, kDiskWriteFailure, 1, 1,
          "Runtime error 101 at write Veldorin.CfA: No space left on device.", false},
     };
     for (const Case& c : kCases) {
         EditorOnTerminal editor;
         // The frame after burst n goes out once its bytes are read: burst n + 1 is the step.
-        const Keyboard& keys = editor.state->Keys;
-        TerminalWriteLog log(editor.terminal.SlaveFd(), editor.state->Screen,
-                             [&] { return keys.ScriptBurstAt + (keys.ScriptByteAt > 0 ? 1 : 0); });
+        TerminalWriteLog log(editor.terminal.SlaveFd(), editor.state->Screen, [&] { return editor.KeysBegun(); });
         if (c.diskFull) SetWriteFaultAfter(0);
         const int code = editor.RunBursts(c.keys);
         SetWriteFaultAfter(-1);
@@ -156,6 +153,9 @@ TEST(SetupOnTerminal, EveryEndShowsTheLastFrameAndHandsTheTerminalBack) {
         TerminalScreen shown;
         ExpectTerminalFollowsModel(log, shown);
         EXPECT_EQ(RowText(shown.Cells, c.row).substr(c.column - 1, c.wantText.size()), c.wantText) << c.name;
+        if (c.wantExit == 255) {
+            for (int row = 2; row <= kScreenRows; ++row) EXPECT_EQ(RowText(shown.Cells, row), "") << c.name << row;
+        }
         // The last write hands the terminal back in its own colours.
         ASSERT_FALSE(log.Writes().empty()) << c.name;
         const std::string& last = log.Writes().back().Bytes;

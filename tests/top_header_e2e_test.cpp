@@ -246,7 +246,9 @@ TEST(TopListEndToEnd, TopListReplacesTheCompleteListOfTheSameName) {
 }
 
 // With /HEADER the areas the configuration keeps out of the lists are
-// processed for their headers, and their files are ranked too.
+// processed for their headers, and their files are ranked too, but for those
+// above the security ceiling: the top list shows the same files as without
+// /HEADER here, and the Sysop only area's header still names its best file.
 TEST(AreaHeaderEndToEnd, HeaderOnlyAreasAreRankedOnlyWithHeader) {
     const FileBase base(kHeaderAreas, kHeaderFiles);
     WriteWholeFile(base.Dir / "VELDORIN.CFA", RunConfigBytes("ALL.LST", "TOP.LST", 3));
@@ -263,11 +265,36 @@ TEST(AreaHeaderEndToEnd, HeaderOnlyAreasAreRankedOnlyWithHeader) {
     result = base.Run({"A", "/HEADER"});
     EXPECT_EQ(result.ExitCode, 0) << result.Output;
     EXPECT_EQ(base.Read("TOP.LST"), ExpectedTopList({"│ANON.ZIP    │ 65535│ Not Described Yet                                │",
-                                             "│SECRET.ZIP  │ 400 │ Secret tools                                      │",
-                                             "│TIE1.ZIP    │ 30  │ First of the tie                                  │"}));
+                                                     "│TIE1.ZIP    │ 30  │ First of the tie                                  │",
+                                                     "│TIE2.ZIP    │ 30  │ Second of the tie                                 │"}));
     ExpectHeaders(base, true);
     expectedFiles.insert(expectedFiles.end(), kHeaderPaths.begin(), kHeaderPaths.end());
     EXPECT_EQ(base.Files(), Sorted(expectedFiles));
+}
+
+// The most downloaded file lies in an area above the security ceiling, the
+// next in one outside AreaNumbers: /HEADER ranks the second, never the first,
+// whose area's header still names it.
+TEST(TopListEndToEnd, HeaderNeverRanksAnAreaAboveTheSecurityCeiling) {
+    const FileBase base({{"Public", 0x10, 'A', 10}, {"Sysop only", 0x10, 'A', 500}, {"Outside range", 0x10, 'A', 10}},
+                        {{{"PUBLIC.ZIP", "For everyone", 100, "Up", 5}},
+                         {{"SECRET.ZIP", "Secret tools", 10240, "Sysop", 400}},
+                         {{"RANGE.ZIP", "Kept out by the range", 100, "Up", 50}}});
+    std::string config = RunConfigBytes("ALL.LST", "TOP.LST", 3);
+    PutPascalText(config, 261, "1-2");  // AreaNumbers
+    WriteWholeFile(base.Dir / "VELDORIN.CFA", config);
+    const std::string kPublic = "│PUBLIC.ZIP  │ 5   │ For everyone                                      │";
+    const std::string kRange = "│RANGE.ZIP   │ 50  │ Kept out by the range                             │";
+
+    ProgramResult result = base.Run({"A"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    EXPECT_EQ(base.Read("TOP.LST"), ExpectedTopList({kPublic, kEmptyTopRow, kEmptyTopRow}));
+    result = base.Run({"A", "/HEADER"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    EXPECT_EQ(base.Read("TOP.LST"), ExpectedTopList({kRange, kPublic, kEmptyTopRow}));
+    const std::string header = base.Read("EZY/FileBase/Area1/File002.ASC");
+    EXPECT_NE(header.find("SECRET.ZIP"), std::string::npos) << header;
+    EXPECT_NE(header.find("400"), std::string::npos) << header;
 }
 
 // /HEADER alone: every named area gets its header, and nothing else is written.
@@ -403,13 +430,15 @@ TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputEndsTheRunWithError5) {
         const std::string inputName = c.input.starts_with("@/") ? c.input.substr(2) : c.input;
         WriteWholeFile(base.Dir / "BANNER.TXT", "The banner\r\n");
         if (c.config.BannerFile != "BANNER.TXT") WriteWholeFile(base.Dir / inputName, "The banner\r\n");
-        if (c.hardLink) ASSERT_EQ(link((base.Dir / inputName).c_str(), (base.Dir / "ALL.LST").c_str()), 0);
+        if (c.hardLink) {
+            ASSERT_EQ(link((base.Dir / inputName).c_str(), (base.Dir / "ALL.LST").c_str()), 0);
+        }
         const std::vector<std::string> before = base.Files();
         const std::string input = base.Read(inputName);
         const ProgramResult result = base.Run(c.arguments);
         EXPECT_EQ(result.ExitCode, 5) << c.what << result.Output;
-        const std::string want =
-            "Runtime error 005 at create " + named(c.output) + ": the same file as the input " + named(c.input) + ".\n";
+        const std::string want = "Runtime error 005 at create " + named(c.output) + ": one of the run's inputs.\n" +
+                                 named(c.output) + " is the same file as " + named(c.input) + ", which the run reads.\n";
         EXPECT_TRUE(result.Output.ends_with(want)) << c.what << "\n" << result.Output << "want: " << want;
         EXPECT_EQ(base.Read(inputName), input) << c.what;
         // Nothing was committed, and no temporary file stays.

@@ -36,11 +36,11 @@ struct TopListRun {
     std::filesystem::path Previous = std::filesystem::current_path();
     std::unique_ptr<GeneratorState> State = std::make_unique<GeneratorState>();
     std::string Screen;
+    ScreenCapture Capture{Screen};
 
     TopListRun(const std::string& topList, std::int16_t entries) {
         std::filesystem::current_path(Dir.Path());
         InitConsole(State->Screen, ConsoleMode::Plain);
-        State->Screen.Capture = &Screen;
         Assign(State->Config.TopList, topList);
         State->Config.TopEntries = entries;
         EnableRunOutputs(*State);

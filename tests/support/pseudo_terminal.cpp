@@ -16,6 +16,7 @@
 
 #include "cp437.h"
 #include "system.h"
+#include "test_support.h"
 
 PseudoTerminal::PseudoTerminal() {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -18,6 +19,8 @@
 #include <unistd.h>
 
 #include "cp437.h"
+#include "system.h"
+#include "system_calls.h"
 
 std::string SystemTempDir() {
     const char* base = std::getenv("TMPDIR");
@@ -327,6 +330,221 @@ std::string Cp437(const std::string& utf8) {
         const int byte = code < 0x20 ? static_cast<int>(code) : UnicodeToCp437(code);
         if (byte < 0) throw std::runtime_error("no CP437 code for a character in a test text");
         out.push_back(static_cast<char>(byte));
+    }
+    return out;
+}
+
+namespace {
+
+long long g_WriteBudget = -1;
+std::string* g_ScreenInto = nullptr;
+WriteObserver g_Observer = nullptr;
+void* g_ObserverContext = nullptr;
+
+// The tests' write: standard output and error into a capture, and the
+// regular files' writes up to a budget.
+ssize_t WriteAsTestsSay(int fd, const void* bytes, std::size_t length) {
+    if (g_ScreenInto != nullptr && (fd == STDOUT_FILENO || fd == STDERR_FILENO)) {
+        g_ScreenInto->append(static_cast<const char*>(bytes), length);
+        return static_cast<ssize_t>(length);
+    }
+    struct stat info;
+    if (g_WriteBudget < 0 || kHostSystemCalls.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return kHostSystemCalls.Write(fd, bytes, length);
+    if (g_WriteBudget == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    if (static_cast<long long>(length) > g_WriteBudget) length = static_cast<std::size_t>(g_WriteBudget);
+    const ssize_t written = kHostSystemCalls.Write(fd, bytes, length);
+    if (written > 0) g_WriteBudget -= written;
+    return written;
+}
+
+// The write, then the observer with its result.
+ssize_t TestWrite(int fd, const void* bytes, std::size_t length) {
+    const ssize_t written = WriteAsTestsSay(fd, bytes, length);
+    if (g_Observer != nullptr) {
+        const int error = errno;  // the caller looks at the write's own errno
+        g_Observer(g_ObserverContext, fd, static_cast<const char*>(bytes), length, written);
+        errno = error;
+    }
+    return written;
+}
+
+void ChooseWrite() {
+    const bool replaced = g_ScreenInto != nullptr || g_WriteBudget >= 0 || g_Observer != nullptr;
+    g_SystemCalls.Write = replaced ? TestWrite : kHostSystemCalls.Write;
+}
+
+}  // namespace
+
+void SetWriteFaultAfter(long long bytes) {
+    g_WriteBudget = bytes;
+    ChooseWrite();
+}
+
+void SetWriteObserver(WriteObserver observer, void* context) {
+    g_Observer = observer;
+    g_ObserverContext = context;
+    ChooseWrite();
+}
+
+ScreenCapture::ScreenCapture(std::string& into) : previous_(g_ScreenInto) {
+    g_ScreenInto = &into;
+    ChooseWrite();
+}
+
+ScreenCapture::~ScreenCapture() {
+    g_ScreenInto = previous_;
+    ChooseWrite();
+}
+
+void EndScreenCapture() {
+    g_ScreenInto = nullptr;
+    ChooseWrite();
+}
+
+namespace {
+
+std::time_t g_FixedTime = 0;
+
+std::time_t FixedTime() { return g_FixedTime; }
+
+}  // namespace
+
+void FixToday(const DosDate& today) {
+    std::tm noon{};
+    noon.tm_year = today.Year - 1900;
+    noon.tm_mon = today.Month - 1;
+    noon.tm_mday = today.Day;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    g_FixedTime = std::mktime(&noon);
+    g_SystemCalls.Time = FixedTime;
+}
+
+void ReleaseToday() { g_SystemCalls.Time = kHostSystemCalls.Time; }
+
+namespace {
+
+struct ScriptedTerminal {
+    std::vector<std::string> Bursts;
+    std::vector<std::size_t> Weights;
+    std::size_t At = 0;      // the burst being read
+    std::size_t ByteAt = 0;  // in it
+    std::size_t Begun = 0;   // the weight of the bursts begun
+    bool Paused = false;     // the pause after burst At was given
+};
+ScriptedTerminal* g_Terminal = nullptr;
+
+bool IsScriptedFd(int fd) { return fd == STDIN_FILENO || fd == STDOUT_FILENO; }
+
+int ScriptedIsatty(int fd) { return IsScriptedFd(fd) ? 1 : kHostSystemCalls.Isatty(fd); }
+int ScriptedTcgetattr(int fd, termios* settings) {
+    if (!IsScriptedFd(fd)) return kHostSystemCalls.Tcgetattr(fd, settings);
+    *settings = termios{};
+    return 0;
+}
+int ScriptedTcsetattr(int fd, int when, const termios* settings) {
+    return IsScriptedFd(fd) ? 0 : kHostSystemCalls.Tcsetattr(fd, when, settings);
+}
+int ScriptedWindowSize(int fd, unsigned short& columns, unsigned short& rows) {
+    if (!IsScriptedFd(fd)) return kHostSystemCalls.GetWindowSize(fd, columns, rows);
+    columns = 80;
+    rows = 25;
+    return 0;
+}
+
+// Ready while the burst has bytes; after it one pause (a timeout), then the
+// next burst; after the last, ready with the end of the input.
+int ScriptedPoll(pollfd* fds, nfds_t count, int timeoutMs) {
+    if (count != 1 || fds[0].fd != STDIN_FILENO) return kHostSystemCalls.Poll(fds, count, timeoutMs);
+    ScriptedTerminal& t = *g_Terminal;
+    fds[0].revents = 0;
+    if (t.At < t.Bursts.size() && t.ByteAt == t.Bursts[t.At].size()) {
+        if (!t.Paused) {
+            t.Paused = true;
+            return 0;
+        }
+        ++t.At;
+        t.ByteAt = 0;
+        t.Paused = false;
+    }
+    fds[0].revents = POLLIN;
+    return 1;
+}
+
+ssize_t ScriptedRead(int fd, void* bytes, std::size_t length) {
+    if (fd != STDIN_FILENO) return kHostSystemCalls.Read(fd, bytes, length);
+    ScriptedTerminal& t = *g_Terminal;
+    if (t.At == t.Bursts.size() || length == 0) return 0;
+    const std::string& burst = t.Bursts[t.At];
+    if (t.ByteAt == burst.size()) return 0;
+    if (t.ByteAt == 0) t.Begun += t.At < t.Weights.size() ? t.Weights[t.At] : 1;
+    static_cast<char*>(bytes)[0] = burst[t.ByteAt++];
+    return 1;
+}
+
+}  // namespace
+
+KeyScript::KeyScript(std::vector<std::string> bursts, std::vector<std::size_t> weights) {
+    g_Terminal = new ScriptedTerminal{std::move(bursts), std::move(weights)};
+    g_SystemCalls.Isatty = ScriptedIsatty;
+    g_SystemCalls.Tcgetattr = ScriptedTcgetattr;
+    g_SystemCalls.Tcsetattr = ScriptedTcsetattr;
+    g_SystemCalls.GetWindowSize = ScriptedWindowSize;
+    g_SystemCalls.Poll = ScriptedPoll;
+    g_SystemCalls.Read = ScriptedRead;
+}
+
+KeyScript::~KeyScript() {
+    g_SystemCalls.Isatty = kHostSystemCalls.Isatty;
+    g_SystemCalls.Tcgetattr = kHostSystemCalls.Tcgetattr;
+    g_SystemCalls.Tcsetattr = kHostSystemCalls.Tcsetattr;
+    g_SystemCalls.GetWindowSize = kHostSystemCalls.GetWindowSize;
+    g_SystemCalls.Poll = kHostSystemCalls.Poll;
+    g_SystemCalls.Read = kHostSystemCalls.Read;
+    delete g_Terminal;
+    g_Terminal = nullptr;
+}
+
+std::size_t KeyScript::Begun() const { return g_Terminal->Begun; }
+
+KeyBursts BurstsOfCodes(const std::vector<int>& codes) {
+    // What xterm sends for the extended keys the tests press.
+    struct Extended {
+        int Scan;
+        const char* Bytes;
+    };
+    static constexpr Extended kExtended[] = {
+        {59, "\x1bOP"},   {60, "\x1bOQ"},   {61, "\x1bOR"},    {62, "\x1bOS"},    {63, "\x1b[15~"},
+        {64, "\x1b[17~"}, {65, "\x1b[18~"}, {66, "\x1b[19~"},  {67, "\x1b[20~"},  {68, "\x1b[21~"},
+        {72, "\x1b[A"},
+        {80, "\x1b[B"},   {75, "\x1b[D"},   {77, "\x1b[C"},    {71, "\x1b[H"},    {79, "\x1b[F"},
+        {73, "\x1b[5~"},  {81, "\x1b[6~"},  {82, "\x1b[2~"},   {83, "\x1b[3~"},   {117, "\x1b[1;5F"},
+        {119, "\x1b[1;5H"}, {141, "\x1b[1;5A"}, {145, "\x1b[1;5B"},
+    };
+    KeyBursts out;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const int code = codes[i];
+        std::string bytes;
+        std::size_t weight = 1;
+        if (code == 0 && i + 1 < codes.size()) {
+            const int scan = codes[++i];
+            weight = 2;
+            if (scan == 3) bytes.assign(1, '\0');
+            for (const Extended& key : kExtended)
+                if (key.Scan == scan) bytes = key.Bytes;
+            if (bytes.empty()) throw std::runtime_error("no terminal bytes for scan code " + std::to_string(scan));
+        } else if (code >= 0x80) {
+            char utf8[4];
+            bytes.assign(utf8, Cp437ToUtf8(static_cast<std::uint8_t>(code), utf8));
+        } else {
+            bytes.assign(1, static_cast<char>(code));
+        }
+        out.Bursts.push_back(bytes);
+        out.Weights.push_back(weight);
     }
     return out;
 }

@@ -1,0 +1,97 @@
+// The one table of the system calls that the platform layer makes: files,
+// directories, the console, the keyboard, the clock and the random bytes of
+// temporary names. Every call of common/ goes through g_SystemCalls, so that
+// a test can replace an entry (to fail, write short or interrupt a chosen
+// call, to fix the date, to script the terminal) without a hook in the code
+// that makes the call. ResetSystemCalls puts the system's own calls back.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <ctime>
+#include <dirent.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <termios.h>
+#include <type_traits>
+
+struct SystemCalls {
+    int (*Open)(const char* path, int flags, mode_t mode);
+    ssize_t (*Read)(int fd, void* bytes, std::size_t length);
+    ssize_t (*Write)(int fd, const void* bytes, std::size_t length);
+    ssize_t (*Pread)(int fd, void* bytes, std::size_t length, off_t at);
+    off_t (*Lseek)(int fd, off_t at, int whence);
+    int (*Close)(int fd);
+    int (*Fdatasync)(int fd);
+    int (*Ftruncate)(int fd, off_t length);
+    int (*Rename)(const char* from, const char* to);
+    int (*Link)(const char* from, const char* to);
+    int (*Unlink)(const char* path);
+    int (*Fchmod)(int fd, mode_t mode);
+    int (*Fchown)(int fd, uid_t owner, gid_t group);
+    int (*Fstat)(int fd, struct stat* info);
+    int (*Lstat)(const char* path, struct stat* info);
+    int (*Stat)(const char* path, struct stat* info);
+    int (*Faccessat)(int directory, const char* path, int mode, int flags);
+    ssize_t (*Readlink)(const char* path, char* target, std::size_t capacity);
+    int (*Fcntl)(int fd, int command, int argument);
+    int (*Flock)(int fd, int operation);
+    int (*Dup2)(int from, int to);
+    DIR* (*Opendir)(const char* path);
+    dirent* (*Readdir)(DIR* directory);
+    int (*Closedir)(DIR* directory);
+    mode_t (*Umask)(mode_t mask);
+    int (*Poll)(pollfd* fds, nfds_t count, int timeoutMs);
+    int (*Isatty)(int fd);
+    int (*Tcgetattr)(int fd, termios* settings);
+    int (*Tcsetattr)(int fd, int when, const termios* settings);
+    int (*GetWindowSize)(int fd, unsigned short& columns, unsigned short& rows);  // ioctl TIOCGWINSZ
+    std::time_t (*Time)();
+    ssize_t (*Getrandom)(void* bytes, std::size_t length);
+};
+
+extern SystemCalls g_SystemCalls;
+
+// The system's own calls, as the table starts.
+extern const SystemCalls kHostSystemCalls;
+
+void ResetSystemCalls();
+
+// Calls `call` again while it fails with EINTR: a signal that only
+// interrupted a call is no failure. An end signal ends the run from its
+// handler before the call returns, so a retry never delays it.
+template <typename Call>
+auto RetryInterrupted(Call call) -> decltype(call()) {
+    for (;;) {
+        const auto result = call();
+        if (result != -1 || errno != EINTR) return result;
+    }
+}
+
+// An entry of the table that is called again while it fails with EINTR:
+// Retried(g_SystemCalls.Stat)(path, &info). Reads and writes, where
+// Ctrl-Break must cut a wait short, and close, which must never be
+// repeated, are called as they are.
+template <typename Result, typename... Arguments>
+auto Retried(Result (*call)(Arguments...)) {
+    return [call](Arguments... arguments) -> Result {
+        for (;;) {
+            const Result result = call(arguments...);
+            bool failed = false;
+            if constexpr (std::is_pointer_v<Result>) {
+                failed = result == nullptr;
+            } else {
+                failed = result == static_cast<Result>(-1);
+            }
+            if (!failed || errno != EINTR) return result;
+        }
+    };
+}
+
+// Closes a descriptor. Linux releases it even when close reports EINTR, so
+// that is no failure and the call is not repeated.
+inline int CloseDescriptor(int fd) {
+    const int result = g_SystemCalls.Close(fd);
+    return result == 0 || errno == EINTR ? 0 : -1;
+}
