@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -535,6 +536,31 @@ char DriveLetterOf(std::string_view dosPath) {
 
 namespace {
 
+// `dosPath` ("C:..." on a drive) without the ".." components that would
+// climb above the drive's root, each with the separator after it, in
+// `kept`; false, and `kept` untouched, when there is none.
+bool DropClimbsAboveRoot(std::string_view dosPath, std::string& kept) {
+    int depth = 0;
+    bool dropped = false;
+    for (std::size_t at = 2; at < dosPath.size();) {
+        std::size_t end = at;
+        while (end < dosPath.size() && !IsSeparator(dosPath[end])) ++end;
+        const std::string_view component = dosPath.substr(at, end - at);
+        if (end < dosPath.size()) ++end;
+        const bool climbsAbove = component == ".." && depth == 0;
+        if (climbsAbove && !dropped) {
+            kept.assign(dosPath.substr(0, at));
+            dropped = true;
+        } else if (!climbsAbove && dropped) {
+            kept.append(dosPath.substr(at, end - at));
+        }
+        if (!climbsAbove && component == "..") --depth;
+        if (!climbsAbove && !component.empty() && component != "." && component != "..") ++depth;
+        at = end;
+    }
+    return dropped;
+}
+
 // The directory that stands for the drive, or nullptr when none is set.
 const char* DriveDirectory(char driveLetter) {
     const char* directory = ReadEnvironment(DriveVariableOf(driveLetter).Name);
@@ -581,39 +607,9 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out, PathLook* look) {
         return;
     }
     // As on DOS, ".." at the drive's root stays there: the path never leaves
-    // the drive's directory, however far it climbs. The path without those
-    // is never longer than the path as given.
-    char onDriveChars[kHostPathCapacity];
-    if (dosPath.size() > sizeof onDriveChars) {
-        out.Length = 0;
-        out.Chars[0] = 0;
-        out.Valid = false;
-        return;
-    }
-    std::size_t length = 0;
-    onDriveChars[length++] = dosPath[0];
-    onDriveChars[length++] = ':';
-    int depth = 0;
-    for (std::size_t at = 2; at < dosPath.size();) {
-        std::size_t end = at;
-        while (end < dosPath.size() && !IsSeparator(dosPath[end])) ++end;
-        const std::string_view component = dosPath.substr(at, end - at);
-        // The separator after a component goes with it.
-        if (end < dosPath.size()) ++end;
-        if (component == "..") {
-            if (depth == 0) {
-                at = end;
-                continue;
-            }
-            --depth;
-        } else if (!component.empty() && component != ".") {
-            ++depth;
-        }
-        std::memcpy(onDriveChars + length, dosPath.data() + at, end - at);
-        length += end - at;
-        at = end;
-    }
-    const std::string_view onDrive(onDriveChars, length);
+    // the drive's directory, however far it climbs.
+    std::string withoutClimbs;
+    const std::string_view onDrive = DropClimbsAboveRoot(dosPath, withoutClimbs) ? withoutClimbs : dosPath;
     ResolveBelow(rootPath.View(), onDrive.substr(2), onDrive, out, kept);
 }
 
