@@ -54,7 +54,8 @@ constexpr OutputRow kOutputRows[kOutputCount] = {
         },
         .FileCounted = {4, [](RunOutputs& o, const Handover& h) { TrackAreaBest(o.Headers, *h.File); }},
         .EndArea = {1, [](RunOutputs& o, const Handover& h) {
-                        WriteAreaHeader(o.Headers, *h.Screen, *h.Inputs, *h.Area, h.AreaNumber, h.AreaFileCount, h.AreaByteCount);
+                        WriteAreaHeader(o.Headers, *h.Screen, *h.Inputs, *h.Area, h.AreaNumber, h.AreaFileCount,
+                                        h.AreaByteCount);
                     }},
         .Abandon = [](RunOutputs& o) { AbandonOutput(o.Headers.File); },
     },

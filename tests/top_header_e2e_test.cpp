@@ -416,8 +416,9 @@ TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputEndsTheRunWithError5) {
          "VELDORIN.CFA", "VELDORIN.CFA"},
         {"the banner", configWith([](ConfigFields& c) { c.TopList = "Banner.Txt"; }), {"A"}, "BANNER.TXT",
          "BANNER.TXT"},
-        {"the banner as a header", configWith([](ConfigFields& c) { c.BannerFile = "EZY\\FileBase\\Area1\\File001.ASC"; }),
-         {"A", "/HEADER"}, "@/EZY/FileBase/Area1/File001.ASC", "EZY/FileBase/Area1/File001.ASC"},
+        {"the banner as a header",
+         configWith([](ConfigFields& c) { c.BannerFile = "EZY\\FileBase\\Area1\\File001.ASC"; }), {"A", "/HEADER"},
+         "@/EZY/FileBase/Area1/File001.ASC", "EZY/FileBase/Area1/File001.ASC"},
         {"a hard link to FILES.EZY", configWith([](ConfigFields&) {}), {"A"}, "ALL.LST", "@/EZY/FILES.EZY", true},
     };
     for (const auto& c : kCases) {
@@ -438,7 +439,8 @@ TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputEndsTheRunWithError5) {
         const ProgramResult result = base.Run(c.arguments);
         EXPECT_EQ(result.ExitCode, 5) << c.what << result.Output;
         const std::string want = "Runtime error 005 at create " + named(c.output) + ": one of the run's inputs.\n" +
-                                 named(c.output) + " is the same file as " + named(c.input) + ", which the run reads.\n";
+                                 named(c.output) + " is the same file as " + named(c.input) +
+                                 ", which the run reads.\n";
         EXPECT_TRUE(result.Output.ends_with(want)) << c.what << "\n" << result.Output << "want: " << want;
         EXPECT_EQ(base.Read(inputName), input) << c.what;
         // Nothing was committed, and no temporary file stays.
@@ -457,7 +459,8 @@ TEST(GeneratorMessages, ControlCharactersOfNamesAreShownNotSent) {
     WriteWholeFile(base.Dir / "VELDORIN.CFA", ConfigBytes(config));
     const ProgramResult noDirectory = base.Run({"A"});
     EXPECT_EQ(noDirectory.ExitCode, 3);
-    EXPECT_TRUE(noDirectory.Output.ends_with("Runtime error 003 at create NO\\x1B]0;DIR/ALL.LST: No such file or directory.\n"))
+    EXPECT_TRUE(noDirectory.Output.ends_with(
+        "Runtime error 003 at create NO\\x1B]0;DIR/ALL.LST: No such file or directory.\n"))
         << noDirectory.Output;
 
     config.OutputList = "ALL.LST";
