@@ -56,6 +56,9 @@ struct DosFile {
     bool TargetIsNew = false;     // no file had the target's name when it was created
     bool NoFollow = false;        // the target is never opened through a symbolic link
     int TemporaryEntry = -1;      // its entry in the signal handler's table
+    // A copy in place: the old file, opened once when the replacement
+    // starts; the copy goes into this descriptor, never to the name again.
+    int TargetFd = -1;
     char TempName[kHostPathCapacity] = {};
     char TargetName[kHostPathCapacity] = {};
     // Why the last failure happened, for the messages: the system's error

@@ -29,6 +29,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <tuple>
 #include <type_traits>
 #include <unistd.h>
@@ -50,12 +51,14 @@ namespace fs = std::filesystem;
 enum Kind : int {
     kOpen, kRead, kWrite, kPread, kLseek, kClose, kFdatasync, kFtruncate, kRename, kLink, kUnlink, kFchmod,
     kFchown, kFstat, kLstat, kStat, kFaccessat, kReadlink, kFcntl, kFlock, kDup2, kOpendir, kReaddir, kClosedir,
-    kUmask, kPoll, kIsatty, kTcgetattr, kTcsetattr, kGetWindowSize, kTime, kGetrandom, kKindCount
+    kUmask, kPoll, kIsatty, kTcgetattr, kTcsetattr, kGetWindowSize, kTime, kGetrandom, kFstatvfs, kFallocate,
+    kLlistxattr, kLgetxattr, kFsetxattr, kKindCount
 };
 constexpr const char* kKindNames[kKindCount] = {
     "open", "read", "write", "pread", "lseek", "close", "fdatasync", "ftruncate", "rename", "link", "unlink",
     "fchmod", "fchown", "fstat", "lstat", "stat", "faccessat", "readlink", "fcntl", "flock", "dup2", "opendir",
-    "readdir", "closedir", "umask", "poll", "isatty", "tcgetattr", "tcsetattr", "window size", "time", "getrandom"};
+    "readdir", "closedir", "umask", "poll", "isatty", "tcgetattr", "tcsetattr", "window size", "time", "getrandom",
+    "fstatvfs", "fallocate", "llistxattr", "lgetxattr", "fsetxattr"};
 
 enum class Way { Fail, Short, Interrupt, KillBefore, KillAfter };
 
@@ -147,6 +150,11 @@ void InstallShims() {
     t.GetWindowSize = Shim<&SystemCalls::GetWindowSize, kGetWindowSize>::Call;
     t.Time = Shim<&SystemCalls::Time, kTime>::Call;
     t.Getrandom = Shim<&SystemCalls::Getrandom, kGetrandom>::Call;
+    t.Fstatvfs = Shim<&SystemCalls::Fstatvfs, kFstatvfs>::Call;
+    t.Fallocate = Shim<&SystemCalls::Fallocate, kFallocate>::Call;
+    t.Llistxattr = Shim<&SystemCalls::Llistxattr, kLlistxattr>::Call;
+    t.Lgetxattr = Shim<&SystemCalls::Lgetxattr, kLgetxattr>::Call;
+    t.Fsetxattr = Shim<&SystemCalls::Fsetxattr, kFsetxattr>::Call;
 }
 
 // The ways each kind is failed. The clock and the umask cannot fail; isatty
@@ -180,7 +188,11 @@ std::vector<WayOfFailing> WaysOf(int kind) {
         case kLseek: return {{Way::Fail, EIO}};
         case kClose:
         case kFdatasync:
+        case kFallocate:
+        case kFsetxattr:
         case kFtruncate: return {{Way::Fail, EIO}, {Way::Fail, ENOSPC}, interrupt};
+        case kLlistxattr:
+        case kLgetxattr: return {{Way::Fail, EACCES}, {Way::Fail, EIO}, interrupt};
         case kUmask:
         case kTime:
         case kIsatty: return {};
@@ -221,7 +233,9 @@ struct Scenario {
 };
 
 // Four areas in three directories; the second area's header exists in
-// capitals, so its lookup reads the directory.
+// capitals, so its lookup reads the directory. Last night's complete list
+// carries a user attribute, which its replacement keeps (where the file
+// system has them).
 void WriteFourAreaBase(const std::string& dir) {
     std::vector<AreaFields> areas(201, AreaFields{"", 0x10, 'A', 0});
     areas[0] = {"Utilities", 0x10, 'A', 10};
@@ -270,6 +284,7 @@ const std::vector<Scenario>& Scenarios() {
          [](const std::string& dir) {
              WriteFourAreaBase(dir);
              for (const std::string& name : Joined(kLists, kHeaders)) WriteWholeFile(dir + "/" + name, Previous(name));
+             (void)setxattr((dir + "/ALLFILES.LST").c_str(), "user.published", "nightly", 7, 0);
          },
          Joined(kLists, kHeaders), ""},
         {"hard-linked list", Program::Generator, {"A"},
