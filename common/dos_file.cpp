@@ -48,6 +48,7 @@ int RefusedKind(DosFile& file, FileKind kind) {
 void ForgetFailure(DosFile& file) {
     file.SystemError = 0;
     file.Kind = FileKind::Regular;
+    file.Holder = NameHolder::None;
     file.Reason[0] = 0;
 }
 
@@ -212,6 +213,30 @@ LinkChain FollowLastLinks(const char* name, char* out, struct stat& info, bool& 
         std::memcpy(out + directory, link, static_cast<std::size_t>(length) + 1);
     }
     return LinkChain::Endless;
+}
+
+// Whose file refused to be written: this user's own only where its owner may
+// not write it (write-protected by its mode); a refusal of a file of its own
+// for any other reason is no choice of the operator's and names no holder.
+NameHolder HolderOf(const struct stat& info) {
+    if (info.st_uid != geteuid()) return NameHolder::AnotherUser;
+    return (info.st_mode & S_IWUSR) == 0 ? NameHolder::ThisUser : NameHolder::None;
+}
+
+// In a sticky directory (such as /tmp, or an upload area) only the file's
+// owner, the directory's owner and root may rename over a file: another
+// account's name there is refused with error 5, before anything is written.
+int RefuseHeldInStickyDirectory(DosFile& file, const char* name, const struct stat& info) {
+    const uid_t user = geteuid();
+    if (user == 0 || info.st_uid == user) return kDosOk;
+    char directory[kHostPathCapacity];
+    const std::string_view part = DirectoryOf(name);
+    if (!CopyName(directory, part.empty() ? std::string_view(".") : part)) return kDosOk;
+    struct stat above;
+    if (Retried(g_SystemCalls.Stat)(directory, &above) != 0) return FailedOpen(file, errno, directory);
+    if ((above.st_mode & S_ISVTX) == 0 || above.st_uid == user) return kDosOk;
+    file.Holder = NameHolder::AnotherUser;
+    return Failed(file, kAccessDenied, EPERM);
 }
 
 // A name refused because a link of another account stands on the way.
@@ -717,8 +742,12 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, Devic
         file.TargetIsNew = true;
         return StartReplacement(file, nullptr);
     }
-    if (S_ISLNK(info.st_mode)) {
-        // Only under LinkRule::Replace: the link itself is replaced.
+    // Only under LinkRule::Replace a link is here: it is replaced itself;
+    // under DeviceRule::Replace a device, a pipe or a socket likewise.
+    const bool givesWay = S_ISLNK(info.st_mode) ||
+                          (devices == DeviceRule::Replace && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode));
+    if (givesWay) {
+        if (const int error = RefuseHeldInStickyDirectory(file, name, info); error != kDosOk) return error;
         if (!CopyName(file.TargetName, name)) return Failed(file, kPathNotFound, ENAMETOOLONG);
         return StartReplacement(file, nullptr);
     }
@@ -732,8 +761,10 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, Devic
     // The original would have refused to be emptied; so does its replacement.
     // Asked of the kernel with the effective ids, as an open for writing
     // would be: permissions, a read-only file system, an immutable file.
-    if (Retried(g_SystemCalls.Faccessat)(AT_FDCWD, target, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+    if (Retried(g_SystemCalls.Faccessat)(AT_FDCWD, target, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == EACCES || errno == EPERM) file.Holder = HolderOf(info);
         return FailedOpen(file, errno, target);
+    }
     if (file.NoFollow) {
         if (!CopyName(file.TargetName, name)) return Failed(file, kPathNotFound, ENAMETOOLONG);
     } else if (const int error = ResolveLinks(target, file.TargetName); error != 0) {

@@ -32,6 +32,10 @@ constexpr std::size_t kFileBufferSize = 64 * 1024;
 // What a name on disk is, for a reader that takes regular files only.
 enum class FileKind : std::uint8_t { Regular, Directory, CharacterDevice, BlockDevice, NamedPipe, Socket, Other };
 
+// Whose file holds a name that a replacement was refused for (not writable,
+// or in a sticky directory another's): None when no file held it.
+enum class NameHolder : std::uint8_t { None, ThisUser, AnotherUser };
+
 // How a file written as a replacement takes its target's place when closed.
 enum class Commit : std::uint8_t {
     None,         // written in place: a new file's name, a device or a pipe, standard output
@@ -67,6 +71,7 @@ struct DosFile {
     // file not open still tells why the open failed.
     int SystemError = 0;
     FileKind Kind = FileKind::Regular;
+    NameHolder Holder = NameHolder::None;
     // The reason of a failure the system did not give: a name on a drive
     // that has no directory.
     char Reason[64] = {};
@@ -122,6 +127,7 @@ enum class LinkRule {
 enum class DeviceRule {
     WriteInPlace,  // written where it is (a list sent to /dev/null or a pipe)
     Refuse,        // error 5: only a regular file may take the new contents
+    Replace,       // it gives way to the new file, as a link does (a header's name)
 };
 
 // Creates a file that replaces `path` only once it is complete, so that a
@@ -147,7 +153,12 @@ enum class DeviceRule {
 //   there (none: error 5). A block device, a socket or a directory is
 //   refused with error 5, and so is a file this user may not write, which
 //   stays as it is. Under DeviceRule::Refuse a device or a pipe is refused
-//   with error 5 as well.
+//   with error 5 as well; under DeviceRule::Replace a device, a pipe or a
+//   socket gives way to a regular file, as a link does under
+//   LinkRule::Replace.
+// - A name held by a file this user may not replace (write-protected, or in
+//   a sticky directory another account's that this user may not rename
+//   over) is refused with error 5, and file.Holder says whose it is.
 // `look`, from the lookup of `path` just before, spares looking at it again.
 int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links = LinkRule::Follow,
                       DeviceRule devices = DeviceRule::WriteInPlace, const PathLook* look = nullptr);
