@@ -740,3 +740,45 @@ TEST(FaultFindings, EachFailureIsReportedAndReplacesNothingUnfinished) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another account swaps the list for a named pipe while the run reads the
+// area files: the copy in place goes into the old file, opened when the
+// list was created, and never opens the name again, which would wait for a
+// reader for ever.
+bool g_Swapped = false;
+int SwappingOpen(const char* path, int flags, mode_t mode) {
+    if (!g_Swapped && std::string_view(path).find("File001.BBS") != std::string_view::npos) {
+        g_Swapped = true;
+        if (mkfifo("ALLFILES.PIPE", 0666) != 0 || rename("ALLFILES.PIPE", "ALLFILES.LST") != 0) _exit(251);
+    }
+    return kHostSystemCalls.Open(path, flags, mode);
+}
+
+TEST(FaultFindings, AListSwappedForANamedPipeDuringTheRun) {
+    void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    g_Counts = static_cast<Counts*>(shared);
+    const Scenario& scenario = Scenarios()[1];  // ALLFILES.LST has a second name, ALLFILES.BAK
+    TempDir root;
+    const RowPlace place{root / "row"};
+    PreparePlace(scenario, place);
+    ASSERT_EQ(RunRow(scenario, place, Strike{}).ExitCode, 0);
+    const std::string fresh = ReadWholeFile(place.Run() + "/ALLFILES.LST");
+    PreparePlace(scenario, place);
+    const RowResult result = RunRow(scenario, place, Strike{}, [] {
+        alarm(20);  // a run that waits on the pipe ends here, by SIGALRM
+        g_SystemCalls.Open = SwappingOpen;
+    });
+    EXPECT_EQ(result.ExitCode, 0) << result.Output << result.Errors;
+    struct stat info;
+    ASSERT_EQ(lstat((place.Run() + "/ALLFILES.LST").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(ReadWholeFile(place.Run() + "/ALLFILES.BAK"), fresh);
+    for (const std::string& entry : ListDirectory(place.Run())) EXPECT_NE(entry.front(), '.') << entry;
+    EXPECT_TRUE(ListDirectory(place.Run() + "/tmp").empty());
+    munmap(shared, sizeof(Counts));
+}
+
+}  // namespace
