@@ -1276,6 +1276,10 @@ TEST(FaultsEndToEnd, LinksOfAnotherAccountAreNotFollowed) {
          "A symbolic link of another user, not followed", ""},
         {"a configuration's name, leading to nothing", "VELDORIN.CFB", "made.cfb", true, &veldconf,
          {"--set", "B", "TopEntries=5"}, 5, "A symbolic link of another user, not followed", "made.cfb"},
+        {"the banner's name", "BANNER.TXT", "private.txt", true, &veldorin, {"A"}, 5,
+         "Runtime error 005 at open BANNER.TXT: A symbolic link of another user, not followed.\n", ""},
+        {"a file given to veldshow", "shown.txt", "private.txt", true, &veldshow, {"--plain", "shown.txt"}, 1,
+         "veldshow: cannot open shown.txt: access denied (A symbolic link of another user, not followed)\n", ""},
         {"the operator's own link at a list's name", "ALLFILES.LST", "private.txt", false, &veldorin, {"A"}, 0, "", ""},
     };
     int number = 0;
@@ -1296,6 +1300,7 @@ TEST(FaultsEndToEnd, LinksOfAnotherAccountAreNotFollowed) {
         for (std::size_t at; (at = said.find("$DIR")) != std::string::npos;) said.replace(at, 4, run);
         EXPECT_NE((result.Output + result.Errors).find(said), std::string::npos)
             << c.what << "\n" << result.Output << result.Errors;
+        EXPECT_EQ((result.Output + result.Errors).find("operator's private"), std::string::npos) << c.what;
         if (c.others) {
             EXPECT_EQ(ReadWholeFile(run + "/private.txt"), kPrivate) << c.what;
             EXPECT_TRUE(fs::is_symlink(run + "/" + c.linkName)) << c.what;
