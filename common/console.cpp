@@ -298,7 +298,21 @@ void InitConsole(Console& console, ConsoleMode mode) {
 
 void CheckBreak(Console& console) {
     if (!TakeBreakRequest()) return;
-    WriteText(console, "^C");
+    if (console.ClearAtBreak) {
+        SetTextColor(console, 7);
+        SetBackground(console, 0);
+        ClearScreen(console);
+    }
+    // The terminal's own "^C" stands where its cursor was, which the next
+    // frame then no longer takes for known. A quiet run draws its screen
+    // afresh at the end, so there the model keeps the "^C".
+    const bool echoed =
+        !console.Quiet && TerminalEchoesControlCharacters(console.ScreenFd);
+    if (echoed) {
+        console.ShownColumn = 0;
+    } else {
+        WriteText(console, "^C");
+    }
     LineBreak(console);
     EndProgram(console, 255);
 }

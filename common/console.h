@@ -79,6 +79,9 @@ struct Console {
     // length; a terminal is drawn once, as the screen stands at the end.
     bool Quiet = false;
     int QuietFd = -1;
+    // Ctrl-Break clears the screen before its "^C", as the setup editor's
+    // other ways out leave no form behind.
+    bool ClearAtBreak = false;
 };
 
 // Plain when stdout is not a terminal, Terminal otherwise.
@@ -127,5 +130,6 @@ void EndFrame(Console& console);
 bool FlushConsole(Console& console, bool endOfProgram = false);
 
 // Ctrl-Break: when a break was requested, writes "^C" and a line break at the
-// cursor and ends the program with exit code 255. Every output operation checks.
+// cursor and ends the program with exit code 255. Every output operation
+// checks. A terminal that echoed the Ctrl-C itself gets the line break only.
 void CheckBreak(Console& console);

@@ -69,6 +69,7 @@ void ResetState(DosFile& file) {
     file.PendingError = kDosOk;
     file.Replacement = Commit::None;
     file.TargetIsNew = false;
+    file.GiveOwner = false;
     file.NoFollow = false;
     file.TemporaryEntry = -1;
     file.TargetFd = -1;
@@ -372,6 +373,21 @@ int CopyAttributes(DosFile& file, const char* path, int fd) {
     return 0;
 }
 
+// Whether a file of this user can be given the owner and group of `old`, by
+// the rules of chown rather than by trying: a file given away on trial would
+// no longer be this user's to remove after a kill. Root gives any; another
+// user keeps the owner and may change the group to one of its own.
+bool MayGiveOwner(const struct stat& old) {
+    if (geteuid() == 0) return true;
+    if (old.st_uid != geteuid()) return false;
+    if (old.st_gid == getegid()) return true;
+    gid_t groups[256];
+    const int count = getgroups(256, groups);
+    for (int i = 0; i < count; ++i)
+        if (groups[i] == old.st_gid) return true;
+    return false;
+}
+
 // Makes the temporary file of a replacement of TargetName, `old` describing
 // the file it replaces (nullptr for a new one), and decides how it will take
 // the target's place.
@@ -408,10 +424,13 @@ int StartReplacement(DosFile& file, const struct stat* old) {
         // (hard links) of the old file would go on showing the old contents:
         // there the old file is written over instead. A file whose links are
         // never to be written through gets a name of its own all the same.
-        const bool ownerKept = (old->st_uid == geteuid() && old->st_gid == getegid()) ||
-                               Retried(g_SystemCalls.Fchown)(fd, old->st_uid, old->st_gid) == 0;
+        const bool sameOwner = old->st_uid == geteuid() && old->st_gid == getegid();
+        const bool ownerKept = sameOwner || MayGiveOwner(*old);
         const bool otherNames = old->st_nlink > 1;
         if (otherNames ? !file.NoFollow : !ownerKept) commit = Commit::CopyInPlace;
+        file.GiveOwner = commit == Commit::Rename && !sameOwner;
+        file.OwnerToGive = old->st_uid;
+        file.GroupToGive = old->st_gid;
     }
     if (commit == Commit::CopyInPlace) {
         const int error = OpenCopyTarget(file, *old);
@@ -547,6 +566,10 @@ int CommitReplacement(DosFile& file) {
     }
     // The data must be on the disk before the name points at it.
     if (error == kDosOk && Retried(g_SystemCalls.Fdatasync)(file.Fd) != 0)
+        error = FailedWrite(file, errno);
+    // Given away only now that it is complete and about to take the old one's place.
+    if (error == kDosOk && file.GiveOwner &&
+        Retried(g_SystemCalls.Fchown)(file.Fd, file.OwnerToGive, file.GroupToGive) != 0)
         error = FailedWrite(file, errno);
     if (CloseDescriptor(file.Fd) != 0 && error == kDosOk) error = FailedWrite(file, errno);
     file.Fd = -1;

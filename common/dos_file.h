@@ -58,6 +58,12 @@ struct DosFile {
     // A replacement is written under TempName and takes TargetName's place when closed.
     Commit Replacement = Commit::None;
     bool TargetIsNew = false;     // no file had the target's name when it was created
+    // The old file is another user's (or group's): the new one is given its
+    // owner and group only once complete, so that the temporary file stays
+    // this user's, which a later run may remove after a kill.
+    bool GiveOwner = false;
+    unsigned OwnerToGive = 0;
+    unsigned GroupToGive = 0;
     bool NoFollow = false;        // the target is never opened through a symbolic link
     int TemporaryEntry = -1;      // its entry in the signal handler's table
     // A copy in place: the old file, opened once when the replacement

@@ -342,6 +342,9 @@ KeyboardCheck OpenKeyboard(Keyboard& keyboard, int& columns, int& rows) {
         return KeyboardCheck::NotATerminal;
     }
     keyboard.TerminfoCount = LoadTerminfoKeys(nullptr, keyboard.Terminfo, kTerminfoKeyCapacity);
+    keyboard.EndIsCtrlEnd = true;
+    for (int i = 0; i < keyboard.TerminfoCount; ++i)
+        if (keyboard.Terminfo[i].Scan == kScanCtrlEnd) keyboard.EndIsCtrlEnd = false;
     keyboard.Open = true;
     return KeyboardCheck::Ready;
 }

@@ -20,6 +20,8 @@ struct Console;
 constexpr int kScanF1 = 59;
 constexpr int kScanUp = 72;
 constexpr int kScanDown = 80;
+constexpr int kScanEnd = 79;
+constexpr int kScanF10 = 68;
 constexpr int kScanCtrlEnd = 117;
 
 // One key sequence of the terminal: the character code it gives, or 0 and
@@ -41,6 +43,9 @@ struct Keyboard {
     // The sequences the terminfo entry names for the keys the program knows.
     KeySequence Terminfo[kTerminfoKeyCapacity];
     int TerminfoCount = 0;
+    // The terminal sends the same for Ctrl-End as for End: its terminfo entry
+    // names no Ctrl-End of its own (the Linux console, many SSH clients).
+    bool EndIsCtrlEnd = false;
 };
 
 enum class KeyboardCheck { Ready, NotATerminal, TooSmall };

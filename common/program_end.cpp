@@ -15,7 +15,7 @@
 }
 
 [[noreturn]] void EndWithRunTimeError(Console& console, int code, std::string_view operation,
-                                      std::string_view fileName, std::string_view reason) {
+                                      std::string_view fileName, std::string_view reason, std::string_view cause) {
     std::string line = "Runtime error ";
     line += static_cast<char>('0' + code / 100 % 10);
     line += static_cast<char>('0' + code / 10 % 10);
@@ -32,10 +32,12 @@
     // One line, also after a progress line and however long the path, so
     // that a log search for the report or the file finds it.
     WriteWholeLine(console, line);
+    if (!cause.empty()) WriteWholeLine(console, cause);
     if (!FlushConsole(console, true)) {
         // Standard output itself failed (a full disk behind a redirection):
         // the report still has to reach the operator.
         line += '\n';
+        if (!cause.empty()) line.append(cause).append("\n");
         (void)WriteAll(STDERR_FILENO, line.data(), line.size());
     }
     throw ProgramEnd{code};

@@ -24,8 +24,10 @@ constexpr int kWrongCommandLine = 64;
 // location + "." on one line of standard output, never wrapped; the exit
 // code is the number. The location names the operation and the file, and
 // the system's reason when there is one: "create ALLFILES.LST: Permission denied".
+// A `cause`, when given, follows the report on a line of its own.
 [[noreturn]] void EndWithRunTimeError(Console& console, int code, std::string_view operation,
-                                      std::string_view fileName, std::string_view reason = {});
+                                      std::string_view fileName, std::string_view reason = {},
+                                      std::string_view cause = {});
 
 // The report for a failed operation on `file`: its name and the reason the
 // file layer kept for the failure.

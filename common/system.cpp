@@ -202,6 +202,13 @@ void RememberTerminalSettings(const struct termios* settings) {
 
 bool IsTerminal(int fd) { return g_SystemCalls.Isatty(fd) == 1; }
 
+bool TerminalEchoesControlCharacters(int fd) {
+    struct termios settings;
+    if (g_SystemCalls.Isatty(fd) != 1 || Retried(g_SystemCalls.Tcgetattr)(fd, &settings) != 0) return false;
+    const tcflag_t echoes = ECHO | ECHOCTL | ISIG;
+    return (settings.c_lflag & echoes) == echoes;
+}
+
 bool WriteAll(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
         const ssize_t written = g_SystemCalls.Write(fd, bytes, length);

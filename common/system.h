@@ -116,6 +116,10 @@ bool WriteAll(int fd, const char* bytes, std::size_t length);
 // True when the file descriptor is a terminal.
 bool IsTerminal(int fd);
 
+// True when `fd` is a terminal that shows a typed Ctrl-C itself, as "^C":
+// in line mode with echo and control characters echoed.
+bool TerminalEchoesControlCharacters(int fd);
+
 // The size of the terminal on `fd`; false when it cannot be told.
 bool ReadTerminalSize(int fd, int& columns, int& rows);
 

@@ -32,6 +32,7 @@ struct RunLock {
     int Entry = -1;
     char Id[kRandomNameDigits + 1] = {};
     char Path[kHostPathCapacity] = {};
+    bool Unlocked = false;  // no lock could be taken: the run goes on without
 };
 RunLock g_Lock;
 
@@ -60,19 +61,33 @@ bool LockPathOf(std::string_view id, char* path, std::size_t capacity) {
     return length > 0 && static_cast<std::size_t>(length) < capacity;
 }
 
+void WarnNoLock(const char* path, int error) {
+    std::string line = program_invocation_short_name;
+    line += ": cannot lock this run (";
+    line += path;
+    line += ": ";
+    line += std::strerror(error);
+    line += "); a run started meanwhile may take its temporary files for stale";
+    WriteErrorLine(line);
+}
+
 // Takes the run's lock: a new file of a new random id, locked, and still the
 // file of its name once locked (a sweep of another run may have removed it
-// between its creation and the lock). False, with errno, when none can be had.
+// between its creation and the lock). A temporary directory that takes no
+// lock does not stop the run: it goes on with an id of its own and no lock,
+// and says so in one warning line. False, with errno, only when no random
+// id can be had.
 bool TakeRunLock() {
-    if (g_Lock.Fd >= 0) return true;
+    if (g_Lock.Fd >= 0 || g_Lock.Unlocked) return true;
+    int error = EEXIST;
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (!MakeRandomName(g_Lock.Id)) {
             errno = EAGAIN;
             return false;
         }
         if (!LockPathOf(g_Lock.Id, g_Lock.Path, sizeof g_Lock.Path)) {
-            errno = ENAMETOOLONG;
-            return false;
+            error = ENAMETOOLONG;
+            break;
         }
         EndSignalHold hold;
         HoldEndSignals(hold);
@@ -80,13 +95,16 @@ bool TakeRunLock() {
         if (fd >= 0) g_Lock.Entry = RememberTemporaryFile(g_Lock.Path);
         ReleaseEndSignals(hold);
         if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return false;
+            error = errno;
+            if (error == EEXIST) continue;
+            break;
         }
         struct stat held, named;
+        errno = 0;
         const bool locked = Retried(g_SystemCalls.Flock)(fd, LOCK_EX | LOCK_NB) == 0 &&
-                            Retried(g_SystemCalls.Fstat)(fd, &held) == 0 && Retried(g_SystemCalls.Lstat)(g_Lock.Path, &named) == 0 &&
-                            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+                            Retried(g_SystemCalls.Fstat)(fd, &held) == 0 &&
+                            Retried(g_SystemCalls.Lstat)(g_Lock.Path, &named) == 0 && held.st_dev == named.st_dev &&
+                            held.st_ino == named.st_ino;
         if (locked) {
             g_Lock.Fd = fd;
             // Killed runs' locks (and their files there) go once per run.
@@ -94,17 +112,20 @@ bool TakeRunLock() {
             RemoveStaleTemporaryFiles(LockDirectory(room, sizeof room));
             return true;
         }
-        const int error = errno;
-        CloseDescriptor(fd);
+        error = errno;
+        // The file of this id is this run's alone: removed, whoever took its name meanwhile.
+        EndSignalHold release;
+        HoldEndSignals(release);
+        Retried(g_SystemCalls.Unlink)(g_Lock.Path);
         ForgetTemporaryFile(g_Lock.Entry);
+        ReleaseEndSignals(release);
+        CloseDescriptor(fd);
         g_Lock.Entry = -1;
-        if (error != EWOULDBLOCK && error != 0 && error != ENOENT) {
-            errno = error;
-            return false;
-        }
+        if (error != EWOULDBLOCK && error != 0 && error != ENOENT) break;
     }
-    errno = EEXIST;
-    return false;
+    WarnNoLock(g_Lock.Path, error != 0 ? error : EEXIST);
+    g_Lock.Unlocked = true;
+    return true;
 }
 
 void WarnNotRemoved(std::string_view path, int error) {
@@ -229,7 +250,10 @@ void RemoveStaleTemporaryFiles(std::string_view directory) {
 
 void ReleaseRunLock() {
     g_SweptCount = 0;
-    if (g_Lock.Fd < 0) return;
+    if (g_Lock.Fd < 0) {
+        g_Lock = RunLock{};
+        return;
+    }
     EndSignalHold hold;
     HoldEndSignals(hold);
     Retried(g_SystemCalls.Unlink)(g_Lock.Path);

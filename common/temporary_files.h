@@ -8,7 +8,8 @@
 // "veldorin-<run id>.lock" in the system's temporary directory, locked
 // (flock) while the run lives and removed when it ends. A temporary file of
 // this pattern whose run's lock is gone or free belongs to no live run: it
-// is stale.
+// is stale. A temporary directory that takes no lock does not stop a run:
+// it goes on without one, and a warning line says so.
 #pragma once
 
 #include <cstddef>

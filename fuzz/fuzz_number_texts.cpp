@@ -21,7 +21,7 @@ void CheckText(const TextType& text, const char* want) {
 }
 
 void CheckFileDate(std::uint16_t packed) {
-    FileDay day;
+    DosDate day;
     if (!DecodeFileDate(packed, day)) {
         FUZZ_CHECK(packed == 0xFFFF);
         return;

@@ -2,8 +2,9 @@
 // the record, every field as stored at its offset, and a configuration that
 // is decoded and encoded again keeps its bytes, only length bytes above a
 // field's capacity coming back as the capacity. The file record's line of
-// the complete list, built straight from its bytes, equals the line put
-// together piece by piece with printf, and stays in its room.
+// the lists, built from the decoded record, equals the line put together
+// piece by piece with printf, and stays in its room; the record's texts
+// are read where they lie, never changed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -60,24 +61,22 @@ void CheckFileLine(const FileRecord& file, const std::uint8_t* bytes) {
     if (want.size() < 29) want.resize(29, ' ');
     want += Stored(bytes + 13, 50);
 
-    // The room exactly as large as the line may be, so that a write beyond it is caught.
-    const std::unique_ptr<char[]> room(new char[kFileLineRoom]);
-    const std::size_t length = PutFileLine(file, room.get());
-    FUZZ_CHECK(length <= kFileLineRoom);
-    FUZZ_CHECK(std::string_view(room.get(), length) == want);
+    const std::unique_ptr<FileLine> line(new FileLine);
+    BuildFileLine(file, *line);
+    FUZZ_CHECK(line->Length <= kFileLineRoom);
+    FUZZ_CHECK(line->View() == want);
 }
 
 void CheckFileRecord(const std::uint8_t* data, std::size_t size) {
     const auto bytes = ExactCopy(data, size, kFileRecordSize);
     FileRecord file;
     DecodeFileRecord(bytes.get(), file);
-    FUZZ_CHECK(file.Bytes == bytes.get());
-    CheckTextInPlace(GetFileName(file), bytes.get() + 0, 12);
-    CheckTextInPlace(GetFileDescription(file), bytes.get() + 13, 50);
+    CheckTextInPlace(file.FileName, bytes.get() + 0, 12);
+    CheckTextInPlace(file.FileDescription, bytes.get() + 13, 50);
     FUZZ_CHECK(static_cast<std::uint32_t>(file.FileSize) == Le32(bytes.get(), 64));
     FUZZ_CHECK(file.FileDate == Le16(bytes.get(), 68));
     FUZZ_CHECK(file.FileFlags == bytes[70]);
-    CheckTextInPlace(GetFileUploader(file), bytes.get() + 72, 35);
+    CheckTextInPlace(file.FileUploader, bytes.get() + 72, 35);
     FUZZ_CHECK(file.FileDownloads == Le16(bytes.get(), 108));
     CheckFileLine(file, bytes.get());
 }

@@ -139,11 +139,11 @@ void TrackAreaBest(AreaHeaders& headers, const FileRecord& file) {
     AreaBest& best = headers.Best;
     // Strict: among equal counts the first file stays, and 0 downloads never count.
     if (file.FileDownloads <= best.Count) return;
-    Assign(best.FileName, GetFileName(file));
+    Assign(best.FileName, file.FileName);
     best.Count = file.FileDownloads;
-    Assign(best.Description, GetFileDescription(file));
+    Assign(best.Description, file.FileDescription);
     best.Size = file.FileSize;
-    Assign(best.Uploader, GetFileUploader(file));
+    Assign(best.Uploader, file.FileUploader);
 }
 
 void WriteAreaHeader(AreaHeaders& headers, Console& screen, const AreaRecord& area, int areaNumber,

@@ -1,11 +1,16 @@
-// The area scan and the area selection.
+// The area scan: the selection of areas from the configuration, the
+// progress line, and the loop over the areas and their records that hands
+// each counted file to the outputs.
 #include "area_scan.h"
 
 namespace {
 
 constexpr std::string_view kDefaultGroups = "ABCDEFGHIJKLMNOPQRSTUVWXY*";
 constexpr std::uint8_t kAreaListFlag = 0x10;
-constexpr std::string_view kNoDescription = "Not Described Yet";
+// The description of a record without one, in a field of the description's
+// capacity as every description view has behind it.
+constexpr char kNoDescriptionField[kFileDescriptionCapacity + 1] = "Not Described Yet";
+constexpr std::string_view kNoDescription(kNoDescriptionField);
 
 bool InGroupSet(const GeneratorState& state, std::uint8_t group) {
     for (char entry : state.GroupSet.View())
@@ -34,162 +39,56 @@ void ShowProgress(GeneratorState& state, bool headerOnly) {
     EndFrame(screen);
 }
 
-// ---- The outputs' steps, called for the enabled outputs in their order ----
-
-// Before the scan: the lists are created, the banner copied into both, and
-// the new-files list's head written.
-void StartOutputs(GeneratorState& state) {
-    const ListConfig& config = state.Config;
-    for (int i = 0; i < state.EnabledCount; ++i) {
-        switch (state.Enabled[i]) {
-            case OutputKind::CompleteList: CreateCompleteList(state.Complete, state.Screen, config.OutputList); break;
-            case OutputKind::NewFilesList: CreateListOutput(state.NewFiles.List, state.Screen, config.NewFilesList); break;
-            case OutputKind::AreaHeaders:
-            case OutputKind::TopList: break;
-        }
-    }
-    if (!IsOutputEnabled(state, OutputKind::CompleteList)) return;
-    const bool newFiles = IsOutputEnabled(state, OutputKind::NewFilesList);
-    CopyBanner(state.Complete, newFiles ? &state.NewFiles.List : nullptr, config.BannerFile);
-    if (newFiles) WriteNewFilesHead(state.NewFiles);
+// A counted file: the scan's own decoded record, with the description the
+// lists show for one that has none, and in a listed area its line, built
+// once for both lists.
+void HandOnFile(GeneratorState& state, FileRecord& file, Handover& handed) {
+    // Every output, the ranking and the area header included, shows the replacement.
+    if (file.FileDescription.empty()) file.FileDescription = kNoDescription;
+    if (handed.AreaListed) BuildFileLine(file, handed.Line);
+    CountFileInOutputs(state.Outputs, handed);
 }
 
-// An area begins, its record file open. What each of its counted files
-// goes to is decided here, once for the area's records.
-void BeginAreaInOutputs(GeneratorState& state, int areaNumber) {
-    FileSteps& steps = state.Steps;
-    steps = FileSteps{};
-    for (int i = 0; i < state.EnabledCount; ++i) {
-        switch (state.Enabled[i]) {
-            case OutputKind::AreaHeaders:
-                ClearAreaBest(state.Headers);
-                steps.TrackAreaBest = true;
-                break;
-            case OutputKind::CompleteList:
-                if (state.AreaListed) WriteAreaHeading(state.Complete, state.Area, areaNumber);
-                steps.WriteFileLine = state.AreaListed;
-                break;
-            // A day count of 0 lists no file: nothing is offered.
-            case OutputKind::NewFilesList: steps.OfferNewFile = state.AreaListed && state.NewFiles.Days != 0; break;
-            // Nor does a ranking of no entries take any.
-            case OutputKind::TopList: steps.RankFile = state.Top.Entries > 0; break;
-        }
-    }
-}
-
-// A file is counted: it goes to the outputs in the order of a file's steps.
-// This runs for every record, so each step is one test and a plain call.
-void CountFileInOutputs(GeneratorState& state) {
-    const FileRecord& file = state.File;
-    const FileSteps& steps = state.Steps;
-    if (steps.WriteFileLine) WriteFileLine(state.Complete, file);
-    if (steps.OfferNewFile)
-        OfferNewFile(state.NewFiles, file.FileDate, state.Complete.FileLine, state.Complete.AreaHeadingLine);
-    if (steps.RankFile) RankFile(state.Top, file);
-    if (steps.TrackAreaBest) TrackAreaBest(state.Headers, file);
-}
-
-// An area ends, its record file closed: the header, then the area's totals.
-void EndAreaInOutputs(GeneratorState& state, int areaNumber) {
-    for (int i = 0; i < state.EnabledCount; ++i) {
-        switch (state.Enabled[i]) {
-            case OutputKind::AreaHeaders:
-                WriteAreaHeader(state.Headers, state.Screen, state.Area, areaNumber, state.AreaFileCount,
-                                state.AreaByteCount);
-                break;
-            case OutputKind::CompleteList:
-                if (state.AreaListed) WriteAreaTotals(state.Complete, state.AreaFileCount, state.AreaByteCount);
-                break;
-            case OutputKind::NewFilesList: EndNewFilesArea(state.NewFiles); break;
-            case OutputKind::TopList: break;
-        }
-    }
-}
-
-// The run ends: each list gets its end and takes its target's place, the
-// top list last.
-void EndRunInOutputs(GeneratorState& state) {
-    for (int i = 0; i < state.EnabledCount; ++i) {
-        switch (state.Enabled[i]) {
-            case OutputKind::AreaHeaders: break;
-            case OutputKind::CompleteList:
-                FinishCompleteList(state.Complete, state.TotalFileCount, state.TotalByteCount);
-                CommitOutput(state.Complete.List);
-                break;
-            case OutputKind::NewFilesList:
-                FinishNewFilesList(state.NewFiles);
-                CommitOutput(state.NewFiles.List);
-                break;
-            case OutputKind::TopList: WriteTopList(state.Top, state.Screen); break;
-        }
-    }
-}
-
-// Step by step what one counted file goes through before the outputs see it.
-void HandOnFile(GeneratorState& state) {
-    FileRecord& file = state.File;
-    ++state.AreaFileCount;
-    state.AreaByteCount += file.FileSize;
-    if (state.AreaListed) {
-        ++state.TotalFileCount;
-        state.TotalByteCount += file.FileSize;
-    }
-    // The date is decoded where it is used: by the file's line and the new-files list's age test.
-    // Written into the record's bytes, so that every output, the ranking and
-    // the area header included, shows the replacement.
-    if (GetFileDescription(file).empty())
-        PutTextView<kFileDescriptionCapacity>(file.Bytes, kFileDescriptionOffset, kNoDescription);
-    CountFileInOutputs(state);
-}
-
-void ProcessArea(GeneratorState& state) {
+void ProcessArea(GeneratorState& state, Handover& handed) {
     const int areaNumber = static_cast<int>(state.AreaNumber);
     ShowProgress(state, !state.AreaListed);
     state.AreaFileCount = 0;
     state.AreaByteCount = 0;
-    OpenAreaFileRecords(state);
-    BeginAreaInOutputs(state, areaNumber);
-    FileCursor cursor;
-    while (ReadFileRecord(state, cursor)) HandOnFile(state);
-    CloseAreaFileRecords(state);
-    EndAreaInOutputs(state, areaNumber);
+    OpenAreaFileRecords(state.Base, state.Screen, state.EzyPath, state.AreaNumber);
+    handed.Area = &state.Area;
+    handed.AreaNumber = areaNumber;
+    handed.AreaListed = state.AreaListed;
+    if (state.AreaListed) handed.AreaHeadingLine = AreaHeadingLine(state.Area, areaNumber);
+    BeginAreaInOutputs(state.Outputs, handed);
+    FileRecord file;
+    handed.File = &file;
+    RecordCursor cursor;
+    // The counts stay in locals while the records are read.
+    std::int64_t fileCount = 0, byteCount = 0;
+    while (ReadFileRecord(state.Base, cursor, file, state.Screen, state.AreaNumber)) {
+        ++fileCount;
+        byteCount += file.FileSize;
+        HandOnFile(state, file, handed);
+    }
+    handed.File = nullptr;
+    state.AreaFileCount = fileCount;
+    state.AreaByteCount = byteCount;
+    CloseAreaFileRecords(state.Base);
+    handed.AreaFileCount = state.AreaFileCount;
+    handed.AreaByteCount = state.AreaByteCount;
+    EndAreaInOutputs(state.Outputs, handed);
+    // Only the listed areas' files count in the lists' totals.
+    if (state.AreaListed) {
+        state.TotalFileCount += state.AreaFileCount;
+        state.TotalByteCount += state.AreaByteCount;
+    }
 }
 
 }  // namespace
 
-void EnableOutputs(GeneratorState& state) {
-    const ListConfig& config = state.Config;
-    state.EnabledCount = 0;
-    if (state.HeaderMode) {
-        state.Enabled[state.EnabledCount++] = OutputKind::AreaHeaders;
-        state.Headers.EzyPath = state.EzyPath;
-        state.Headers.CreditUploader = state.CreditUploader;
-    }
-    // Without a configuration every name is empty: header files only.
-    if (state.HeadersOnly) return;
-    state.Enabled[state.EnabledCount++] = OutputKind::CompleteList;
-    if (!config.NewFilesList.Empty()) {
-        state.Enabled[state.EnabledCount++] = OutputKind::NewFilesList;
-        state.NewFiles.Days = config.NewFilesDays;
-    }
-    if (!config.TopList.Empty()) {
-        state.Enabled[state.EnabledCount++] = OutputKind::TopList;
-        state.Top.Name = config.TopList;
-        state.Top.Entries = config.TopEntries > kMostRankedEntries ? kMostRankedEntries : config.TopEntries;
-    }
-}
-
-bool IsOutputEnabled(const GeneratorState& state, OutputKind kind) {
-    for (int i = 0; i < state.EnabledCount; ++i)
-        if (state.Enabled[i] == kind) return true;
-    return false;
-}
-
-void AbandonOutputs(GeneratorState& state) {
-    AbandonOutput(state.Headers.File);
-    AbandonOutput(state.Complete.List);
-    AbandonOutput(state.NewFiles.List);
-    AbandonOutput(state.Top.List);
+void EnableRunOutputs(GeneratorState& state) {
+    EnableOutputs(state.Outputs, OutputSettings{state.Config, state.EzyPath, state.HeaderMode, state.HeadersOnly,
+                                                state.CreditUploader});
 }
 
 void DeriveGroupSet(GeneratorState& state) {
@@ -229,9 +128,25 @@ void DeriveAreaRange(GeneratorState& state) {
 
 bool SelectArea(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber) {
     return !area.AreaName.Empty() && state.AreaLow <= areaNumber && areaNumber <= state.AreaHigh &&
-           static_cast<int>(area.AreaSecurity) <= static_cast<int>(state.Config.MinSecurity) &&
+           !IsAboveSecurityCeiling(area, state.Config.MinSecurity) &&
            InGroupSet(state, area.AreaGroup) && !state.HeadersOnly && (area.AreaFlags & kAreaListFlag) != 0 &&
            areaNumber <= kHighestAreaWithPath;
+}
+
+void TallySelection(GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber, bool listed) {
+    SelectionTally& tally = state.Tally;
+    ++tally.Named;
+    if (listed) {
+        ++tally.Listed;
+        return;
+    }
+    // An area above 400 is never listed, whatever the range says of it.
+    const bool hasPath = areaNumber <= kHighestAreaWithPath;
+    if (hasPath && (areaNumber < state.AreaLow || areaNumber > state.AreaHigh)) ++tally.OutsideRange;
+    if (IsAboveSecurityCeiling(area, state.Config.MinSecurity)) ++tally.AboveSecurity;
+    if (!InGroupSet(state, area.AreaGroup)) ++tally.OutsideGroups;
+    if ((area.AreaFlags & kAreaListFlag) == 0) ++tally.NotFlagged;
+    if (!hasPath) ++tally.WithoutPath;
 }
 
 bool IsAreaProcessed(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber, bool listed) {
@@ -243,11 +158,13 @@ bool IsAreaProcessed(const GeneratorState& state, const AreaRecord& area, std::i
 void RunAreaScan(GeneratorState& state) {
     DeriveGroupSet(state);
     DeriveAreaRange(state);
-    OpenAreaDefinitions(state);
-    StartOutputs(state);
+    OpenAreaDefinitions(state.Base, state.Screen, state.EzyPath);
+    Handover handed;
+    handed.Screen = &state.Screen;
     // A run that passes midnight measures every file against the day it started.
     state.Today = ReadSystemDate();
-    SetNewFilesToday(state.NewFiles, state.Today);
+    handed.Today = state.Today;
+    BeginOutputs(state.Outputs, handed, state.Config.BannerFile);
     state.AreaNumber = 0;
     state.TotalFileCount = 0;
     state.TotalByteCount = 0;
@@ -256,12 +173,16 @@ void RunAreaScan(GeneratorState& state) {
     do {
         ++state.AreaNumber;
         state.AreaListed = false;
-        if (!ReadAreaRecord(state)) break;
+        if (!ReadAreaRecord(state.Base, state.Screen, state.Area)) break;
         if (state.Area.AreaName.Empty()) continue;
         state.AreaListed = SelectArea(state, state.Area, state.AreaNumber);
+        TallySelection(state, state.Area, state.AreaNumber, state.AreaListed);
         if (!IsAreaProcessed(state, state.Area, state.AreaNumber, state.AreaListed)) continue;
-        ProcessArea(state);
-    } while (!AtEndOfFile(state.AreaDefinitions));
-    CloseAreaDefinitions(state);
-    EndRunInOutputs(state);
+        ProcessArea(state, handed);
+    } while (!AtEndOfAreaDefinitions(state.Base));
+    CloseAreaDefinitions(state.Base);
+    handed.Area = nullptr;
+    handed.TotalFileCount = state.TotalFileCount;
+    handed.TotalByteCount = state.TotalByteCount;
+    EndOutputs(state.Outputs, handed);
 }

@@ -1,21 +1,14 @@
 // The area scan: the one loop over FILES.EZY that chooses the areas, shows
 // the progress, reads each chosen area's file records and hands every
-// counted file to the outputs in a fixed order.
+// counted file to the outputs.
 #pragma once
 
 #include <cstdint>
 
 #include "generator_state.h"
 
-// Decides which outputs the run writes, once the configuration is loaded,
-// and gives each the settings it works with.
-void EnableOutputs(GeneratorState& state);
-
-bool IsOutputEnabled(const GeneratorState& state, OutputKind kind);
-
-// Drops every output that was not completed: its target stays as it was
-// before the run. Every way a run ends other than success passes here.
-void AbandonOutputs(GeneratorState& state);
+// Decides which outputs the run writes, once the configuration is loaded.
+void EnableRunOutputs(GeneratorState& state);
 
 // The admitted group letters: FileGroups upper-cased, or "A" to "Y" and "*"
 // when it is empty.
@@ -26,6 +19,10 @@ void DeriveAreaRange(GeneratorState& state);
 
 // Whether the area's files go into the lists.
 bool SelectArea(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber);
+
+// Counts the named area in state.Tally under each condition that keeps it
+// out of the lists.
+void TallySelection(GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber, bool listed);
 
 // Whether the area is read at all: listed, or named under /HEADER. Only
 // areas that have a record file can be.

@@ -1,6 +1,7 @@
 // The complete file list: every counted file of every listed area under a
-// boxed heading, the area totals, the grand total and the footer. The
-// new-files list shares its banner, heading line, file line, rules and footer.
+// boxed heading, the area totals, the grand total and the footer. Its file
+// line and area heading line are built once by the run and handed to both
+// lists; the new-files list shares its rules and footer too.
 #pragma once
 
 #include <cstddef>
@@ -27,35 +28,30 @@ static_assert(kFileLineRoom >= kDescriptionColumn - 1 + kFileDescriptionCapacity
 // An area's heading line: "Sec. level: " from column 63, "│" in column 80.
 constexpr std::size_t kSecurityColumn = 63;
 
+// A counted file's line, built once by the run for every list that shows it.
+struct FileLine {
+    char Chars[kFileLineRoom];
+    std::size_t Length = 0;
+    std::string_view View() const { return {Chars, Length}; }
+};
+
 struct CompleteList {
     OutputFile List;
-    DosFile Banner;
-    // The lines of the current area and file, which the new-files list writes
-    // too. The file's line is built where it is written, in the list's buffer
-    // (or in LineRoom for the terminal), and stays there until the list's
-    // next line.
-    Text<kListWidth> AreaHeadingLine;
-    std::string_view FileLine;
-    char LineRoom[kFileLineRoom] = {};
+    Text<50> Name;  // OutputList; empty: standard output
 };
 
 // Creates the complete list; an empty name sends it to standard output.
-void CreateCompleteList(CompleteList& list, Console& screen, const Text<50>& name);
+void CreateCompleteList(CompleteList& list, Console& screen);
 
-// Copies the banner file into the complete list and, when given, the
-// new-files list, each line cut at 90 characters. "N" or an empty name: no banner.
-void CopyBanner(CompleteList& list, OutputFile* newFilesList, const Text<50>& bannerName);
+// The heading line of a listed area, between its rules in both lists.
+Text<kListWidth> AreaHeadingLine(const AreaRecord& area, int areaNumber);
 
-// Builds AreaHeadingLine and writes the heading box of a listed area.
-void WriteAreaHeading(CompleteList& list, const AreaRecord& area, int areaNumber);
+// Writes the heading box of a listed area around its heading line.
+void WriteAreaHeading(OutputFile& list, std::string_view headingLine);
 
-// Builds a counted file's line into `out`, which has room for
-// kFileLineRoom bytes, and returns its length. A file without a date shows
-// blanks in the date column.
-std::size_t PutFileLine(const FileRecord& file, char* out);
-
-// Writes a counted file's line and keeps it as FileLine.
-void WriteFileLine(CompleteList& list, const FileRecord& file);
+// Builds a counted file's line. A file without a date shows blanks in the
+// date column.
+void BuildFileLine(const FileRecord& file, FileLine& line);
 
 void WriteAreaTotals(CompleteList& list, std::int64_t fileCount, std::int64_t byteCount);
 

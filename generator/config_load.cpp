@@ -1,7 +1,9 @@
-// Loading the configuration record.
+// Loading the configuration record: one record of its own size, read whole
+// (a short file is told with its size), so the plain record read serves.
 #include "config_load.h"
 
 #include <cstring>
+#include <string>
 
 #include "program_end.h"
 
@@ -27,7 +29,13 @@ void LoadConfiguration(GeneratorState& state) {
     std::size_t got = 0;
     const int readError = ReadRecord(state.ConfigFile, record, sizeof record, got);
     if (readError != kDosOk) EndWithFileError(state.Screen, readError, "read", state.ConfigFile);
-    if (got < sizeof record) EndWithRunTimeError(state.Screen, kReadPastEnd, "read", choice.Path.View());
+    if (got < sizeof record) {
+        // Error 100 alone does not tell the operator that the file is short.
+        const std::string cause = std::string(choice.Path.View()) + " holds " + std::to_string(got) +
+                                  (got == 1 ? " byte" : " bytes") + "; a configuration has " +
+                                  std::to_string(kListConfigSize) + ".";
+        EndWithRunTimeError(state.Screen, kReadPastEnd, "read", choice.Path.View(), {}, cause);
+    }
     DecodeListConfig(record, state.Config);
     // Bytes after the first record are never read; a failed close of a file
     // that was only read loses nothing.

@@ -1,11 +1,11 @@
-// Record layouts, dates, paths and the number texts of the file base.
+// Decoding the file base's records, the date and kilobyte texts of the
+// lists, the area's paths, and reading FILES.EZY and the record files.
 #include "file_base.h"
 
 #include <array>
 #include <cstring>
 #include <string>
 
-#include "generator_state.h"
 #include "program_end.h"
 
 void DecodeAreaRecord(const std::uint8_t* bytes, AreaRecord& area) {
@@ -15,11 +15,13 @@ void DecodeAreaRecord(const std::uint8_t* bytes, AreaRecord& area) {
     area.AreaSecurity = GetU16(bytes, 42);
 }
 
-void DecodeFileRecord(std::uint8_t* bytes, FileRecord& file) {
-    file.Bytes = bytes;
+void DecodeFileRecord(const std::uint8_t* bytes, FileRecord& file) {
+    file.FileName = GetTextView<kFileNameCapacity>(bytes, 0);
+    file.FileDescription = GetTextView<kFileDescriptionCapacity>(bytes, 13);
     file.FileSize = GetI32(bytes, 64);
     file.FileDate = GetU16(bytes, 68);
     file.FileFlags = bytes[70];
+    file.FileUploader = GetTextView<kFileUploaderCapacity>(bytes, 72);
     file.FileDownloads = GetU16(bytes, 108);
 }
 
@@ -78,25 +80,24 @@ constexpr std::size_t PutTwoDigits(int value, char* out) {
     return PutDecimal(static_cast<std::uint64_t>(value < 0 ? 0 : value), out);
 }
 
-// The date text of any day, month and year.
-constexpr std::size_t PutDateText(const FileDay& day, char* out) {
-    std::size_t length = PutTwoDigits(day.Day, out);
+// The date text of any day, month and year: the one way a date is written.
+constexpr std::size_t PutDateText(const DosDate& date, char* out) {
+    std::size_t length = PutTwoDigits(date.Day, out);
     out[length++] = '-';
-    length += PutTwoDigits(day.Month, out + length);
+    length += PutTwoDigits(date.Month, out + length);
     out[length++] = '-';
-    return length + PutDecimal(static_cast<std::uint64_t>(day.Year < 1900 ? 0 : day.Year - 1900), out + length);
+    return length + PutDecimal(static_cast<std::uint64_t>(date.Year < 1900 ? 0 : date.Year - 1900), out + length);
 }
 
 // The date text of every packed date, made by PutDateText at compile time in
-// two pieces, each copied whole into the line: "DD-MM" by the low 9 bits
-// (day and month), in eight bytes of which the year overwrites the last
-// three, and "-YY " or "-YYY" by the high 7, a blank after two digits.
+// two pieces that the file line copies side by side: "DD-MM" by the low 9
+// bits (day and month) and "-YY " or "-YYY" by the high 7, a blank after two
+// digits. The line of every file takes its date from here.
 constexpr std::size_t kDayMonthLength = 5;
-constexpr std::size_t kDayMonthCopy = 8;
-constexpr std::size_t kYearCopy = 4;
+constexpr std::size_t kYearLength = kPackedDateTextLongest - kDayMonthLength;
 struct PackedDateTexts {
-    char DayMonth[512][kDayMonthCopy];
-    char Year[128][kYearCopy];
+    char DayMonth[512][kDayMonthLength];
+    char Year[128][kYearLength];
     std::uint8_t Length[128];  // the whole text's, by the year
 };
 
@@ -104,16 +105,16 @@ constexpr PackedDateTexts kPackedDateTexts = [] {
     PackedDateTexts texts{};
     char text[kDateTextRoom] = {};
     for (unsigned low = 0; low < 512; ++low) {
-        FileDay day;
-        DecodeFileDate(static_cast<std::uint16_t>(low), day);
-        PutDateText(day, text);
-        for (std::size_t i = 0; i < kDayMonthCopy; ++i) texts.DayMonth[low][i] = text[i];
+        DosDate date;
+        DecodeFileDate(static_cast<std::uint16_t>(low), date);
+        PutDateText(date, text);
+        for (std::size_t i = 0; i < kDayMonthLength; ++i) texts.DayMonth[low][i] = text[i];
     }
     for (unsigned high = 0; high < 128; ++high) {
-        FileDay day;
-        DecodeFileDate(static_cast<std::uint16_t>(high << 9), day);
-        const std::size_t length = PutDateText(day, text);
-        for (std::size_t i = 0; i < kYearCopy; ++i)
+        DosDate date;
+        DecodeFileDate(static_cast<std::uint16_t>(high << 9), date);
+        const std::size_t length = PutDateText(date, text);
+        for (std::size_t i = 0; i < kYearLength; ++i)
             texts.Year[high][i] = kDayMonthLength + i < length ? text[kDayMonthLength + i] : ' ';
         texts.Length[high] = static_cast<std::uint8_t>(length);
     }
@@ -121,8 +122,9 @@ constexpr PackedDateTexts kPackedDateTexts = [] {
 }();
 
 // The figures below 10,000 KB right-aligned in four places, blanks in
-// front: "   0" to "9999", made at compile time, so that the column of nearly
-// every file is one copy.
+// front: "   0" to "9999", made at compile time. Kept for the line of every
+// file: computing the four places from two pairs of digits costs 17
+// instructions a record more.
 constexpr std::size_t kNarrowKbPlaces = 4;
 constexpr std::size_t kNarrowKbCount = 10000;
 constexpr auto kNarrowKbTexts = [] {
@@ -135,61 +137,64 @@ constexpr auto kNarrowKbTexts = [] {
     return texts;
 }();
 
-std::uint64_t Magnitude(std::int64_t bytes) {
-    return bytes < 0 ? 0 - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
+// The size of `bytes` in whole kilobytes, the nearest, an exact half going
+// up: the remainder is at least 512 exactly when bit 9 is set. No overflow
+// for any 64-bit count; a negative count's magnitude.
+constexpr std::uint64_t Kilobytes(std::int64_t bytes) {
+    const std::uint64_t magnitude =
+        bytes < 0 ? 0 - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
+    return (magnitude >> 10) + ((magnitude >> 9) & 1);
+}
+
+// The kilobyte text of a count of `kilobytes`, "-" in front when the count
+// was `negative`, written leftwards so that it ends at `end`, which has room
+// before it for 21 characters; returns where it begins.
+char* PutKbTextBefore(std::uint64_t kilobytes, bool negative, char* end) {
+    char* start = PutDecimalBefore(kilobytes, end);
+    if (negative) *--start = '-';
+    return start;
 }
 
 }  // namespace
 
 std::size_t PutFileDateText(std::uint16_t packed, char* out) {
-    static_assert(kDayMonthCopy <= kPackedDateTextLongest && kDayMonthLength + kYearCopy == kPackedDateTextLongest);
-    std::memcpy(out, kPackedDateTexts.DayMonth[packed & 511], kDayMonthCopy);
-    std::memcpy(out + kDayMonthLength, kPackedDateTexts.Year[packed >> 9], kYearCopy);
+    std::memcpy(out, kPackedDateTexts.DayMonth[packed & 511], kDayMonthLength);
+    std::memcpy(out + kDayMonthLength, kPackedDateTexts.Year[packed >> 9], kYearLength);
     return kPackedDateTexts.Length[packed >> 9];
 }
 
-char* PutKbTextBefore(std::int64_t bytes, char* end) {
-    // Nearest whole kilobyte, an exact half going up: the remainder is at
-    // least 512 exactly when bit 9 is set. No overflow for any 64-bit count.
-    const std::uint64_t magnitude = Magnitude(bytes);
-    char* start = PutDecimalBefore((magnitude >> 10) + ((magnitude >> 9) & 1), end);
-    if (bytes < 0) *--start = '-';
-    return start;
-}
-
 std::size_t PutKbColumn(std::int64_t bytes, char* out) {
-    static_assert(kKbColumnWidth == 5 && kFileSizeKbTextLongest >= kKbColumnWidth);
+    static_assert(kKbColumnWidth == 5);
+    const std::uint64_t kilobytes = Kilobytes(bytes);
     // Below 10,000 KB, nearly every file: a blank and the figure's four
     // places, copied whole from the table.
-    if (bytes >= 0) {
-        const auto magnitude = static_cast<std::uint64_t>(bytes);
-        const std::uint64_t kilobytes = (magnitude >> 10) + ((magnitude >> 9) & 1);
-        if (kilobytes < kNarrowKbCount) {
-            out[0] = ' ';
-            std::memcpy(out + 1, kNarrowKbTexts[kilobytes].data(), kNarrowKbPlaces);
-            return kKbColumnWidth;
-        }
+    if (bytes >= 0 && kilobytes < kNarrowKbCount) {
+        out[0] = ' ';
+        std::memcpy(out + 1, kNarrowKbTexts[kilobytes].data(), kNarrowKbPlaces);
+        return kKbColumnWidth;
     }
-    char figure[kFileSizeKbTextLongest];
-    std::memset(figure, ' ', sizeof figure);
+    // The text is written at the end of `figure`, blanks in front of a
+    // narrow one, and copied from as far in front of the end as it is wide.
+    char figure[kKbTextRoom];
     char* const figureEnd = figure + sizeof figure;
-    const auto length = static_cast<std::size_t>(figureEnd - PutKbTextBefore(bytes, figureEnd));
+    const auto length = static_cast<std::size_t>(figureEnd - PutKbTextBefore(kilobytes, bytes < 0, figureEnd));
     const std::size_t shown = length > kKbColumnWidth ? length : kKbColumnWidth;
+    if (length < kKbColumnWidth) std::memset(figureEnd - kKbColumnWidth, ' ', kKbColumnWidth - length);
     std::memcpy(out, figureEnd - shown, shown);
     return shown;
 }
 
-Text<12> FileDateText(const FileDay& day) {
+Text<12> FileDateText(const DosDate& date) {
     char chars[kDateTextRoom];
     Text<12> text;
-    Assign(text, std::string_view(chars, PutDateText(day, chars)));
+    Assign(text, std::string_view(chars, PutDateText(date, chars)));
     return text;
 }
 
 Text<24> KbText(std::int64_t bytes) {
     char chars[kKbTextRoom];
     char* const end = chars + sizeof chars;
-    const char* start = PutKbTextBefore(bytes, end);
+    const char* start = PutKbTextBefore(Kilobytes(bytes), bytes < 0, end);
     Text<24> text;
     Assign(text, std::string_view(start, static_cast<std::size_t>(end - start)));
     return text;
@@ -242,13 +247,12 @@ bool AreaFilePath(const Text<255>& ezyPath, int areaNumber, std::string_view ext
 
 namespace {
 
-void EndWithMissingAreaDefinitions(GeneratorState& state) {
-    Console& screen = state.Screen;
+[[noreturn]] void EndWithMissingAreaDefinitions(Console& screen, const Text<255>& ezyPath) {
     WriteLine(screen, "");
     WriteLine(screen, "Veldorin can not locate your FILES.EZY file anywhere.");
     // Six spaces after "the" put "filename" at the start of the next screen row.
     WriteText(screen, "According to the information taken from your EZY environment variable, the      filename should be: ");
-    WriteText(screen, state.EzyPath.View());
+    WriteText(screen, ezyPath.View());
     WriteLine(screen, "FILES.EZY, but it obviously isn't.");
     WriteLine(screen, "");
     EndProgram(screen, 1);
@@ -265,17 +269,15 @@ void WriteCauseLine(Console& screen, std::string_view name, const char* reason) 
     WriteWholeLine(screen, line);
 }
 
-void EndWithLockedAreaDefinitions(GeneratorState& state) {
-    Console& screen = state.Screen;
+[[noreturn]] void EndWithLockedAreaDefinitions(FileBase& base, Console& screen) {
     WriteLine(screen, "");
     WriteLine(screen, "FILES.EZY seems to be locked (if you are running Multitask/Network)");
     WriteLine(screen, "Veldorin can not be runned while FILES.EZY is in use by some other program.");
-    WriteCauseLine(screen, state.AreaDefinitions.Name, FailureReason(state.AreaDefinitions));
+    WriteCauseLine(screen, base.AreaDefinitions.Name, FailureReason(base.AreaDefinitions));
     EndProgram(screen, 1);
 }
 
-void EndWithUnreadableArea(GeneratorState& state) {
-    Console& screen = state.Screen;
+[[noreturn]] void EndWithUnreadableArea(FileBase& base, Console& screen, std::int64_t areaNumber) {
     GotoXY(screen, 10, 7);
     WriteLine(screen, "One or more of the fileareas could not be read, probably because they");
     WriteLine(screen, "were in use by another program.");
@@ -283,76 +285,74 @@ void EndWithUnreadableArea(GeneratorState& state) {
     WriteLine(screen, "The filelist generated by this program, will most likely be uncomplete right");
     WriteLine(screen, "now. Please re-run Veldorin to generate a valid filelist.");
     WriteLine(screen, "");
-    if (state.AreaNumber > kHighestAreaWithPath) {
+    if (areaNumber > kHighestAreaWithPath) {
         WriteCauseLine(screen, "FileBase", "no record file above area 400");
     } else {
-        WriteCauseLine(screen, state.AreaFileRecords.Name, FailureReason(state.AreaFileRecords));
+        WriteCauseLine(screen, base.AreaFileRecords.Name, FailureReason(base.AreaFileRecords));
     }
     EndProgram(screen, 1);
 }
 
 }  // namespace
 
-void OpenAreaDefinitions(GeneratorState& state) {
+void OpenAreaDefinitions(FileBase& base, Console& screen, const Text<255>& ezyPath) {
     HostPath path;
-    ResolveEzyFile(state.EzyPath, "FILES.EZY", path);
+    ResolveEzyFile(ezyPath, "FILES.EZY", path);
+    base.AreaCursor = RecordCursor{};
     // The BBS's files are only read, so they are opened for reading only: a
     // stray write can never reach them, and a base this user may read but
     // not write is listed all the same. A file that cannot be opened (no
     // permission to read it, not a regular file, a directory on the way that
     // does not exist) is reported as locked at the first read instead.
-    if (OpenRegularFile(state.AreaDefinitions, path) == kFileNotFound) EndWithMissingAreaDefinitions(state);
+    if (OpenRegularFile(base.AreaDefinitions, path) == kFileNotFound) EndWithMissingAreaDefinitions(screen, ezyPath);
 }
 
-bool ReadAreaRecord(GeneratorState& state) {
-    std::uint8_t bytes[kAreaRecordSize];
-    std::size_t got = 0;
-    const int error = ReadRecord(state.AreaDefinitions, bytes, sizeof bytes, got);
-    if (error == kFileNotOpen) EndWithLockedAreaDefinitions(state);
+bool ReadAreaRecord(FileBase& base, Console& screen, AreaRecord& area) {
+    int error = kDosOk;
+    const std::uint8_t* bytes = NextRecord(base.AreaDefinitions, kAreaRecordSize, base.AreaSpare, base.AreaCursor, error);
+    if (error == kFileNotOpen) EndWithLockedAreaDefinitions(base, screen);
     // A read that fails is no end of the file: the lists would miss every
     // later area and the run would look successful.
-    if (error != kDosOk) EndWithFileError(state.Screen, error, "read", state.AreaDefinitions);
-    // A short last record ends the scan where it is: the buffer never holds
-    // a previous area's record under a new number.
-    if (got < sizeof bytes) return false;
-    DecodeAreaRecord(bytes, state.Area);
+    if (error != kDosOk) EndWithFileError(screen, error, "read", base.AreaDefinitions);
+    // A short last record ends the scan where it is: no previous area's
+    // record is ever taken under a new number.
+    if (bytes == nullptr) return false;
+    DecodeAreaRecord(bytes, area);
     return true;
 }
 
-void OpenAreaFileRecords(GeneratorState& state) {
+bool AtEndOfAreaDefinitions(FileBase& base) {
+    return base.AreaCursor.Left == 0 && AtEndOfFile(base.AreaDefinitions);
+}
+
+void OpenAreaFileRecords(FileBase& base, Console& screen, const Text<255>& ezyPath, std::int64_t areaNumber) {
     // The scan processes only areas that have a path; one without is as unreadable as a missing file.
     HostPath path;
     PathLook look;
-    if (state.AreaNumber > kHighestAreaWithPath ||
-        !AreaFilePath(state.EzyPath, static_cast<int>(state.AreaNumber), ".BBS", path, &look))
-        EndWithUnreadableArea(state);
-    if (OpenRegularFile(state.AreaFileRecords, path, &look) != kDosOk) EndWithUnreadableArea(state);
+    if (areaNumber > kHighestAreaWithPath || !AreaFilePath(ezyPath, static_cast<int>(areaNumber), ".BBS", path, &look))
+        EndWithUnreadableArea(base, screen, areaNumber);
+    if (OpenRegularFile(base.AreaFileRecords, path, &look) != kDosOk) EndWithUnreadableArea(base, screen, areaNumber);
 }
 
-bool ReadFileRecord(GeneratorState& state, FileCursor& cursor) {
-    for (;;) {
-        if (cursor.Left == 0) {
-            const int error = ReadRecordsInPlace(state.AreaFileRecords, kFileRecordSize, state.FileBytes,
-                                                 cursor.Next, cursor.Left);
-            // A read that fails is reported as an area that could not be
-            // read, so no list misses the rest of the area unsaid; a short
-            // last record is dropped.
-            if (error != kDosOk) EndWithUnreadableArea(state);
-            if (cursor.Left == 0) return false;
-        }
-        std::uint8_t* bytes = cursor.Next;
-        cursor.Next += kFileRecordSize;
-        --cursor.Left;
-        DecodeFileRecord(bytes, state.File);
-        if ((state.File.FileFlags & kFileHiddenFlag) == 0) return true;
+bool ReadFileRecord(FileBase& base, RecordCursor& cursor, FileRecord& file, Console& screen, std::int64_t areaNumber) {
+    int error = kDosOk;
+    while (const std::uint8_t* bytes = NextRecord(base.AreaFileRecords, kFileRecordSize, base.FileSpare, cursor, error)) {
+        // Only the flags first: a hidden record is never decoded.
+        if ((bytes[70] & kFileHiddenFlag) != 0) continue;
+        DecodeFileRecord(bytes, file);
+        return true;
     }
+    // A read that fails is reported as an area that could not be read, so
+    // no list misses the rest of the area unsaid; a short last record is dropped.
+    if (error != kDosOk) EndWithUnreadableArea(base, screen, areaNumber);
+    return false;
 }
 
 // Both files are only read, so a failed close loses nothing.
-void CloseAreaFileRecords(GeneratorState& state) {
-    if (IsOpen(state.AreaFileRecords)) CloseFile(state.AreaFileRecords);
+void CloseAreaFileRecords(FileBase& base) {
+    if (IsOpen(base.AreaFileRecords)) CloseFile(base.AreaFileRecords);
 }
 
-void CloseAreaDefinitions(GeneratorState& state) {
-    if (IsOpen(state.AreaDefinitions)) CloseFile(state.AreaDefinitions);
+void CloseAreaDefinitions(FileBase& base) {
+    if (IsOpen(base.AreaDefinitions)) CloseFile(base.AreaDefinitions);
 }

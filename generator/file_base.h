@@ -1,17 +1,19 @@
 // The BBS's file base as the generator reads it: the area records of
-// FILES.EZY, the file records of each area's FileNNN.BBS, the packed file
-// date, the area's paths, and the date and kilobyte texts of the lists.
+// FILES.EZY and the file records of each area's FileNNN.BBS, decoded into
+// records the scan owns; the packed file date; the area's paths; and the
+// date and kilobyte texts of the lists.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "console.h"
+#include "dos_file.h"
 #include "dos_path.h"
 #include "record.h"
+#include "system.h"
 #include "text.h"
-
-struct GeneratorState;
 
 constexpr std::size_t kAreaRecordSize = 54;
 constexpr std::size_t kFileRecordSize = 110;
@@ -26,88 +28,67 @@ struct AreaRecord {
     std::uint16_t AreaSecurity = 0; // offset 42
 };
 
-// A file record as the scan hands it on: its 110 bytes as read, with the
-// numbers every record needs decoded from them. The texts stay in the bytes
-// and are read from there where they are used (the name and description by
-// the line of every listed file; the ranking and the area best copy them,
-// the uploader too, only for a file they take), so most records are never
-// copied at all.
+// AreaSecurity unsigned, MinSecurity signed, compared as whole numbers: a
+// negative ceiling admits no area.
+inline bool IsAboveSecurityCeiling(const AreaRecord& area, std::int16_t ceiling) {
+    return static_cast<int>(area.AreaSecurity) > static_cast<int>(ceiling);
+}
+
+// A file record as the scan owns it: every field decoded from the 110 bytes
+// read. The texts are views of those bytes, cut to their capacity, which are
+// only read and stay until the next record is read; an output that keeps a
+// text copies it (most records are never copied at all). A text view always
+// begins a whole field of its capacity, so a line may copy the field whole
+// and keep the view's length.
+constexpr std::size_t kFileNameCapacity = 12, kFileDescriptionCapacity = 50, kFileUploaderCapacity = 35;
 struct FileRecord {
-    std::uint8_t* Bytes = nullptr;    // kFileRecordSize bytes
+    std::string_view FileName;        // offset 0
+    std::string_view FileDescription; // offset 13
     std::int32_t FileSize = 0;        // offset 64
     std::uint16_t FileDate = 0;       // offset 68, packed
     std::uint8_t FileFlags = 0;       // offset 70; bit 5 hides the record
+    std::string_view FileUploader;    // offset 72
     std::uint16_t FileDownloads = 0;  // offset 108
 };
 
-// Where the record's texts are and their capacities.
-constexpr std::size_t kFileNameOffset = 0, kFileNameCapacity = 12;
-constexpr std::size_t kFileDescriptionOffset = 13, kFileDescriptionCapacity = 50;
-constexpr std::size_t kFileUploaderOffset = 72, kFileUploaderCapacity = 35;
-
-// The record's texts, a length byte above the capacity read as the capacity.
-inline std::string_view GetFileName(const FileRecord& file) {
-    return GetTextView<kFileNameCapacity>(file.Bytes, kFileNameOffset);
-}
-inline std::string_view GetFileDescription(const FileRecord& file) {
-    return GetTextView<kFileDescriptionCapacity>(file.Bytes, kFileDescriptionOffset);
-}
-inline std::string_view GetFileUploader(const FileRecord& file) {
-    return GetTextView<kFileUploaderCapacity>(file.Bytes, kFileUploaderOffset);
-}
-
 void DecodeAreaRecord(const std::uint8_t* bytes, AreaRecord& area);
-
-// Decodes the numbers of the record whose bytes are `bytes`, which the
-// record then refers to.
-void DecodeFileRecord(std::uint8_t* bytes, FileRecord& file);
+void DecodeFileRecord(const std::uint8_t* bytes, FileRecord& file);
 
 // A record with this flag is passed over entirely.
 constexpr std::uint8_t kFileHiddenFlag = 0x20;
 constexpr std::uint16_t kNoFileDate = 0xFFFF;
 
-struct FileDay {
-    int Day = 0;
-    int Month = 0;
-    int Year = 0;  // four digits
-};
-
 // Unpacks a FileDate; false for 0xFFFF, the record without a date. Other
 // values are never refused: a day field of 31 gives day 32, and so on.
-constexpr bool DecodeFileDate(std::uint16_t packed, FileDay& day) {
+constexpr bool DecodeFileDate(std::uint16_t packed, DosDate& date) {
     if (packed == kNoFileDate) return false;
-    day.Day = (packed & 31) + 1;
-    day.Month = ((packed >> 5) & 15) + 1;
-    day.Year = ((packed >> 9) & 127) + 1980;
+    date.Day = (packed & 31) + 1;
+    date.Month = ((packed >> 5) & 15) + 1;
+    date.Year = ((packed >> 9) & 127) + 1980;
     return true;
 }
 
 // "05-03-93"; from 2000 on the year minus 1900 has three digits: "01-01-100".
-Text<12> FileDateText(const FileDay& day);
+Text<12> FileDateText(const DosDate& date);
 
 // The byte count in kilobytes, to the nearest whole number, a half going up,
 // "-" in front of a negative count (even "-0").
 Text<24> KbText(std::int64_t bytes);
 
-// The same texts for the line of every file, written into the line itself.
-// The longest of a record's own fields are "31-16-207" of a packed date and
-// "-2097152" of a 32-bit size.
+// The same texts for the line of every file. The longest of a record's own
+// fields are "31-16-207" of a packed date and "-2097152" of a 32-bit size.
 constexpr std::size_t kPackedDateTextLongest = 9;
 constexpr std::size_t kFileSizeKbTextLongest = 8;
 
-// The FileDateText of a packed date that has one (not 0xFFFF), from a table
-// made at compile time, followed by blanks up to kPackedDateTextLongest
-// characters, which `out` has room for. Returns the text's length.
+// The FileDateText of a packed date that has one (not 0xFFFF), followed by
+// blanks up to kPackedDateTextLongest characters, which `out` has room for.
+// Returns the text's length.
 std::size_t PutFileDateText(std::uint16_t packed, char* out);
 
-// The KbText of `bytes` written leftwards so that it ends at `end`, which
-// has room before it for kFileSizeKbTextLongest characters for a 32-bit
-// count (21 for any); returns where the text begins.
-char* PutKbTextBefore(std::int64_t bytes, char* end);
-
-// The KbText of `bytes` right-aligned in kKbColumnWidth columns, blanks in
-// front, or whole where it is wider; `out` has room for
-// kFileSizeKbTextLongest characters. Returns the length written.
+// The KbText of `bytes` right-aligned in kKbColumnWidth columns,
+// blanks in front, or whole where it is wider; `out` has room for
+// kFileSizeKbTextLongest characters for a 32-bit count (21 for any).
+// Returns the length written.
 constexpr std::size_t kKbColumnWidth = 5;
 std::size_t PutKbColumn(std::int64_t bytes, char* out);
 
@@ -124,34 +105,70 @@ void ResolveEzyFile(const Text<255>& ezyPath, std::string_view relative, HostPat
 bool AreaFilePath(const Text<255>& ezyPath, int areaNumber, std::string_view extension, HostPath& out,
                   PathLook* look = nullptr);
 
+// ---- Reading records ---------------------------------------------------------
+
+// The records of a file that one read brought and that are not taken yet.
+// A loop over many records keeps it as a local, where it stays in registers.
+struct RecordCursor {
+    const std::uint8_t* Next = nullptr;
+    std::size_t Left = 0;
+};
+
+// The one way the generator reads fixed-size records: the next whole record
+// of `size` bytes where it lies in the file's buffer, or in `spare` (of
+// `size` bytes) where it straddles two reads; its bytes stay until the next
+// read and are only decoded, never changed. Null at the end of the file, for
+// a short last record, and on a failed read, whose code goes to `error`.
+inline const std::uint8_t* NextRecord(DosFile& file, std::size_t size, std::uint8_t* spare, RecordCursor& cursor,
+                                      int& error) {
+    error = kDosOk;
+    if (cursor.Left == 0) {
+        std::uint8_t* records = nullptr;
+        error = ReadRecordsInPlace(file, size, spare, records, cursor.Left);
+        cursor.Next = records;
+        if (error != kDosOk || cursor.Left == 0) {
+            cursor.Left = 0;
+            return nullptr;
+        }
+    }
+    const std::uint8_t* record = cursor.Next;
+    cursor.Next += size;
+    --cursor.Left;
+    return record;
+}
+
 // ---- Reading the file base -------------------------------------------------
 // The scan calls these in this order. Each ends the run itself, with its
 // message and exit code 1, where the file base cannot be read.
 
-// Opens EzyPath + "FILES.EZY". A missing file ends the run here; any other
-// failure leaves the file unopened, to be reported by the first read.
-void OpenAreaDefinitions(GeneratorState& state);
-
-// Reads the next AreaRecord into state.Area; false when no whole record was
-// left (the end of the file, a short last record, or a failed read). A file
-// that could not be opened is reported as locked and ends the run.
-bool ReadAreaRecord(GeneratorState& state);
-
-// Opens the record file of area state.AreaNumber; ends the run when it cannot.
-void OpenAreaFileRecords(GeneratorState& state);
-
-// The records of the area's file that one read brought and that are not
-// delivered yet. The area's loop keeps it as a local, where it can stay in
-// registers: in the state, every line written would make it be read again.
-struct FileCursor {
-    std::uint8_t* Next = nullptr;
-    std::size_t Left = 0;
+struct FileBase {
+    DosFile AreaDefinitions;  // FILES.EZY, open for the whole scan
+    RecordCursor AreaCursor;
+    std::uint8_t AreaSpare[kAreaRecordSize] = {};
+    DosFile AreaFileRecords;  // the record file of the area being processed
+    std::uint8_t FileSpare[kFileRecordSize] = {};
 };
 
-// Reads the area's next record whose hidden flag is clear into state.File,
-// whose bytes stay until the next read; false at the end of the file. A
-// short last record is dropped. `cursor` starts empty for each area.
-bool ReadFileRecord(GeneratorState& state, FileCursor& cursor);
+// Opens EzyPath + "FILES.EZY". A missing file ends the run here; any other
+// failure leaves the file unopened, to be reported by the first read.
+void OpenAreaDefinitions(FileBase& base, Console& screen, const Text<255>& ezyPath);
 
-void CloseAreaFileRecords(GeneratorState& state);
-void CloseAreaDefinitions(GeneratorState& state);
+// Reads the next area record; false when no whole record was left (the end
+// of the file, a short last record, or a failed read). A file that could not
+// be opened is reported as locked and ends the run.
+bool ReadAreaRecord(FileBase& base, Console& screen, AreaRecord& area);
+
+// True when FILES.EZY has no byte left to read.
+bool AtEndOfAreaDefinitions(FileBase& base);
+
+// Opens the record file of the area; ends the run when it cannot.
+void OpenAreaFileRecords(FileBase& base, Console& screen, const Text<255>& ezyPath, std::int64_t areaNumber);
+
+// Decodes the area's next record whose hidden flag is clear into `file`;
+// false at the end of the file. A short last record is dropped; a read that
+// fails ends the run as an area that could not be read. `cursor` starts
+// empty for each area.
+bool ReadFileRecord(FileBase& base, RecordCursor& cursor, FileRecord& file, Console& screen, std::int64_t areaNumber);
+
+void CloseAreaFileRecords(FileBase& base);
+void CloseAreaDefinitions(FileBase& base);

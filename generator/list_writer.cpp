@@ -4,16 +4,12 @@
 #include "credits.h"
 #include "program_end.h"
 
-namespace {
-
 // The failed output goes first, so that its temporary file is gone before
 // the report is on the screen.
-[[noreturn]] void EndWithOutputError(OutputFile& output, int error, std::string_view operation) {
+void EndWithOutputError(OutputFile& output, int error, std::string_view operation) {
     AbandonFile(output.File);
     EndWithFileError(*output.Screen, error, operation, output.File);
 }
-
-}  // namespace
 
 void CreateOutput(OutputFile& output, Console& screen, const HostPath& path, LinkRule links,
                   const PathLook* look) {
@@ -42,20 +38,6 @@ void CreateStandardOutput(OutputFile& output, Console& screen) {
     const int error = AttachStandardOutput(output.File, screen);
     if (error != kDosOk) EndWithOutputError(output, error, "open");
 }
-
-void WriteOutputLine(OutputFile& output, std::string_view line) {
-    const int error = WriteTextLine(output.File, line);
-    if (error != kDosOk) EndWithOutputError(output, error, "write");
-}
-
-char* ReserveOutputLine(OutputFile& output, std::size_t most) {
-    char* room = nullptr;
-    const int error = ReserveLine(output.File, most, room);
-    if (error != kDosOk) EndWithOutputError(output, error, "write");
-    return room;
-}
-
-void EndOutputLine(OutputFile& output, std::size_t length) { EndLineInPlace(output.File, length); }
 
 void WriteFooter(OutputFile& output, std::string_view generatedBy) {
     Text<100> version;

@@ -41,17 +41,16 @@ void CreateListOutput(OutputFile& output, Console& screen, const Text<50>& name)
 // The complete list without a file name: standard output.
 void CreateStandardOutput(OutputFile& output, Console& screen);
 
-// Writes one line ended by CR LF; a failure ends the run with the run-time error report.
-void WriteOutputLine(OutputFile& output, std::string_view line);
+// Ends the run with the run-time error report of the output's failed
+// `operation`, its temporary file removed first.
+[[noreturn]] void EndWithOutputError(OutputFile& output, int error, std::string_view operation);
 
-// Room for a line of at most `most` bytes built in place in the output's
-// buffer, ended by EndOutputLine; null where the output has no buffer (the
-// complete list on the terminal), which then takes the line through
-// WriteOutputLine. A failure ends the run with the run-time error report.
-char* ReserveOutputLine(OutputFile& output, std::size_t most);
-
-// Ends the line of `length` bytes built in the room ReserveOutputLine gave.
-void EndOutputLine(OutputFile& output, std::size_t length);
+// Writes one line ended by CR LF; a failure ends the run with the run-time
+// error report. Inline, as the line of every file passes here.
+inline void WriteOutputLine(OutputFile& output, std::string_view line) {
+    const int error = WriteTextLine(output.File, line);
+    if (error != kDosOk) EndWithOutputError(output, error, "write");
+}
 
 // The footer every list ends with: `generatedBy` and the version, the credit
 // line and a rule of 80 "─".

@@ -66,13 +66,31 @@ void ShowHelpScreen(Console& screen) {
     }
 }
 
-// What --help adds below the help screen.
-constexpr std::string_view kLinuxHelp =
-    "Options the Linux way, beside the ones above:\n"
-    "  -h, --help       show this help and exit\n"
-    "  -V, --version    show the version and exit\n"
-    "  -q, --quiet      print nothing when the run has done its work (exit code 0);\n"
-    "                   otherwise print all the screen showed\n"
+// The options the Linux way, beside the DOS arguments.
+enum GeneratorOption : int { kHelpOption, kVersionOption, kQuietOption };
+constexpr OptionSpec kGeneratorOptions[] = {
+    {kHelpOption, "-h", "--help", OptionValue::None, "", "", "show this help and exit", true, false},
+    {kVersionOption, "-V", "--version", OptionValue::None, "", "", "show the version and exit", true, false},
+    {kQuietOption, "-q", "--quiet", OptionValue::None, "", "",
+     "print nothing when the run has done its work (exit code 0);\n"
+     "otherwise print all the screen showed. Warnings and notices\n"
+     "go to standard error all the same",
+     false, false},
+};
+// A refusal names the accepted arguments, the options' names last.
+constexpr OptionTable kGeneratorCommandLine = {
+    "veldorin", "use a configuration letter or digit, /HEADER, /NOUPL, /HELP", kGeneratorOptions, true};
+
+// What --help adds below the help screen, around the option lines.
+constexpr std::string_view kLinuxHelpHead = "Options the Linux way, beside the ones above:\n";
+constexpr std::string_view kLinuxHelpTail =
+    "\n"
+    "A run whose lists hold no area says why on standard error, naming each\n"
+    "setting that kept areas out (AreaNumbers, MinSecurity, FileGroups, the\n"
+    "areas' list flag); one whose listed areas hold no file says so too. An\n"
+    "argument the run does not use is named there as well, and ignored. With\n"
+    "/HEADER the top list also ranks the areas the lists keep out, but never one\n"
+    "whose AreaSecurity is above MinSecurity.\n"
     "\n"
     "EZY names the BBS's configuration directory. A DOS path on a drive, such as\n"
     "C:\\EZY or D:\\LISTS\\NEW.LST, is taken inside the directory that\n"
@@ -82,68 +100,62 @@ constexpr std::string_view kLinuxHelp =
     "drive without a directory, nothing to do, or the file base unreadable;\n"
     "64 a wrong command line; 255 Ctrl-C; otherwise a run-time error number.\n";
 
-// The accepted arguments, for the refusal of an unknown option.
-constexpr std::string_view kAcceptedArguments =
-    "a configuration letter or digit, /HEADER, /NOUPL, /HELP, -h, --help, -V, --version, -q, --quiet";
+// An argument in a notice: between double quotes, control characters as \xNN.
+std::string ShownInQuotes(std::string_view argument) {
+    std::string shown = "\"";
+    for (char c : argument) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        constexpr char kHex[] = "0123456789ABCDEF";
+        shown += "\\x";
+        shown += kHex[byte >> 4];
+        shown += kHex[byte & 0x0F];
+    }
+    return shown + "\"";
+}
 
-// An argument of the Linux form: "--" and anything, or "-" and a letter.
-// "-" alone stays the configuration character.
-bool IsLinuxOption(std::string_view argument) {
-    if (argument.size() < 2 || argument[0] != '-') return false;
-    const char second = UpperAscii(argument[1]);
-    return argument[1] == '-' || (second >= 'A' && second <= 'Z');
+constexpr std::string_view kUsedArguments =
+    "the arguments are a configuration letter or digit, /HEADER, /NOUPL, and /HELP first";
+
+// An argument that the run does not use is told, once the screen is done,
+// and otherwise ignored as it always was.
+void NoteUnusedArgument(GeneratorState& state, std::string_view argument, std::string_view why) {
+    state.Notices.push_back("veldorin: argument " + ShownInQuotes(argument) + " is not used: " + std::string(why));
 }
 
 }  // namespace
 
-void TakeLinuxOptions(int argumentCount, const char* const* arguments, LinuxOptions& options) {
-    for (int i = 0; i < argumentCount; ++i) {
-        const std::string_view argument = arguments[i];
-        if (!IsLinuxOption(argument)) {
-            options.Arguments.push_back(arguments[i]);
-        } else if (argument == "--quiet" || argument == "-q") {
-            options.Quiet = true;
-        } else if (options.Answer != OptionAnswer::Run) {
-            // Only the first answer counts.
-        } else if (argument == "--help" || argument == "-h") {
-            options.Answer = OptionAnswer::Help;
-        } else if (argument == "--version" || argument == "-V") {
-            options.Answer = OptionAnswer::Version;
-        } else {
-            options.Answer = OptionAnswer::Refused;
-            options.Refused = argument;
-        }
-    }
+void ReadGeneratorCommandLine(int argumentCount, const char* const* arguments, CommandLine& line) {
+    ReadCommandLine(kGeneratorCommandLine, argumentCount, arguments, line);
 }
 
-int AnswerLinuxOption(const LinuxOptions& options) {
-    switch (options.Answer) {
-        case OptionAnswer::Run:
-            break;
-        case OptionAnswer::Help: {
-            // The help screen's rows as lines, from row 3 on, as no banner stands above them.
-            std::string text;
-            int row = kHelpScreen[0].Row;
-            for (const HelpRow& line : kHelpScreen) {
-                for (; row < line.Row; ++row) text += '\n';
-                text.append(line.Text);
-                text += '\n';
-                ++row;
-            }
-            text.append(kLinuxHelp);
-            WriteStandardOutputText(text);
-            return 0;
-        }
-        case OptionAnswer::Version:
-            WriteStandardOutputText("veldorin " + std::string(kVersionText) + "\n");
-            return 0;
-        case OptionAnswer::Refused:
-            WriteErrorLine("veldorin: unknown option " + std::string(options.Refused) + "; use " +
-                           std::string(kAcceptedArguments));
-            return kWrongCommandLine;
+int AnswerGeneratorCommandLine(const CommandLine& line) {
+    if (!line.Problem.empty()) return RefuseCommandLine(kGeneratorCommandLine, line.Problem);
+    if (line.Answer == kVersionOption) {
+        WriteStandardOutputText("veldorin " + std::string(kVersionText) + "\n");
+        return 0;
     }
+    if (line.Answer != kHelpOption) return -1;
+    // The help screen's rows as lines, from row 3 on, as no banner stands above them.
+    std::string text;
+    int row = kHelpScreen[0].Row;
+    for (const HelpRow& help : kHelpScreen) {
+        for (; row < help.Row; ++row) text += '\n';
+        text.append(help.Text);
+        text += '\n';
+        ++row;
+    }
+    text.append(kLinuxHelpHead);
+    text.append(FormatOptionHelp(kGeneratorCommandLine));
+    text.append(kLinuxHelpTail);
+    WriteStandardOutputText(text);
     return 0;
 }
+
+bool IsQuietRun(const CommandLine& line) { return HasOption(line, kQuietOption); }
 
 void StartUp(GeneratorState& state, int argumentCount, const char* const* arguments, bool commandLineEmpty) {
     Console& screen = state.Screen;
@@ -167,14 +179,32 @@ void StartUp(GeneratorState& state, int argumentCount, const char* const* argume
     }
 
     state.CreditUploader = true;
+    int configArgument = -1;
     for (int i = 0; i < argumentCount; ++i) {
         const std::string_view argument = arguments[i];
+        bool used = false;
         if (argument.size() == 1) {
+            // A later configuration character replaces the one before it.
+            if (configArgument >= 0)
+                NoteUnusedArgument(state, arguments[configArgument],
+                                   "the configuration character " + ShownInQuotes(argument) + " after it replaces it");
+            configArgument = i;
             Assign(state.ConfigFileName, kConfigStem);
             Append(state.ConfigFileName, argument);
+            used = true;
         }
-        if (HasUpperPrefix(argument, "/HEADER")) state.HeaderMode = true;
-        if (HasUpperPrefix(argument, "/NOUPL")) state.CreditUploader = false;
+        if (HasUpperPrefix(argument, "/HEADER")) {
+            state.HeaderMode = true;
+            used = true;
+        }
+        if (HasUpperPrefix(argument, "/NOUPL")) {
+            state.CreditUploader = false;
+            used = true;
+        }
+        if (used) continue;
+        const bool help = HasUpperPrefix(argument, "/HELP");
+        NoteUnusedArgument(state, argument,
+                           help ? "/HELP asks for the help screen only as the first argument" : kUsedArguments);
     }
 
     if (state.ConfigFileName.Empty() && !state.HeaderMode) {

@@ -1,29 +1,20 @@
 // Start-up and command line: banner, EZY, help, the run options.
 #pragma once
 
-#include <string_view>
-#include <vector>
-
+#include "option_table.h"
 #include "generator_state.h"
 
-// The options the Linux way, taken out of the arguments before the start-up
-// sees them: the first of --help, --version or an unknown option decides the
-// run there; --quiet only marks it.
-enum class OptionAnswer { Run, Help, Version, Refused };
-struct LinuxOptions {
-    OptionAnswer Answer = OptionAnswer::Run;
-    bool Quiet = false;
-    std::string_view Refused;  // the unknown option
-    // The other arguments, in their order, for the start-up.
-    std::vector<const char*> Arguments;
-};
+// The options the Linux way (--help, --version, --quiet), read from the
+// generator's option table before the start-up sees the other arguments.
+void ReadGeneratorCommandLine(int argumentCount, const char* const* arguments, CommandLine& line);
 
-void TakeLinuxOptions(int argumentCount, const char* const* arguments, LinuxOptions& options);
+// Answers --help, --version or a refused command line, without the screen:
+// the text on standard output, the refusal on standard error. Returns the
+// exit code, or -1 when the run goes on.
+int AnswerGeneratorCommandLine(const CommandLine& line);
 
-// Answers --help, --version or an unknown option, without the screen: the
-// text on standard output, the refusal on standard error. Returns the exit
-// code: 0, or kWrongCommandLine for a refusal.
-int AnswerLinuxOption(const LinuxOptions& options);
+// Whether --quiet was given.
+bool IsQuietRun(const CommandLine& line);
 
 // Shows the banner, checks EZY, answers the help request, reads the
 // arguments into the run options, refuses a run with nothing to do, and then

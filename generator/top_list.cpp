@@ -39,9 +39,9 @@ void RankFile(TopList& top, const FileRecord& file) {
     int place = 1;
     while (table.Count[place] >= count) ++place;
     for (int j = entries; j >= place; --j) CopyEntry(table, j, j + 1);
-    Assign(table.FileName[place], GetFileName(file));
+    Assign(table.FileName[place], file.FileName);
     table.Count[place] = count;
-    Assign(table.Description[place], GetFileDescription(file));
+    Assign(table.Description[place], file.FileDescription);
 }
 
 void WriteTopList(TopList& top, Console& screen) {

@@ -25,6 +25,9 @@ struct TopList {
     OutputFile List;
     Text<50> Name;    // TopList
     int Entries = 0;  // TopEntries, at most kMostRankedEntries
+    // MinSecurity: the list, which every caller may fetch, never names a file
+    // of an area above it, header-only under /HEADER as that area may be.
+    std::int16_t SecurityCeiling = 0;
     TopTable Table;
 };
 

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-# clang and its runtime (libFuzzer, sanitizers) build the fuzz targets;
-# groff and man check the manual pages; lintian and devscripts check the
-# Debian package; python3, chromium and a font with the box glyphs render
-# veldshow's web page in its browser test.
-packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev tmux clang libclang-rt-14-dev groff-base man-db
-          lintian devscripts python3 chromium fonts-dejavu-core)
+# What configuring and building need (the test suite's GoogleTest and
+# python3 included, as a build configures it); with --build only these, as
+# scripts/sample.sh asks. Beyond them for the tests: clang and its runtime
+# (libFuzzer, sanitizers) build the fuzz targets; groff and man check the
+# manual pages; lintian and devscripts check the Debian package, systemd's
+# systemd-analyze its example units and their sandbox; chromium and a font
+# with the box glyphs render veldshow's web page in its browser test. Further
+# arguments are more packages.
+packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev python3)
+if [ "${1:-}" = --build ]; then
+  shift
+else
+  packages+=(tmux clang libclang-rt-14-dev groff-base man-db lintian devscripts systemd chromium fonts-dejavu-core)
+fi
 missing=()
 for package in "${packages[@]}" "$@"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

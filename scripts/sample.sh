@@ -6,7 +6,7 @@
 # BBS needs it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/ensure-packages.sh
+bash scripts/ensure-packages.sh --build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)" --target veldorin veldconf make_sample veldshow compressed_docs
 

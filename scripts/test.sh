@@ -5,7 +5,8 @@
 #                    report, a leak included, fails the test it happens in;
 #   build-fuzz/      the libFuzzer targets (clang++), each run for a bounded time
 #                    from a scratch copy of its seed corpus in fuzz/corpus/.
-# Any failing test or fuzzer crash fails the run.
+# Any failing test or fuzzer crash fails the run, and so does a compiler
+# warning in any of the three builds (-DVELDORIN_WERROR=ON).
 #
 # Environment: JOBS (parallel jobs, default: the core count), FUZZ_SECONDS
 # (seconds per fuzz target, default 20; 0 builds the fuzzers without running them).
@@ -34,20 +35,20 @@ configure() {
 }
 
 echo "== Release build and tests"
-configure build g++ -DCMAKE_BUILD_TYPE=Release
+configure build g++ -DCMAKE_BUILD_TYPE=Release -DVELDORIN_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
 
 # The end-to-end tests run the programs of their own build directory, so here
 # they run the sanitized veldorin and veldconf.
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
-configure build-sanitize g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORIN_SANITIZE=ON
+configure build-sanitize g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORIN_SANITIZE=ON -DVELDORIN_WERROR=ON
 grep -qx 'VELDORIN_SANITIZE:BOOL=ON' build-sanitize/CMakeCache.txt || { echo 'build-sanitize is not a sanitizer build'; exit 1; }
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize -j "$jobs" --output-on-failure
 
 echo "== Fuzz targets"
-configure build-fuzz clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORIN_FUZZ=ON -DVELDORIN_BUILD_TESTS=OFF
+configure build-fuzz clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORIN_FUZZ=ON -DVELDORIN_BUILD_TESTS=OFF -DVELDORIN_WERROR=ON
 grep -qx 'VELDORIN_FUZZ:BOOL=ON' build-fuzz/CMakeCache.txt || { echo 'build-fuzz is not a fuzzing build'; exit 1; }
 cmake --build build-fuzz -j "$jobs"
 mapfile -t targets < build-fuzz/fuzz/fuzz_targets.txt

@@ -7,6 +7,7 @@
 
 #include "cp437.h"
 #include "driver.h"
+#include "field_rules.h"
 #include "program_end.h"
 #include "system.h"
 #include "temporary_files.h"
@@ -17,9 +18,6 @@ const std::string_view kConfigFieldNames[kFieldCount + 1] = {
 };
 
 namespace {
-
-constexpr std::string_view kShowCommand = "--show";
-constexpr std::string_view kSetCommand = "--set";
 
 // The code point of the UTF-8 character at `at`, or -1 where no whole
 // character starts; `size` is its length in bytes, 1 after such a byte.
@@ -190,24 +188,25 @@ bool ApplyAssignment(SetupState& state, std::string_view assignment, std::string
     const std::string_view value = assignment.substr(equals + 1);
     if (IsNumberField(field) ? !ConvertNumber(value, text, problem) : !ConvertText(value, field, text, problem))
         return false;
+    if (FieldRefusal refusal; RefuseFieldText(field, text.View(), refusal)) {
+        problem = std::string(refusal.Problem) + "; allowed: " + std::string(refusal.Allowed);
+        return false;
+    }
     state.FieldText[field] = text;
     return true;
 }
 
-bool IsConfigCommand(std::string_view argument) { return argument == kShowCommand || argument == kSetCommand; }
-
-int RunConfigCommand(SetupState& state, int argumentCount, const char* const* arguments) {
-    const bool show = arguments[0] == kShowCommand;
+int RunConfigCommand(SetupState& state, bool show, int argumentCount, const char* const* arguments) {
     // The configuration's character, and for --set at least one assignment.
-    const bool named = argumentCount >= 2 && arguments[1][0] != 0;
-    if (!named || (show ? argumentCount != 2 : argumentCount < 3)) {
+    const bool named = argumentCount >= 1 && arguments[0][0] != 0;
+    if (!named || (show ? argumentCount != 1 : argumentCount < 2)) {
         WriteErrorLine(show ? "Usage: veldconf --show C" : "Usage: veldconf --set C Name=value...");
         return kWrongCommandLine;
     }
     int code = 0;
-    UseDirectoryCache(&state.Directories);
+    UseDirectoryCache(state.Directories.get());
     try {
-        NameConfigFile(state, arguments[1]);
+        NameConfigFile(state, arguments[0]);
         const int loadError = LoadConfig(state);
         FillFieldTexts(state);
         if (state.ConfigUnreadable) {
@@ -216,7 +215,7 @@ int RunConfigCommand(SetupState& state, int argumentCount, const char* const* ar
                            ConfigUnreadableReason(state) + "); nothing " + (show ? "shown" : "changed"));
             code = loadError;
         } else {
-            code = show ? ShowConfig(state, loadError) : SetConfig(state, argumentCount - 2, arguments + 2);
+            code = show ? ShowConfig(state, loadError) : SetConfig(state, argumentCount - 1, arguments + 1);
         }
     } catch (const ProgramEnd& end) {
         code = end.Code;

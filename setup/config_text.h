@@ -24,13 +24,11 @@ std::string FormatConfigLines(const SetupState& state);
 // with `problem` saying what is wrong, when the name is unknown, the "="
 // missing, or the value one the field cannot hold: a text longer than the
 // record field or with a character code page 437 lacks, a number that is
-// not decimal or lies outside -32768 to 32767. A bad assignment changes nothing.
+// not decimal or lies outside -32768 to 32767, or a value the field's rule
+// refuses (field_rules.h). A bad assignment changes nothing.
 bool ApplyAssignment(SetupState& state, std::string_view assignment, std::string& problem);
 
-// True for the first arguments that start a command: "--show" and "--set".
-bool IsConfigCommand(std::string_view argument);
-
-// Runs "--show C" or "--set C Name=value..." (`arguments` begins with the
-// command) and returns the exit code: 0 done; 64 a wrong command line or a
-// bad assignment, nothing written; a failed save's run-time error number.
-int RunConfigCommand(SetupState& state, int argumentCount, const char* const* arguments);
+// Runs "--show C" (`show`) or "--set C Name=value..." on the arguments
+// after the command and returns the exit code: 0 done; 64 a wrong command
+// line or a bad assignment, nothing written; a failed save's run-time error number.
+int RunConfigCommand(SetupState& state, bool show, int argumentCount, const char* const* arguments);

@@ -5,13 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "config_text.h"
 #include "dos_path.h"
+#include "field_rules.h"
 #include "form.h"
 #include "program_end.h"
 #include "system.h"
 #include "temporary_files.h"
-#include "version.h"
 
 namespace {
 
@@ -20,12 +19,6 @@ constexpr std::string_view kProgramLine = "\xFE Quorvik's Zavrendo Generator v1.
 
 // Exit code when there is no terminal to show the form on.
 constexpr int kNoTerminalExitCode = 1;
-
-template <std::size_t N>
-void AssignDecimal(Text<N>& text, std::int16_t value) {
-    text.Length = 0;
-    AppendDecimal(text, value);
-}
 
 void ApplyDefaults(ListConfig& config) {
     // Only the length is cleared: the banner name's other bytes stay as read.
@@ -54,96 +47,6 @@ void OpenTerminal(SetupState& state) {
             break;
     }
     EndProgram(state.Screen, kNoTerminalExitCode);
-}
-
-// What the command line asks for. The options the Linux way are answered
-// without the form; an option that takes values adds an action here, an
-// entry in kSetupOptions and its arguments in SetupCommand.
-enum class SetupAction { Edit, Help, Version, Refused };
-
-struct SetupCommand {
-    SetupAction Action = SetupAction::Edit;
-    const char* Configuration = nullptr;  // the first other argument; only its first character counts
-    std::string Refusal;                  // why the command line is refused
-};
-
-struct SetupOption {
-    std::string_view Long;
-    std::string_view Short;
-    SetupAction Action;
-};
-constexpr SetupOption kSetupOptions[] = {
-    {"--help", "-h", SetupAction::Help},
-    {"--version", "-V", SetupAction::Version},
-};
-
-constexpr std::string_view kUsageLine =
-    "usage: veldconf C (C: the letter or digit of the configuration), veldconf --show C, "
-    "veldconf --set C Name=value..., veldconf --help, veldconf --version";
-
-constexpr std::string_view kHelp =
-    "Usage: veldconf C\n"
-    "       veldconf --show C\n"
-    "       veldconf --set C Name=value...\n"
-    "Edits configuration C of veldorin (C: a letter or digit) in a full-screen form\n"
-    "on a terminal of at least 80x25 that shows UTF-8. The file is VELDORIN.CF<C>\n"
-    "in the current directory, found in any letter case; a new one is created as\n"
-    "Veldorin.Cf<C> when the form is saved.\n"
-    "\n"
-    "  --show C       print configuration C as nine Name=value lines (UTF-8)\n"
-    "  --set C N=V... set fields of configuration C and save it, no terminal needed;\n"
-    "                 names: BannerFile OutputList NewFilesList NewFilesDays TopList\n"
-    "                 TopEntries MinSecurity FileGroups AreaNumbers\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
-    "\n"
-    "The names in a configuration are DOS paths. One on a drive, such as\n"
-    "C:\\LISTS\\ALL.LST, is taken by veldorin inside the directory that\n"
-    "VELDORIN_DRIVE_<letter> names: VELDORIN_DRIVE_C=/srv/dosemu/drive_c.\n"
-    "\n"
-    "Exit status: 0 saved or left without saving; 1 no usable terminal; 64 a wrong\n"
-    "command line; 255 no argument or Ctrl-C; otherwise a run-time error number.\n";
-
-// The first option decides; an argument of two or more characters that
-// starts with "-" is an option, known or not, and "-" alone names a
-// configuration. Only the first other argument counts, and an empty one
-// names no configuration.
-void ReadSetupArguments(int argumentCount, const char* const* arguments, SetupCommand& command) {
-    for (int i = 0; i < argumentCount && command.Action == SetupAction::Edit; ++i) {
-        const std::string_view argument = arguments[i];
-        if (argument.size() < 2 || argument[0] != '-') {
-            if (command.Configuration == nullptr) command.Configuration = arguments[i];
-            continue;
-        }
-        command.Action = SetupAction::Refused;
-        command.Refusal = IsConfigCommand(argument) ? std::string(argument) + " must be the first argument"
-                                                    : "unknown option " + std::string(argument);
-        for (const SetupOption& option : kSetupOptions)
-            if (argument == option.Long || argument == option.Short) command.Action = option.Action;
-    }
-    if (command.Action == SetupAction::Edit && command.Configuration != nullptr && *command.Configuration == 0) {
-        command.Action = SetupAction::Refused;
-        command.Refusal = "an empty argument names no configuration";
-    }
-}
-
-// Answers what needs no form: the help, the version and a refusal. Returns
-// the exit code, or -1 when the form is to be run.
-int AnswerSetupCommand(const SetupCommand& command) {
-    switch (command.Action) {
-        case SetupAction::Edit:
-            return -1;
-        case SetupAction::Help:
-            WriteStandardOutputText(kHelp);
-            return 0;
-        case SetupAction::Version:
-            WriteStandardOutputText("veldconf " + std::string(kVersionText) + "\n");
-            return 0;
-        case SetupAction::Refused:
-            WriteErrorLine("veldconf: " + command.Refusal + "; " + std::string(kUsageLine));
-            return kWrongCommandLine;
-    }
-    return -1;
 }
 
 void StartSetup(SetupState& state, const char* configuration) {
@@ -213,17 +116,7 @@ const char* ConfigUnreadableReason(const SetupState& state) {
 }
 
 void FillFieldTexts(SetupState& state) {
-    const ListConfig& config = state.Config;
-    Text<kFieldCapacity>* text = state.FieldText;
-    Assign(text[kBannerField], config.BannerFile.View());
-    Assign(text[kOutputListField], config.OutputList.View());
-    Assign(text[kNewFilesListField], config.NewFilesList.View());
-    AssignDecimal(text[kNewFilesDaysField], config.NewFilesDays);
-    Assign(text[kTopListField], config.TopList.View());
-    AssignDecimal(text[kTopEntriesField], config.TopEntries);
-    AssignDecimal(text[kMinSecurityField], config.MinSecurity);
-    Assign(text[kFileGroupsField], config.FileGroups.View());
-    Assign(text[kAreaNumbersField], config.AreaNumbers.View());
+    for (int field = 1; field <= kFieldCount; ++field) FieldTextOf(state.Config, field, state.FieldText[field]);
 }
 
 void StoreFieldTexts(SetupState& state) {
@@ -273,6 +166,7 @@ void WriteConfigFile(SetupState& state) {
     }
     error = CloseFile(state.ConfigFile);
     if (error != kDosOk) EndWithFileError(screen, error, "close", state.ConfigFile);
+    state.Saved = true;
 }
 
 void ShowClosingLines(SetupState& state) {
@@ -289,20 +183,20 @@ void ShowClosingLines(SetupState& state) {
     EndProgram(screen, 0);
 }
 
-int RunSetup(SetupState& state, int argumentCount, const char* const* arguments) {
-    SetupCommand command;
-    ReadSetupArguments(argumentCount, arguments, command);
-    if (const int answered = AnswerSetupCommand(command); answered >= 0) return answered;
+int RunSetupForm(SetupState& state, const char* configuration) {
 
     int code = 0;
     // Directories are read afresh by each run, and once.
-    UseDirectoryCache(&state.Directories);
+    UseDirectoryCache(state.Directories.get());
     // The form is drawn on the terminal once per key, whatever it took to draw it.
     state.Screen.HoldFrames = true;
+    state.Screen.ClearAtBreak = true;
+    bool formOpened = false;
     try {
-        StartSetup(state, command.Configuration);
+        StartSetup(state, configuration);
         LoadConfig(state);
         FillFieldTexts(state);
+        formOpened = true;
         if (RunForm(state) == FormExit::Leave) ShowClosingLines(state);
         SaveConfig(state);
     } catch (const ProgramEnd& end) {
@@ -312,7 +206,12 @@ int RunSetup(SetupState& state, int argumentCount, const char* const* arguments)
     CloseKeyboard(state.Keys);
     ReleaseRunLock();
     UseDirectoryCache(nullptr);
-    // After the closing lines, since the screen is the terminal.
+    // After the closing lines, since the screen is the terminal: which file
+    // was saved, as two letter cases or a drive mapping may hide it.
+    if (formOpened) {
+        WriteErrorLine(state.Saved ? "veldconf: saved " + std::string(state.ConfigChoice.Path.CStr())
+                                   : std::string("veldconf: nothing saved"));
+    }
     const std::string notice = ConfigChoiceNotice("veldconf", state.ConfigChoice);
     if (!notice.empty()) WriteErrorLine(notice);
     return code;

@@ -41,3 +41,7 @@ void WriteConfigFile(SetupState& state);
 
 // The two closing lines, then exit code 0. Does not return.
 [[noreturn]] void ShowClosingLines(SetupState& state);
+
+// Runs the form on the configuration named by `configuration` (nullptr: none
+// was given, the usage is shown) and returns the exit code.
+int RunSetupForm(SetupState& state, const char* configuration);

@@ -2,7 +2,10 @@
 // and shade, the framed panel, field editing, the help box and the quit box.
 #include "form.h"
 
+#include <string>
+
 #include "cp437.h"
+#include "field_rules.h"
 
 namespace {
 
@@ -169,6 +172,30 @@ bool ShowQuitBox(SetupState& state, FormExit& exit) {
     return false;
 }
 
+// A text the field's rule refuses is not left: a box in the quit box's place
+// says why, any key closes it, and the same field is edited again. A field
+// the operator has not changed keeps what the configuration held.
+bool RefuseLeavingField(SetupState& state) {
+    const int field = state.CurrentField;
+    Text<kFieldCapacity> loaded;
+    FieldTextOf(state.Config, field, loaded);
+    FieldRefusal refusal;
+    const std::string_view text = state.FieldText[field].View();
+    if (loaded.View() == text || !RefuseFieldText(field, text, refusal)) return false;
+    Console& screen = state.Screen;
+    DrawFrame(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight, FrameMode::Plain);
+    SetTextColor(screen, kLightRed);
+    GotoXY(screen, kBoxX + 1, kBoxY + 1);
+    WriteText(screen, std::string(1, UpperAscii(refusal.Problem[0])) + std::string(refusal.Problem.substr(1)));
+    GotoXY(screen, kBoxX + 1, kBoxY + 2);
+    WriteText(screen, "Allowed: " + std::string(refusal.Allowed));
+    GotoXY(screen, kBoxX + 1, kBoxY + 3);
+    WriteText(screen, "Any key goes back to the field");
+    ReadAnyKey(state);
+    RestoreShade(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight);
+    return true;
+}
+
 // A field's label and text in light gray, as it stands when the field is left.
 void RedrawField(SetupState& state, int field) {
     Console& screen = state.Screen;
@@ -278,7 +305,10 @@ void EditField(SetupState& state, Text<kFieldCapacity>& text) {
         if (FieldTakes(state.CurrentField, copy, c)) Append(copy, static_cast<char>(c));
         if (c == kKeyEnter) state.ExitKey = kKeyEnter;
         if (c == 0) {
-            const int scan = ReadKey(screen, state.Keys);
+            int scan = ReadKey(screen, state.Keys);
+            // F10 opens the quit box on every terminal, and End on one that
+            // cannot tell it from Ctrl-End, so that the form can be saved there.
+            if (scan == kScanF10 || (scan == kScanEnd && state.Keys.EndIsCtrlEnd)) scan = kScanCtrlEnd;
             if (scan == kScanDown || scan == kScanUp || scan == kScanCtrlEnd || scan == kScanF1) state.ExitKey = scan;
         }
     } while (state.ExitKey == 0);
@@ -300,6 +330,7 @@ FormExit RunForm(SetupState& state) {
         SetTextColor(screen, kLightMagenta);
         EditField(state, state.FieldText[state.CurrentField]);
         const int key = state.ExitKey;
+        if (key != kScanF1 && RefuseLeavingField(state)) continue;
         const bool forward = key == kScanDown || key == kKeyEnter;
         if (forward && state.CurrentField < kFieldCount) ++state.CurrentField;
         if (key == kScanUp && state.CurrentField > 1) --state.CurrentField;

@@ -17,7 +17,8 @@ enum class FormExit { Save, Leave };
 FormExit RunForm(SetupState& state);
 
 // Edits `text` on the row of the current field until Enter, Down, Up, F1 or
-// Ctrl-End; sets state.ExitKey to the key's code (13, 80, 72, 59, 117). The
+// Ctrl-End; sets state.ExitKey to the key's code (13, 80, 72, 59, 117).
+// F10, and End where the keyboard cannot tell it from Ctrl-End, count as Ctrl-End. The
 // field takes no more characters than its record field holds, and a number
 // field only what keeps it a decimal number from -32768 to 32767, so that
 // what the form shows is what is saved.

@@ -1,7 +1,6 @@
 // veldconf: the setup editor for one configuration file.
 #include <memory>
 
-#include "config_text.h"
 #include "setup_state.h"
 #include "system.h"
 
@@ -14,12 +13,6 @@ int main(int argc, char** argv) {
     // The run state holds the file buffer; it lives on the heap, once per run.
     auto state = std::make_unique<SetupState>();
     InstallSignalHandlers(SignalTable::Editor);
-    // --show and --set come before the configuration character of the form;
-    // they need no terminal, and their messages are plain lines.
-    if (argc > 1 && IsConfigCommand(argv[1])) {
-        InitConsole(state->Screen, ConsoleMode::Plain);
-        return RunConfigCommand(*state, argc - 1, argv + 1);
-    }
     InitConsole(state->Screen, DetectConsoleMode());
     return RunSetup(*state, argc - 1, argv + 1);
 }

@@ -2,6 +2,8 @@
 // Each run creates one zeroed SetupState, so tests run the logic in-process.
 #pragma once
 
+#include <memory>
+
 #include "console.h"
 #include "dos_path.h"
 #include "dos_file.h"
@@ -40,8 +42,9 @@ constexpr long kNumberMagnitude = 32768;  // of the lowest number
 struct SetupState {
     Console Screen;
     Keyboard Keys;
-    // The directories the run's lookups have read, for this run alone.
-    DirectoryCache Directories;
+    // The directories the run's lookups have read, for this run alone. Its
+    // tables are touched only as they are used, not zeroed with the state.
+    std::unique_ptr<DirectoryCache> Directories{new DirectoryCache};
 
     // "Veldorin.Cf" and the first character of the argument.
     Text<12> ConfigFileName;
@@ -52,6 +55,7 @@ struct SetupState {
     // The file exists (or its directory could not be read) but could not be
     // read: the form warns before saving replaces it, --set and --show refuse.
     bool ConfigUnreadable = false;
+    bool Saved = false;  // the configuration file was written whole
 
     // The nine texts the form edits, numbered 1 to 9 as the form's fields;
     // element 0 is not used.

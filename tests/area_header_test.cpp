@@ -23,12 +23,6 @@ const std::string kUtilitiesLine = C09 + "│" + C0e + " Area: " + C0d + "Utilit
 const std::string kGamesLine = C09 + "│" + C0e + " Area: " + C0d + "Games                                  " + C09 +
                                "│      " + C0a + "Area number: 101        " + C09 + "│";
 
-std::string HeaderFile(const std::vector<std::string>& lines) {
-    std::string file;
-    for (const auto& line : lines) file += Cp437(line) + "\r\n";
-    return file;
-}
-
 struct Offered {
     const char* name;
     const char* description;
@@ -42,7 +36,7 @@ void OfferFile(AreaHeaders& headers, const Offered& offered) {
     std::string bytes = FileRecordBytes(
         {offered.name, offered.description, offered.size, 0x1A44, 0, offered.uploader, offered.downloads});
     FileRecord file;
-    DecodeFileRecord(reinterpret_cast<std::uint8_t*>(bytes.data()), file);
+    DecodeFileRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()), file);
     TrackAreaBest(headers, file);
 }
 
@@ -57,8 +51,8 @@ struct HeaderRun {
         if (makeDirectories)
             for (const char* area : {"Area1", "Area2", "Area3", "Area4"}) MakeDirectories(Dir / ("FileBase/" + std::string(area)));
         InitConsole(State->Screen, ConsoleMode::Plain);
-        Assign(State->Headers.EzyPath, Dir.Path() + "/");
-        State->Headers.CreditUploader = creditUploader;
+        Assign(State->Outputs.Headers.EzyPath, Dir.Path() + "/");
+        State->Outputs.Headers.CreditUploader = creditUploader;
     }
 
     // One area as the scan handles it; returns the exit code the header's
@@ -66,15 +60,15 @@ struct HeaderRun {
     int Area(const char* name, int number, const std::vector<Offered>& files) {
         AreaRecord area;
         Assign(area.AreaName, name);
-        ClearAreaBest(State->Headers);
+        ClearAreaBest(State->Outputs.Headers);
         std::int64_t count = 0, bytes = 0;
         for (const auto& offered : files) {
-            OfferFile(State->Headers, offered);
+            OfferFile(State->Outputs.Headers, offered);
             ++count;
             bytes += offered.size;
         }
         try {
-            WriteAreaHeader(State->Headers, State->Screen, area, number, count, bytes);
+            WriteAreaHeader(State->Outputs.Headers, State->Screen, area, number, count, bytes);
         } catch (const ProgramEnd& end) {
             FlushConsole(State->Screen);
             return end.Code;
@@ -150,28 +144,28 @@ TEST(AreaHeader, FileContent) {
         HeaderRun run(c.creditUploader);
         EXPECT_EQ(run.Area(c.areaName, c.areaNumber, c.files), -1) << c.what;
         EXPECT_EQ(run.FilesWritten(), std::vector<std::string>{c.path}) << c.what;
-        EXPECT_EQ(ReadWholeFile(run.Dir / c.path), HeaderFile(c.lines)) << c.what;
+        EXPECT_EQ(ReadWholeFile(run.Dir / c.path), ExpectedHeaderFile(c.lines)) << c.what;
         EXPECT_EQ(run.Screen, "") << c.what;
     }
 }
 
 TEST(AreaHeader, BestFileComparesUnsignedAndStrictly) {
     HeaderRun run;
-    ClearAreaBest(run.State->Headers);
+    ClearAreaBest(run.State->Outputs.Headers);
     const Offered kFiles[] = {{"FIVE.ZIP", "Five", 5, "A", 5},
                               {"MOST.ZIP", "Most", 65535, "B", 65535},
                               {"HALF.ZIP", "Above the signed range", 40000, "C", 40000},
                               {"TIE.ZIP", "Ties the best", 1, "D", 65535}};
-    for (const auto& offered : kFiles) OfferFile(run.State->Headers, offered);
-    const AreaBest& best = run.State->Headers.Best;
+    for (const auto& offered : kFiles) OfferFile(run.State->Outputs.Headers, offered);
+    const AreaBest& best = run.State->Outputs.Headers.Best;
     EXPECT_EQ(best.FileName.View(), "MOST.ZIP");
     EXPECT_EQ(best.Count, 65535);
     EXPECT_EQ(best.Description.View(), "Most");
     EXPECT_EQ(best.Size, 65535);
     EXPECT_EQ(best.Uploader.View(), "B");
     // A new area starts empty, and a file without downloads never becomes its best.
-    ClearAreaBest(run.State->Headers);
-    OfferFile(run.State->Headers, {"ZERO.ZIP", "None", 10, "E", 0});
+    ClearAreaBest(run.State->Outputs.Headers);
+    OfferFile(run.State->Outputs.Headers, {"ZERO.ZIP", "None", 10, "E", 0});
     EXPECT_EQ(best.Count, 0);
     EXPECT_TRUE(best.FileName.Empty());
     EXPECT_TRUE(best.Description.Empty());
@@ -277,7 +271,7 @@ TEST(AreaHeader, ARepeatedRunReplacesTheHeader) {
     EXPECT_EQ(run.Area("Utilities", 7, {}), -1);
     EXPECT_EQ(run.FilesWritten(), std::vector<std::string>{"FileBase/Area1/file007.asc"});
     EXPECT_EQ(ReadWholeFile(run.Dir / "FileBase/Area1/file007.asc"),
-              HeaderFile({kProduced, kBoxTop, kUtilitiesLine, kDivider,
+              ExpectedHeaderFile({kProduced, kBoxTop, kUtilitiesLine, kDivider,
                           "│ " + C03 + "  Total files in area: 0                   " + "Total size of files: 0kb         " +
                               C09 + "│",
                           kBottom}));

@@ -107,23 +107,23 @@ TEST(AreaSelection, ListedHeaderOnlyOrPassedOver) {
     }
 }
 
-TEST(AreaScanOutputs, EnabledOnceInTheScansOrder) {
-    using K = OutputKind;
+TEST(AreaScanOutputs, EnabledOnceTheConfigurationIsLoaded) {
     struct Case {
         const char* what;
         bool headerMode, headersOnly;
         const char* newFilesList;
         const char* topList;
-        std::vector<OutputKind> want;
+        std::vector<std::string> want;
     };
     const Case kCases[] = {
-        {"a configuration alone", false, false, "", "", {K::CompleteList}},
-        {"every list named", false, false, "NEW.LST", "TOP.LST", {K::CompleteList, K::NewFilesList, K::TopList}},
-        {"/HEADER with a configuration: the headers come first", true, false, "NEW.LST", "TOP.LST",
-         {K::AreaHeaders, K::CompleteList, K::NewFilesList, K::TopList}},
-        {"a top list without a new-files list", true, false, "", "TOP.LST", {K::AreaHeaders, K::CompleteList, K::TopList}},
-        {"/HEADER without a configuration", true, true, "", "", {K::AreaHeaders}},
+        {"a configuration alone", false, false, "", "", {"complete list"}},
+        {"every list named", false, false, "NEW.LST", "TOP.LST", {"complete list", "new-files list", "top list"}},
+        {"/HEADER with a configuration", true, false, "NEW.LST", "TOP.LST",
+         {"area headers", "complete list", "new-files list", "top list"}},
+        {"a top list without a new-files list", true, false, "", "TOP.LST", {"area headers", "complete list", "top list"}},
+        {"/HEADER without a configuration", true, true, "NEW.LST", "TOP.LST", {"area headers"}},
     };
+    const char* const kNames[] = {"area headers", "complete list", "new-files list", "top list"};
     for (const auto& c : kCases) {
         auto state = std::make_unique<GeneratorState>();
         state->HeaderMode = c.headerMode;
@@ -132,8 +132,11 @@ TEST(AreaScanOutputs, EnabledOnceInTheScansOrder) {
         Assign(state->Config.TopList, c.topList);
         state->Config.NewFilesDays = 14;
         state->Config.TopEntries = 250;
-        EnableOutputs(*state);
-        EXPECT_EQ(std::vector<OutputKind>(state->Enabled, state->Enabled + state->EnabledCount), c.want) << c.what;
+        EnableRunOutputs(*state);
+        std::vector<std::string> on;
+        for (const char* name : kNames)
+            if (IsOutputOn(state->Outputs, name)) on.push_back(name);
+        EXPECT_EQ(on, c.want) << c.what;
     }
     // Each output gets the settings it works with; the ranking is held to the table's 100.
     auto state = std::make_unique<GeneratorState>();
@@ -144,12 +147,12 @@ TEST(AreaScanOutputs, EnabledOnceInTheScansOrder) {
     state->Config.NewFilesDays = -3;
     Assign(state->Config.TopList, "TOP.LST");
     state->Config.TopEntries = 250;
-    EnableOutputs(*state);
-    EXPECT_EQ(state->Headers.EzyPath.View(), "/srv/ezy/");
-    EXPECT_TRUE(state->Headers.CreditUploader);
-    EXPECT_EQ(state->NewFiles.Days, -3);
-    EXPECT_EQ(state->Top.Name.View(), "TOP.LST");
-    EXPECT_EQ(state->Top.Entries, 100);
+    EnableRunOutputs(*state);
+    EXPECT_EQ(state->Outputs.Headers.EzyPath.View(), "/srv/ezy/");
+    EXPECT_TRUE(state->Outputs.Headers.CreditUploader);
+    EXPECT_EQ(state->Outputs.NewFiles.Days, -3);
+    EXPECT_EQ(state->Outputs.Top.Name.View(), "TOP.LST");
+    EXPECT_EQ(state->Outputs.Top.Entries, 100);
 }
 
 TEST(AreaScanInProcess, HeaderModeProcessesEveryNamedArea) {
@@ -180,9 +183,8 @@ TEST(AreaScanInProcess, HeaderModeProcessesEveryNamedArea) {
     EXPECT_EQ(screen.Row, 6);
     EXPECT_EQ(screen.Column, 1);
     // Header-only areas reach neither list nor the run totals.
-    EXPECT_EQ(run.State->TotalFileCount, 1);
-    EXPECT_EQ(run.State->TotalByteCount, 202574);
     const std::string complete = ReadWholeFile(dir / "ALLFILES.LST");
+    EXPECT_NE(complete.find(Cp437("│Total files available: 1  Total bytes available: 198Kb")), std::string::npos);
     EXPECT_NE(complete.find("PKZ204G.EXE"), std::string::npos);
     for (const char* absent : {"Sysop only", "SECRET.ZIP", "Amiga", "AMIGA.LHA"}) {
         EXPECT_EQ(complete.find(absent), std::string::npos) << absent;

@@ -122,7 +122,8 @@ TEST(CompleteListInProcess, HeadingLineColumns) {
     const ScreenCapture capture(output);
     HostPath path;
     ResolveDosPath(dir / "HEADINGS.LST", path);
-    CreateOutput(state->Complete.List, state->Screen, path, LinkRule::Follow);
+    OutputFile& list = state->Outputs.Complete.List;
+    CreateOutput(list, state->Screen, path, LinkRule::Follow);
     struct Case { std::string name; int number; std::uint16_t security; std::string want; };
     const Case kCases[] = {
         {"Utilities", 1, 10, "│File area 001: Utilities                                     Sec. level: 10   │"},
@@ -135,11 +136,12 @@ TEST(CompleteListInProcess, HeadingLineColumns) {
         AreaRecord area;
         Assign(area.AreaName, c.name);
         area.AreaSecurity = c.security;
-        WriteAreaHeading(state->Complete, area, c.number);
-        EXPECT_EQ(state->Complete.AreaHeadingLine.View(), Cp437(c.want));
+        const Text<kListWidth> line = AreaHeadingLine(area, c.number);
+        EXPECT_EQ(line.View(), Cp437(c.want));
+        WriteAreaHeading(list, line.View());
         expected.insert(expected.end(), {kTopRule, Cp437(c.want), kBottomRule});
     }
-    CommitOutput(state->Complete.List);
+    CommitOutput(list);
     EXPECT_EQ(ReadWholeFile(dir / "HEADINGS.LST"), CrLfLines(expected));
 }
 

@@ -572,6 +572,36 @@ TEST(DosFileReplacements, TemporaryFilesAreThisRunsOwn) {
     }
 }
 
+// A temporary directory that takes no lock file stops no output: the run
+// goes on with a name of its own and says so once on standard error.
+TEST(DosFileReplacements, ARunWithoutALockStillReplaces) {
+    TempDir dir;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    setenv("TMPDIR", (dir / "missing").c_str(), 1);
+    std::string errors;
+    {
+        const ScreenCapture capture(errors);
+        for (const char* name : {"ALLFILES.LST", "NEWFILES.LST"}) {
+            auto file = std::make_unique<DosFile>();
+            ASSERT_EQ(CreateReplacement(*file, Host(dir / name)), kDosOk) << name;
+            ASSERT_EQ(WriteBytes(*file, "new"), kDosOk);
+            ASSERT_EQ(CloseFile(*file), kDosOk);
+        }
+        ReleaseRunLock();
+    }
+    EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"ALLFILES.LST", "NEWFILES.LST"}));
+    EXPECT_EQ(errors.find("cannot lock this run (" + dir / "missing/veldorin-"), errors.find("cannot lock"));
+    EXPECT_NE(errors.find("No such file or directory); a run started meanwhile may take its temporary files for stale\n"),
+              std::string::npos) << errors;
+    EXPECT_EQ(errors.find("cannot lock", errors.find("cannot lock") + 1), std::string::npos) << errors;
+    if (saved != nullptr) {
+        setenv("TMPDIR", savedValue.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+}
+
 // Names that differ only in letter case are one file, even when neither is
 // there yet: the one closed last wins.
 TEST(DosFileReplacements, NamesInTwoLetterCasesAreOneTarget) {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -302,6 +303,36 @@ const std::vector<Scenario>& Scenarios() {
          {"Veldorin.CfB"}, ""},
         {"show a configuration", Program::Setup, {"--show", "A"},
          [](const std::string& dir) { WriteWholeFile(dir + "/VELDORIN.CFA", OldConfig()); }, {}, ""},
+        // The complete list is a symbolic link, followed to the file it names
+        // (readlink); the new-files list is another user's, whose owner the
+        // new file is given (fchown) where the tests may do so (as root).
+        {"a linked list and another user's", Program::Generator, {"A"},
+         [](const std::string& dir) {
+             WriteFourAreaBase(dir);
+             MakeDirectories(dir + "/lists");
+             for (const std::string& name : kLists) WriteWholeFile(dir + "/" + name, Previous(name));
+             ASSERT_EQ(unlink((dir + "/ALLFILES.LST").c_str()), 0);
+             WriteWholeFile(dir + "/lists/ALL.LST", Previous("ALL.LST"));
+             ASSERT_EQ(symlink("lists/ALL.LST", (dir + "/ALLFILES.LST").c_str()), 0);
+             if (geteuid() == 0) {
+                 ASSERT_EQ(chown((dir + "/NEWFILES.LST").c_str(), 1, 1), 0);
+             }
+         },
+         {"ALLFILES.LST", "lists/ALL.LST", "NEWFILES.LST", "TOPFILES.LST"}, ""},
+        // The same without another user's list, for the kills: killed between
+        // the new file's being given another user's owner and its rename, a
+        // temporary file is no longer this user's, and only the user's own
+        // are ever removed.
+        {"a linked list", Program::Generator, {"A"},
+         [](const std::string& dir) {
+             WriteFourAreaBase(dir);
+             MakeDirectories(dir + "/lists");
+             for (const std::string& name : kLists) WriteWholeFile(dir + "/" + name, Previous(name));
+             ASSERT_EQ(unlink((dir + "/ALLFILES.LST").c_str()), 0);
+             WriteWholeFile(dir + "/lists/ALL.LST", Previous("ALL.LST"));
+             ASSERT_EQ(symlink("lists/ALL.LST", (dir + "/ALLFILES.LST").c_str()), 0);
+         },
+         {"ALLFILES.LST", "lists/ALL.LST", "NEWFILES.LST", "TOPFILES.LST"}, ""},
     };
     return kScenarios;
 }
@@ -348,7 +379,7 @@ struct RowResult {
     } else {
         auto state = std::make_unique<SetupState>();
         InitConsole(state->Screen, ConsoleMode::Plain);
-        code = RunConfigCommand(*state, static_cast<int>(arguments.size()), arguments.data());
+        code = RunSetup(*state, static_cast<int>(arguments.size()), arguments.data());
     }
     _exit(code);
 }
@@ -366,15 +397,19 @@ RowResult RunRow(const Scenario& scenario, const RowPlace& place, const Strike& 
     return result;
 }
 
-// Every file below `root` by its relative name: its permission bits, then
-// its bytes, so that a new file left private (its permissions not set) shows.
+// Every file below `root` by its relative name: its permission bits and
+// owner, then its bytes, so that a new file left private (its permissions
+// not set) or given to the wrong owner shows.
 std::map<std::string, std::string> FilesUnder(const std::string& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (entry.is_directory()) continue;
         struct stat info;
         const std::string path = entry.path().string();
-        const std::string mode = lstat(path.c_str(), &info) == 0 ? std::to_string(info.st_mode & 07777) : "?";
+        const std::string mode = lstat(path.c_str(), &info) == 0 ? std::to_string(info.st_mode & 07777) + " " +
+                                                                       std::to_string(info.st_uid) + "." +
+                                                                       std::to_string(info.st_gid)
+                                                                 : "?";
         files[entry.path().lexically_relative(root).string()] = mode + ":" + ReadWholeFile(path);
     }
     return files;
@@ -468,19 +503,25 @@ std::vector<std::string> CheckRow(const Scenario& scenario, const RowPlace& plac
     return problems;
 }
 
-void RunFaultTable(const Scenario& scenario) {
-    void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(shared, MAP_FAILED);
-    g_Counts = static_cast<Counts*>(shared);
-    TempDir root;
-    const RowPlace place{root / "row"};
+// The counts of the calls, shared with the children while the object lives.
+struct SharedCounts {
+    SharedCounts() {
+        void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED) throw std::runtime_error("no shared memory for the counts");
+        g_Counts = static_cast<Counts*>(shared);
+    }
+    ~SharedCounts() { munmap(g_Counts, sizeof(Counts)); }
+    SharedCounts(const SharedCounts&) = delete;
+    SharedCounts& operator=(const SharedCounts&) = delete;
+};
 
-    // The clean run counts the calls and gives the new outputs.
-    Expected expected;
+// The scenario run clean in `place`: the calls it makes, every file before
+// it and the new outputs, which every output of it must be.
+void RunClean(const Scenario& scenario, const RowPlace& place, Counts& counts, Expected& expected) {
     PreparePlace(scenario, place);
     expected.Before = FilesUnder(place.Run());
     expected.Clean = RunRow(scenario, place, Strike{});
-    const Counts counts = *g_Counts;
+    counts = *g_Counts;
     ASSERT_EQ(expected.Clean.ExitCode, 0) << scenario.Name << "\n" << expected.Clean.Output << expected.Clean.Errors;
     const std::map<std::string, std::string> after = FilesUnder(place.Run());
     for (const std::string& name : scenario.Outputs) {
@@ -492,6 +533,17 @@ void RunFaultTable(const Scenario& scenario) {
     }
     for (const auto& [name, bytes] : after)
         ASSERT_TRUE(expected.Before.count(name) || expected.After.count(name)) << scenario.Name << ": " << name;
+}
+
+void RunFaultTable(const Scenario& scenario) {
+    const SharedCounts shared;
+    TempDir root;
+    const RowPlace place{root / "row"};
+    // The clean run counts the calls and gives the new outputs.
+    Counts counts{};
+    Expected expected;
+    RunClean(scenario, place, counts, expected);
+    if (::testing::Test::HasFatalFailure()) return;
 
     long rows = 0;
     int failedRows = 0;
@@ -518,7 +570,6 @@ void RunFaultTable(const Scenario& scenario) {
         }
     }
     std::printf("%s: %ld rows; calls of the clean run:%s\n", scenario.Name.c_str(), rows, summary.c_str());
-    munmap(shared, sizeof(Counts));
 }
 
 // A run killed before or after a sample of its calls (the first, the middle
@@ -526,19 +577,13 @@ void RunFaultTable(const Scenario& scenario) {
 // and new, and nothing of the killed run is left, its lock included. A live
 // run's temporary file beside an output (its lock held here) stays.
 void RunKillTable(const Scenario& scenario) {
-    void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(shared, MAP_FAILED);
-    g_Counts = static_cast<Counts*>(shared);
+    const SharedCounts shared;
     TempDir root;
     const RowPlace place{root / "row"};
+    Counts counts{};
     Expected expected;
-    PreparePlace(scenario, place);
-    expected.Before = FilesUnder(place.Run());
-    expected.Clean = RunRow(scenario, place, Strike{});
-    const Counts counts = *g_Counts;
-    ASSERT_EQ(expected.Clean.ExitCode, 0) << scenario.Name << "\n" << expected.Clean.Errors;
-    const std::map<std::string, std::string> after = FilesUnder(place.Run());
-    for (const std::string& name : scenario.Outputs) expected.After[name] = after.at(name);
+    RunClean(scenario, place, counts, expected);
+    if (::testing::Test::HasFatalFailure()) return;
 
     // A live run: its lock held by this process, its temporary file beside the first output.
     const std::string liveId(16, '7');
@@ -588,18 +633,19 @@ void RunKillTable(const Scenario& scenario) {
         }
     }
     std::printf("%s: %ld kills\n", scenario.Name.c_str(), rows);
-    munmap(shared, sizeof(Counts));
 }
 
 TEST(KillTable, VeldorinWithHeaders) { RunKillTable(Scenarios()[0]); }
 TEST(KillTable, VeldorinWithAHardLinkedList) { RunKillTable(Scenarios()[1]); }
 TEST(KillTable, VeldconfSetOnAnExistingConfiguration) { RunKillTable(Scenarios()[2]); }
+TEST(KillTable, VeldorinWithALinkedList) { RunKillTable(Scenarios()[6]); }
 
 TEST(FaultTable, VeldorinWithHeaders) { RunFaultTable(Scenarios()[0]); }
 TEST(FaultTable, VeldorinWithAHardLinkedList) { RunFaultTable(Scenarios()[1]); }
 TEST(FaultTable, VeldconfSetOnAnExistingConfiguration) { RunFaultTable(Scenarios()[2]); }
 TEST(FaultTable, VeldconfSetOnANewConfiguration) { RunFaultTable(Scenarios()[3]); }
 TEST(FaultTable, VeldconfShow) { RunFaultTable(Scenarios()[4]); }
+TEST(FaultTable, VeldorinWithALinkedListAndAnotherUsersList) { RunFaultTable(Scenarios()[5]); }
 
 // ---- The findings, each failing the one call it is about ------------------
 
@@ -704,9 +750,7 @@ TEST(FaultFindings, EachFailureIsReportedAndReplacesNothingUnfinished) {
         {"--set where the directory cannot be read", 2, {kReaddir, "."}, 100,
          "veldconf: Veldorin.CfA cannot be read (Input/output error); nothing changed\n", {}, {}},
     };
-    void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(shared, MAP_FAILED);
-    g_Counts = static_cast<Counts*>(shared);
+    const SharedCounts shared;
     for (const Finding& finding : kFindings) {
         const Scenario& scenario = Scenarios()[finding.ScenarioNumber];
         TempDir root;
@@ -736,7 +780,6 @@ TEST(FaultFindings, EachFailureIsReportedAndReplacesNothingUnfinished) {
                 ADD_FAILURE() << finding.What << ": " << name << " left behind";
         }
     }
-    munmap(shared, sizeof(Counts));
 }
 
 }  // namespace

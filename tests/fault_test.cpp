@@ -4,16 +4,29 @@
 // output that was not completed holds what it held before the run, every
 // output completed before the fault is whole and new, no temporary file is
 // left, and every input file is left as it was.
+
+// GCC 12 warns of "maybe-uninitialized" std::function members inside the
+// std::regex compiler's own code once it is inlined, a false positive of
+// the library: ignored for these two headers alone, which are included here
+// first so that the code it points at lies inside the pragma.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <functional>
+#include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <cstring>
 #include <sys/ioctl.h>

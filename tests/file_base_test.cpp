@@ -35,13 +35,13 @@ TEST(FileBaseRecords, FileRecordFieldsAtTheirOffsets) {
     PutPascalText(bytes, 72, "Sysop");
     PutLe16(bytes, 108, 40000);
     FileRecord file;
-    DecodeFileRecord(reinterpret_cast<std::uint8_t*>(bytes.data()), file);
-    EXPECT_EQ(GetFileName(file), "PKZ204G.EXE");
-    EXPECT_EQ(GetFileDescription(file), "PKZip 2.04g archiver");
+    DecodeFileRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()), file);
+    EXPECT_EQ(file.FileName, "PKZ204G.EXE");
+    EXPECT_EQ(file.FileDescription, "PKZip 2.04g archiver");
     EXPECT_EQ(file.FileSize, -2);
     EXPECT_EQ(file.FileDate, 0x1A44);
     EXPECT_EQ(file.FileFlags, 0xDF);
-    EXPECT_EQ(GetFileUploader(file), "Sysop");
+    EXPECT_EQ(file.FileUploader, "Sysop");
     EXPECT_EQ(file.FileDownloads, 40000);
 }
 
@@ -51,10 +51,10 @@ TEST(FileBaseRecords, OverlongLengthBytesReadAsTheCapacity) {
     PutByte(bytes, 13, 51);
     PutByte(bytes, 72, 200);
     FileRecord file;
-    DecodeFileRecord(reinterpret_cast<std::uint8_t*>(bytes.data()), file);
-    EXPECT_EQ(GetFileName(file), std::string(12, 'x'));
-    EXPECT_EQ(GetFileDescription(file), std::string(50, 'x'));
-    EXPECT_EQ(GetFileUploader(file), std::string(35, 'x'));
+    DecodeFileRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()), file);
+    EXPECT_EQ(file.FileName, std::string(12, 'x'));
+    EXPECT_EQ(file.FileDescription, std::string(50, 'x'));
+    EXPECT_EQ(file.FileUploader, std::string(35, 'x'));
 }
 
 TEST(FileDates, DecodeAndText) {
@@ -65,7 +65,7 @@ TEST(FileDates, DecodeAndText) {
         {0x279F, 32, 13, 1999, "32-13-99"}, {0xFFFE, 31, 16, 2107, "31-16-207"},
     };
     for (const auto& c : kCases) {
-        FileDay day;
+        DosDate day;
         ASSERT_TRUE(DecodeFileDate(c.packed, day)) << c.packed;
         EXPECT_EQ(day.Day, c.day);
         EXPECT_EQ(day.Month, c.month);
@@ -77,7 +77,7 @@ TEST(FileDates, DecodeAndText) {
         EXPECT_EQ(std::string_view(line, length), c.text) << c.packed;
         EXPECT_EQ(std::string_view(line + length, sizeof line - length), std::string(sizeof line - length, ' '));
     }
-    FileDay none;
+    DosDate none;
     EXPECT_FALSE(DecodeFileDate(0xFFFF, none));
 }
 

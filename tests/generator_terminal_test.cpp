@@ -3,7 +3,9 @@
 // calls, and a replaying terminal checks that the bytes show the screen model.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <termios.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -28,8 +30,7 @@ void WriteThreeAreas(const TempDir& dir, const ConfigFields& config) {
     WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
 }
 
-// A run of veldorin A on a pseudo-terminal; `step` is the number of files
-// the run has handed on so far, so a write shows how far the scan was.
+// A run of veldorin A on a pseudo-terminal.
 struct RunOnTerminal {
     PseudoTerminal terminal;
     std::unique_ptr<TerminalWriteLog> log;
@@ -37,7 +38,10 @@ struct RunOnTerminal {
 
     // `onStandardError`: the terminal is standard error too, where the
     // screen moves when standard output carries the list.
-    explicit RunOnTerminal(const TempDir& dir, bool breakAtOnce = false, bool onStandardError = false) {
+    // `prepare` may change the terminal's settings before the run.
+    explicit RunOnTerminal(const TempDir& dir, bool breakAtOnce = false, bool onStandardError = false,
+                           const std::function<void(int)>& prepare = {}) {
+        if (prepare) prepare(terminal.SlaveFd());
         const int savedError = onStandardError ? dup(STDERR_FILENO) : -1;
         if (onStandardError) dup2(terminal.SlaveFd(), STDERR_FILENO);
         const int fd = onStandardError ? STDERR_FILENO : terminal.SlaveFd();
@@ -45,9 +49,8 @@ struct RunOnTerminal {
                                     [&](GeneratorState& state) {
                                         EndScreenCapture();
                                         state.Screen.ScreenFd = fd;
-                                        log = std::make_unique<TerminalWriteLog>(
-                                            fd, state.Screen,
-                                            [&state] { return static_cast<std::size_t>(state.TotalFileCount); });
+                                        log = std::make_unique<TerminalWriteLog>(fd, state.Screen,
+                                                                                 [] { return std::size_t{0}; });
                                         if (breakAtOnce) RequestBreak();
                                     });
         if (onStandardError) {
@@ -68,20 +71,19 @@ TEST(GeneratorOnTerminal, EachAreasProgressLineIsShownBeforeItsFilesAreRead) {
     TerminalScreen shown;
     ExpectTerminalFollowsModel(*onTerminal.log, shown);
 
-    // The banner, one write per area with the area's name, and the end.
-    struct Frame { std::size_t filesHandedOn; int row; std::string text; };
+    // The banner, one write per area with the area's name, and the end; how
+    // far the scan was at each is seen where the list shares the terminal.
+    struct Frame { int row; std::string text; };
     const Frame kFrames[] = {
-        {0, 1, kBanner},
-        {0, 5, "    Processing: Utilities"},
-        {1, 5, "    Processing: Games"},
-        {3, 5, "    Processing: Music"},
-        {6, 5, "    Processing: Music"},
+        {1, kBanner},
+        {5, "    Processing: Utilities"},
+        {5, "    Processing: Games"},
+        {5, "    Processing: Music"},
+        {5, "    Processing: Music"},
     };
     ASSERT_EQ(writes.size(), std::size(kFrames));
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        EXPECT_EQ(writes[i].Step, kFrames[i].filesHandedOn) << "write " << i + 1;
+    for (std::size_t i = 0; i < writes.size(); ++i)
         EXPECT_EQ(RowText(writes[i].Model, kFrames[i].row), kFrames[i].text) << "write " << i + 1;
-    }
     // A later area's frame carries only what changed on the line: the new
     // name over the old one, reached from where the last name ended.
     EXPECT_EQ(writes[2].Bytes, "\x1b[9DGames    \x1b[4D");
@@ -112,7 +114,24 @@ TEST(GeneratorOnTerminal, ListShownOnTheTerminalAppearsLineByLine) {
     TerminalScreen shown;
     ExpectTerminalFollowsModel(*onTerminal.log, shown);
     // The banner, each area's progress line, each line of the list, and the end.
-    EXPECT_EQ(onTerminal.log->Writes().size(), 1 + 3 + lines + 1);
+    const auto& writes = onTerminal.log->Writes();
+    EXPECT_EQ(writes.size(), 1 + 3 + lines + 1);
+    // Each area's progress line is shown before its files are read: the
+    // file lines on the screen, each shown by a write of its own ending above
+    // the cursor, before the banner and before each area's progress line.
+    const std::string kProgress = "    Processing: ";
+    const std::vector<std::string> kShown = {kBanner, kProgress + "Utilities", kProgress + "Games", kProgress + "Music"};
+    const std::vector<std::size_t> kFileLinesBefore = {0, 0, 1, 3};
+    std::vector<std::size_t> before;
+    std::size_t fileLines = 0;
+    for (const TerminalWrite& write : writes) {
+        const std::string above = write.Row > 1 ? RowText(write.Model, write.Row - 1) : "";
+        if (above.find("Kb ") != std::string::npos && !above.starts_with("Total")) ++fileLines;
+        const std::string text = write.Row == 5 ? RowText(write.Model, 5) : above;
+        if (before.size() < kShown.size() && text.starts_with(kShown[before.size()])) before.push_back(fileLines);
+    }
+    EXPECT_EQ(before, kFileLinesBefore);
+    EXPECT_EQ(fileLines, 6u);
 }
 
 TEST(GeneratorOnTerminal, EveryEndShowsTheLastFrameAndHandsTheTerminalBack) {
@@ -142,5 +161,29 @@ TEST(GeneratorOnTerminal, EveryEndShowsTheLastFrameAndHandsTheTerminalBack) {
         ASSERT_FALSE(onTerminal.log->Writes().empty()) << c.name;
         const std::string& last = onTerminal.log->Writes().back().Bytes;
         EXPECT_TRUE(last.ends_with("\x1b[0m") || last.ends_with("\x1b[0m\r\n")) << c.name;
+    }
+}
+
+// A terminal in line mode echoes a typed Ctrl-C as "^C" itself: the run adds
+// only the line break, never a second "^C", and then places the cursor anew.
+TEST(GeneratorOnTerminal, ATerminalThatEchoesCtrlCGetsNoSecondOne) {
+    TempDir dir;
+    WriteThreeAreas(dir, ConfigFields{});
+    for (const bool echoes : {false, true}) {
+        // Output processing stays off, so the bytes received are those written.
+        const auto echoing = [echoes](int fd) {
+            struct termios settings;
+            if (!echoes || tcgetattr(fd, &settings) != 0) return;
+            settings.c_lflag |= ECHO | ECHOCTL | ISIG;
+            tcsetattr(fd, TCSANOW, &settings);
+        };
+        const auto run = std::make_unique<RunOnTerminal>(dir, true, false, echoing);
+        const RunOnTerminal* onTerminal = run.get();
+        EXPECT_EQ(onTerminal->run.ExitCode, 255) << echoes;
+        std::string sent;
+        for (const TerminalWrite& write : onTerminal->log->Writes()) sent += write.Bytes;
+        EXPECT_EQ(sent.find("^C") != std::string::npos, !echoes) << echoes << sent;
+        ASSERT_FALSE(sent.empty());
+        EXPECT_TRUE(sent.ends_with("\x1b[0m")) << echoes;
     }
 }

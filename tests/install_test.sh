@@ -20,6 +20,7 @@ if [ "$mode" = install ]; then
   for file in bin/veldorin bin/veldconf bin/veldshow share/doc/veldorin/README.md \
               share/doc/veldorin/copyright share/doc/veldorin/changelog.gz \
               share/doc/veldorin/examples/veldorin.service share/doc/veldorin/examples/veldorin.timer \
+              share/doc/veldorin/examples/veldorin.service.d/bbs.conf \
               share/man/man1/veldorin.1.gz share/man/man1/veldconf.1.gz share/man/man1/veldshow.1.gz; do
     [ -f "$prefix/$file" ] || fail "$file was not installed"
   done
@@ -73,6 +74,7 @@ if [ "$mode" = package ]; then
   for file in ./usr/bin/veldorin ./usr/bin/veldconf ./usr/bin/veldshow \
               ./usr/share/man/man1/veldorin.1.gz ./usr/share/man/man1/veldconf.1.gz ./usr/share/man/man1/veldshow.1.gz \
               ./$doc/README.md ./$doc/copyright ./$doc/changelog.gz ./$doc/examples/veldorin.service ./$doc/examples/veldorin.timer \
+              ./$doc/examples/veldorin.service.d/bbs.conf \
               ./usr/share/lintian/overrides/veldorin; do
     grep -qx -- "$file" <<<"$listing" || fail "$file is not in the package: $listing"
   done
@@ -106,12 +108,16 @@ if [ "$mode" = package ]; then
 
   # The example units, installed as an operator would, with the packaged program.
   if command -v systemd-analyze >/dev/null && [ -d /usr/lib/systemd/system ]; then
-    mkdir -p "$root/etc/systemd/system" "$root/usr/lib/systemd"
+    mkdir -p "$root/etc/systemd/system/veldorin.service.d" "$root/usr/lib/systemd"
     cp -a /usr/lib/systemd/system "$root/usr/lib/systemd/"
     cp "$root/$doc/examples/veldorin.service" "$root/$doc/examples/veldorin.timer" "$root/etc/systemd/system/"
+    cp "$root/$doc/examples/veldorin.service.d/bbs.conf" "$root/etc/systemd/system/veldorin.service.d/"
     verdict=$(systemd-analyze verify --man=no --root="$root" veldorin.service veldorin.timer 2>&1) ||
       fail "systemd-analyze verify failed: $verdict"
     [ -z "$verdict" ] || fail "systemd-analyze verify: $verdict"
+    # The sandbox keeps its rating: an overall exposure of 2.0 at most.
+    verdict=$(systemd-analyze security --offline=yes --threshold=20 --root="$root" veldorin.service 2>&1) ||
+      fail "systemd-analyze security rates the service above 2.0: $(tail -n 1 <<<"$verdict")"
   else
     echo "systemd-analyze is not available: the example units are not verified"
   fi

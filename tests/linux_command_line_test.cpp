@@ -98,7 +98,10 @@ TEST(CommandLine, VeldorinAnswersEachCommandLineOnce) {
         {{"-x"}, true, 64, "", "veldorin: unknown option -x" + kAccepted, {}},
         {{"A", "--bogus", "--help"}, true, 64, "", "veldorin: unknown option --bogus" + kAccepted, {}},
         // Not an option: the empty argument is ignored as the DOS program ignored it.
-        {{""}, true, 1, kBannerLine, "", {}},
+        {{""}, true, 1, kBannerLine,
+         "veldorin: argument \"\" is not used: the arguments are a configuration letter or digit, /HEADER, /NOUPL, "
+         "and /HELP first",
+         {}},
         {{"A", "--help"}, true, 0, kHelpFirstLine, "", {}},
         {{"/HEADER", "--quiet"}, true, 0, "", "", kHeaderFiles},
         // --quiet is no argument of the run: nothing to do, shown in full.

@@ -33,13 +33,13 @@ TEST(NewFiles, AgeAgainstToday) {
         {{2000, 2, 25}, 32, 13, 1999, 28, true},
         {{2107, 12, 31}, 31, 12, 2107, 0, true},
     };
-    EXPECT_EQ(DayNumber(1993, 3, 15), 34050);
+    EXPECT_EQ(DayNumber(DosDate{1993, 3, 15}), 34050);
     auto list = std::make_unique<NewFilesList>();
     list->Days = 30;
     for (const auto& c : kCases) {
         SetNewFilesToday(*list, c.today);
-        const FileDay date{c.day, c.month, c.year};
-        EXPECT_EQ(FileAge(c.today, date), c.age) << c.day << "-" << c.month << "-" << c.year;
+        const auto age = static_cast<std::uint16_t>(DayNumber(c.today) - DayNumber(DosDate{c.year, c.month, c.day}));
+        EXPECT_EQ(age, c.age) << c.day << "-" << c.month << "-" << c.year;
         EXPECT_EQ(IsNewFile(*list, PackDate(c.day, c.month, c.year)), c.isNew)
             << c.day << "-" << c.month << "-" << c.year;
     }

@@ -114,15 +114,23 @@ TEST(SetCommand, EachFieldIsSetAndShownAgain) {
         {"bannerfile=Bé ½.TXT", 1, "Bé ½.TXT"},
         {"OUTPUTLIST=C:\\LISTS\\ALL.LST", 2, "C:\\LISTS\\ALL.LST"},
         {"NewFilesList=", 3, ""},
-        {"NewFilesDays=-7", 4, "-7"},
+        {"NewFilesDays=32767", 4, "32767"},
         {"newFilesDays=007", 4, "7"},
+        {"NewFilesDays=0", 4, "0"},
         {"TopList=TOP=25.ASC", 5, "TOP=25.ASC"},
-        {"TopEntries=32767", 6, "32767"},
+        {"TopEntries=100", 6, "100"},
+        {"TopEntries=-0", 6, "0"},
         {"MinSecurity=-32768", 7, "-32768"},
         {"MinSecurity=-0", 7, "0"},
         {"FileGroups=" + std::string(50, 'G'), 8, std::string(50, 'G')},
-        {"AreaNumbers=1-150,2", 9, "1-150,2"},
-        {"AreaNumbers=ÇüéâäàÅ", 9, "ÇüéâäàÅ"},  // seven characters, fourteen bytes of UTF-8
+        // The forms of an area range the generator reads as meant.
+        {"AreaNumbers=1-150", 9, "1-150"},
+        {"AreaNumbers=5", 9, "5"},
+        {"AreaNumbers=-150", 9, "-150"},
+        {"AreaNumbers=$10-$1F", 9, "$10-$1F"},
+        {"AreaNumbers=+5", 9, "+5"},
+        {"AreaNumbers=0-32767", 9, "0-32767"},
+        {"AreaNumbers=", 9, ""},
     };
     for (const auto& c : kCases) {
         TempDir dir;
@@ -166,13 +174,25 @@ TEST(SetCommand, WhatShowPrintsIsTakenBack) {
         at = end + 1;
     }
     ASSERT_EQ(arguments.size(), 11u);
+    // Except the record's negative day and entry counts, which --set refuses.
+    const ProgramResult refused = Veldconf(dir.Path(), arguments);
+    EXPECT_EQ(refused.ExitCode, 64);
+    EXPECT_EQ(refused.Errors,
+              "veldconf: NewFilesDays=-7: a negative day count lists no file; allowed: 0 to 32767\n"
+              "veldconf: TopEntries=-32768: a negative entry count ranks no file; allowed: 0 to 100\n");
+    arguments.erase(arguments.begin() + 2 + 5);  // TopEntries
+    arguments.erase(arguments.begin() + 2 + 3);  // NewFilesDays
     const ProgramResult set = Veldconf(dir.Path(), arguments);
     ASSERT_EQ(set.ExitCode, 0) << set.Errors;
-    EXPECT_EQ(Veldconf(dir.Path(), {"--show", "B"}).Output, kRecordLines);
+    std::string want = kRecordLines;
+    want.replace(want.find("NewFilesDays=-7"), 15, "NewFilesDays=30");
+    want.replace(want.find("TopEntries=-32768"), 17, "TopEntries=10");
+    EXPECT_EQ(Veldconf(dir.Path(), {"--show", "B"}).Output, want);
 }
 
 TEST(SetCommand, BadAssignmentsAreToldAndNothingIsWritten) {
     struct Case { std::vector<std::string> assignments; std::string errors; };
+    const std::string kNotARange = "not a number, low-high or -high; allowed: 5, 1-150, -150 or empty\n";
     const Case kCases[] = {
         {{"Banner=X"}, "veldconf: Banner=X: no such name; the names are BannerFile, OutputList, NewFilesList, "
                        "NewFilesDays, TopList, TopEntries, MinSecurity, FileGroups and AreaNumbers\n"},
@@ -183,6 +203,27 @@ TEST(SetCommand, BadAssignmentsAreToldAndNothingIsWritten) {
          "veldconf: BannerFile=" + std::string(51, 'b') + ": too long: 51 characters where BannerFile holds 50\n"},
         {{"AreaNumbers=1-150,200"},
          "veldconf: AreaNumbers=1-150,200: too long: 9 characters where AreaNumbers holds 7\n"},
+        // Seven characters, fourteen bytes of UTF-8: they fit, and are no range.
+        {{"AreaNumbers=ÇüéâäàÅ"},
+         "veldconf: AreaNumbers=ÇüéâäàÅ: not a number, low-high or -high; allowed: 5, 1-150, -150 or empty\n"},
+        // Texts the generator would read otherwise than meant.
+        {{"AreaNumbers=10-"}, "veldconf: AreaNumbers=10-: " + kNotARange},
+        {{"AreaNumbers=4-2"},
+         "veldconf: AreaNumbers=4-2: the first number is above the second; allowed: 5, 1-150, -150 or empty\n"},
+        {{"AreaNumbers=abc"}, "veldconf: AreaNumbers=abc: " + kNotARange},
+        {{"AreaNumbers=1,2,4"}, "veldconf: AreaNumbers=1,2,4: " + kNotARange},
+        {{"AreaNumbers=1-150 "}, "veldconf: AreaNumbers=1-150 : " + kNotARange},
+        {{"AreaNumbers=1-150xy"}, "veldconf: AreaNumbers=1-150xy: " + kNotARange},
+        {{"AreaNumbers=-"}, "veldconf: AreaNumbers=-: " + kNotARange},
+        {{"AreaNumbers=1-2-3"}, "veldconf: AreaNumbers=1-2-3: " + kNotARange},
+        {{"AreaNumbers= 5"}, "veldconf: AreaNumbers= 5: " + kNotARange},
+        {{"AreaNumbers=0-0"},
+         "veldconf: AreaNumbers=0-0: the range ends below 1: it lists no area; allowed: 5, 1-150, -150 or empty\n"},
+        {{"AreaNumbers=$8000"},
+         "veldconf: AreaNumbers=$8000: a number is above 32767; allowed: 5, 1-150, -150 or empty\n"},
+        {{"NewFilesDays=-3"}, "veldconf: NewFilesDays=-3: a negative day count lists no file; allowed: 0 to 32767\n"},
+        {{"TopEntries=-7"}, "veldconf: TopEntries=-7: a negative entry count ranks no file; allowed: 0 to 100\n"},
+        {{"TopEntries=101"}, "veldconf: TopEntries=101: the top list ranks at most 100 files; allowed: 0 to 100\n"},
         {{"TopEntries=ten"}, "veldconf: TopEntries=ten: not a decimal number\n"},
         {{"NewFilesDays="}, "veldconf: NewFilesDays=: not a decimal number\n"},
         {{"MinSecurity=$1F"}, "veldconf: MinSecurity=$1F: not a decimal number\n"},

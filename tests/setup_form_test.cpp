@@ -175,7 +175,9 @@ TEST(FormEditing, LabelColoursOnOpenAndAfterMoving) {
 }
 
 TEST(FormEditing, TextsTakeTheCharactersTheirFieldAccepts) {
-    struct Case { const char* name; Keys keys; int field; std::string want; };
+    // `leaves`: Enter goes to the next field; a text the field's rule
+    // refuses keeps the field instead (FormBoxes.RefusedTextKeepsTheField).
+    struct Case { const char* name; Keys keys; int field; std::string want; bool leaves = true; };
     const Case kCases[] = {
         {"fifty characters at most", Typed(std::string(55, 'x')), 1, std::string(50, 'x')},
         {"backspace and code page characters", Typed("ab") + Keys{kBackspace, 130, 255, 32}, 1, "a\x82\xFF "},
@@ -187,12 +189,13 @@ TEST(FormEditing, TextsTakeTheCharactersTheirFieldAccepts) {
         {"field 7 takes no minus after a digit", Times(6, {kEnter}) + Keys{kBackspace} + Typed("5x-"), 7, "5"},
         {"field 7 stops at 32767", Times(6, {kEnter}) + Keys{kBackspace} + Typed("99999"), 7, "9999"},
         {"field 7 stops at -32768", Times(6, {kEnter}) + Keys{kBackspace} + Typed("-327689"), 7, "-32768"},
-        {"field 6 stops at 32767", Times(5, {kEnter}) + Keys{kBackspace, kBackspace} + Typed("70000"), 6, "7000"},
+        {"field 6 stops at 32767", Times(5, {kEnter}) + Keys{kBackspace, kBackspace} + Typed("70000"), 6, "7000",
+         false},
         {"field 6 takes 32767 itself", Times(5, {kEnter}) + Keys{kBackspace, kBackspace} + Typed("327678"), 6,
-         "32767"},
+         "32767", false},
         {"leading zeros do not count", Times(3, {kEnter}) + Keys{kBackspace, kBackspace} + Typed("000327679"), 4,
          "00032767"},
-        {"field 9 takes seven characters", Times(8, {kEnter}) + Typed("1-150,200"), 9, "1-150,2"},
+        {"field 9 takes seven characters", Times(8, {kEnter}) + Typed("1-150,200"), 9, "1-150,2", false},
         {"field 8 takes fifty characters", Times(7, {kEnter}) + Typed(std::string(55, 'G')), 8, std::string(50, 'G')},
         {"keys without effect", Keys{kEsc, 9, 1, 0, 71, 0, 79, 0, 75, 0, 77, 0, 83} + Typed("q"), 1, "q"},
         {"edits stay when the field is left", Typed("keep") + kDown + kUp, 1, "keep"},
@@ -201,7 +204,7 @@ TEST(FormEditing, TextsTakeTheCharactersTheirFieldAccepts) {
         // Enter hands the edited text back and moves on (field 9 stays).
         Form form;
         ASSERT_EQ(form.Run(c.keys + Keys{kEnter}), kKeysUsedUp) << c.name;
-        EXPECT_EQ(form.state->CurrentField, std::min(c.field + 1, 9)) << c.name;
+        EXPECT_EQ(form.state->CurrentField, c.leaves ? std::min(c.field + 1, 9) : c.field) << c.name;
         EXPECT_EQ(form.Text(c.field), c.want) << c.name;
     }
 }
@@ -304,6 +307,111 @@ TEST(FormBoxes, QuitBoxAnswers) {
         EXPECT_EQ(abort.Text(1), "ab");
         EXPECT_EQ(std::memcmp(abort.state->Screen.Cells, typed.state->Screen.Cells, sizeof typed.state->Screen.Cells), 0);
     }
+}
+
+// A text the generator would read otherwise than meant does not leave its
+// field: a box in the quit box's place and colours says why, any key closes
+// it, and the same field is edited again with the text kept.
+TEST(FormBoxes, RefusedTextKeepsTheField) {
+    const std::string kRange = "Allowed: 5, 1-150, -150 or empty";
+    // `loaded`: the text stands in the field when the form opens (another
+    // program wrote it), differing from the record; otherwise it is typed.
+    struct Case { int field; std::string typed; std::string problem; std::string allowed; bool loaded = false; };
+    const Case kCases[] = {
+        {9, "10-", "Not a number, low-high or -high", kRange},
+        {9, "4-2", "The first number is above the second", kRange},
+        {9, "abc", "Not a number, low-high or -high", kRange},
+        {9, "1,2,4", "Not a number, low-high or -high", kRange},
+        {9, "1-150 ", "Not a number, low-high or -high", kRange},
+        {9, "1-150xy", "Not a number, low-high or -high", kRange},
+        {9, "-", "Not a number, low-high or -high", kRange},
+        {9, "0-0", "The range ends below 1: it lists no area", kRange},
+        {9, "$8000", "A number is above 32767", kRange},
+        {6, "101", "The top list ranks at most 100 files", "Allowed: 0 to 100"},
+        {6, "-7", "A negative entry count ranks no file", "Allowed: 0 to 100", true},
+        {4, "-3", "A negative day count lists no file", "Allowed: 0 to 32767", true},
+    };
+    const Keys kLeaving[] = {Keys{kEnter}, kDown, kUp, kCtrlEnd};
+    for (const Case& c : kCases) {
+        for (const Keys& leaving : kLeaving) {
+            const Keys typed =
+                Times(c.field - 1, {kEnter}) + (c.loaded ? Keys{} : Times(3, {kBackspace}) + Typed(c.typed));
+            Form box;
+            if (c.loaded) Assign(box.state->FieldText[c.field], c.typed);
+            ASSERT_EQ(box.Run(typed + leaving), kKeysUsedUp) << c.typed;
+            EXPECT_EQ(box.Row(20), Repeat("▒", 19) + "│" + c.problem + std::string(41 - c.problem.size(), ' ') + "│" +
+                                       Repeat("▒", 18)) << c.typed;
+            EXPECT_EQ(box.Row(21), Repeat("▒", 19) + "│" + c.allowed + std::string(41 - c.allowed.size(), ' ') + "│" +
+                                       Repeat("▒", 18)) << c.typed;
+            EXPECT_EQ(box.Row(22), Repeat("▒", 19) + "│Any key goes back to the field           │" + Repeat("▒", 18))
+                << c.typed;
+            EXPECT_EQ(box.Colours(20).substr(20, c.problem.size()), std::string(c.problem.size(), 'C')) << c.typed;
+
+            // The key that closes the box is used up: the field and its text stay, the shade is back.
+            Form edited;
+            Form closed;
+            if (c.loaded) Assign(edited.state->FieldText[c.field], c.typed);
+            if (c.loaded) Assign(closed.state->FieldText[c.field], c.typed);
+            ASSERT_EQ(edited.Run(typed), kKeysUsedUp);
+            ASSERT_EQ(closed.Run(typed + leaving + Keys{'q'}), kKeysUsedUp) << c.typed;
+            EXPECT_EQ(closed.state->CurrentField, c.field) << c.typed;
+            EXPECT_EQ(closed.Text(c.field), c.typed) << c.typed;
+            EXPECT_EQ(std::memcmp(closed.state->Screen.Cells, edited.state->Screen.Cells, sizeof edited.state->Screen.Cells),
+                      0) << c.typed;
+        }
+    }
+}
+
+// The good forms leave the field; a field the operator did not change keeps
+// what the configuration held, whatever it is.
+TEST(FormBoxes, AcceptedAndUntouchedTextsLeaveTheField) {
+    for (const std::string good : {"1-150", "5", "-150", "$10-$1F", "+5", "0-32767", ""}) {
+        Form form;
+        ASSERT_EQ(form.Run(Times(8, {kEnter}) + Typed(good) + kUp), kKeysUsedUp) << good;
+        EXPECT_EQ(form.state->CurrentField, 8) << good;
+        EXPECT_EQ(form.Text(9), good) << good;
+    }
+    struct Loaded { int field; const char* text; };
+    for (const Loaded loaded : {Loaded{9, "10-"}, Loaded{6, "500"}, Loaded{4, "-3"}}) {
+        Form form;
+        Assign(form.state->FieldText[loaded.field], loaded.text);
+        Text<kFieldCapacity> text;
+        Assign(text, loaded.text);
+        if (loaded.field == 9) Assign(form.state->Config.AreaNumbers, loaded.text);
+        if (loaded.field == 6) form.state->Config.TopEntries = 500;
+        if (loaded.field == 4) form.state->Config.NewFilesDays = -3;
+        ASSERT_EQ(form.Run(Times(loaded.field - 1, {kEnter}) + kUp), kKeysUsedUp) << loaded.text;
+        EXPECT_EQ(form.state->CurrentField, loaded.field - 1) << loaded.text;
+        // Changed, the same text is refused.
+        Form changed;
+        Assign(changed.state->FieldText[loaded.field], loaded.text);
+        ASSERT_EQ(changed.Run(Times(loaded.field - 1, {kEnter}) + kUp), kKeysUsedUp) << loaded.text;
+        EXPECT_EQ(changed.state->CurrentField, loaded.field) << loaded.text;
+    }
+}
+
+// F10 opens the quit box everywhere; End only where the keyboard cannot tell
+// it from Ctrl-End, and has no effect otherwise.
+TEST(FormBoxes, F10AndEndWhereItIsCtrlEndOpenTheQuitBox) {
+    struct Case { const char* name; Keys keys; bool endIsCtrlEnd; bool opens; };
+    const Case kCases[] = {
+        {"F10", {0, 68}, false, true},
+        {"F10 where End is Ctrl-End", {0, 68}, true, true},
+        {"End where it is Ctrl-End", {0, 79}, true, true},
+        {"End", {0, 79}, false, false},
+        {"Home where End is Ctrl-End", {0, 71}, true, false},
+    };
+    for (const Case& c : kCases) {
+        Form form;
+        form.state->Keys.EndIsCtrlEnd = c.endIsCtrlEnd;
+        ASSERT_EQ(form.Run(Typed("ab") + c.keys), kKeysUsedUp) << c.name;
+        EXPECT_EQ(form.Row(20).find("*Enter* to quit & save configuration") != std::string::npos, c.opens) << c.name;
+        // The field is left (its text handed back) only for the quit box.
+        EXPECT_EQ(form.Text(1), c.opens ? "ab" : "") << c.name;
+    }
+    Form save;
+    save.state->Keys.EndIsCtrlEnd = true;
+    EXPECT_EQ(save.Run(Typed("ab") + Keys{0, 79, kEnter}), kFormSaved);
 }
 
 TEST(FormBoxes, RestoreShadeRepaintsExactlyTheBoxAndItsShadow) {

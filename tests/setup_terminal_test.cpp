@@ -135,8 +135,8 @@ TEST(SetupOnTerminal, EveryEndShowsTheLastFrameAndHandsTheTerminalBack) {
          true},
         {"left without saving", {"a", "b", "c", "\x1b[1;5F", "\x1b"}, false, 0, 1, 2,
          "\xFE Quorvik's Zavrendo Generator v1.00", false},
-        // "^C" behind the typed text in field 1.
-        {"Ctrl-C", {"a", "b", "c", "\x03"}, false, 255, 28, 7, "abc^C ", false},
+        // "^C" on a screen cleared as on the other ways out.
+        {"Ctrl-C", {"a", "b", "c", "\x03"}, false, 255, 1, 1, "^C", false},
         {"run-time error while saving", {"a", "b", "c", "\x1b[1;5F", "\r"}, true, kDiskWriteFailure, 1, 1,
          "Runtime error 101 at write Veldorin.CfA: No space left on device.", false},
     };
@@ -153,6 +153,9 @@ TEST(SetupOnTerminal, EveryEndShowsTheLastFrameAndHandsTheTerminalBack) {
         TerminalScreen shown;
         ExpectTerminalFollowsModel(log, shown);
         EXPECT_EQ(RowText(shown.Cells, c.row).substr(c.column - 1, c.wantText.size()), c.wantText) << c.name;
+        if (c.wantExit == 255) {
+            for (int row = 2; row <= kScreenRows; ++row) EXPECT_EQ(RowText(shown.Cells, row), "") << c.name << row;
+        }
         // The last write hands the terminal back in its own colours.
         ASSERT_FALSE(log.Writes().empty()) << c.name;
         const std::string& last = log.Writes().back().Bytes;

@@ -52,6 +52,15 @@ public:
         Tmux(arguments);
     }
     void Type(const std::string& text) const { Tmux({"send-keys", "-t", "t", "-l", text}); }
+    // Raw bytes, as a terminal sends them, whatever tmux's own key tables say.
+    void Send(const std::string& bytes) const {
+        std::vector<std::string> arguments = {"send-keys", "-t", "t", "-H"};
+        for (unsigned char byte : bytes) {
+            constexpr char kHex[] = "0123456789abcdef";
+            arguments.push_back({kHex[byte >> 4], kHex[byte & 15]});
+        }
+        Tmux(arguments);
+    }
     std::string Screen() const { return Tmux({"capture-pane", "-p", "-J", "-t", "t"}).Output; }
     bool Shows(const std::string& text) const {
         return WaitFor([&] { return Screen().find(text) != std::string::npos; });
@@ -158,6 +167,13 @@ TEST(SetupInTmux, FieldsTakeWhatTheRecordHoldsAndTheSavedBytesAreWhatWasShown) {
     session.Keys({"Down", "Down", "Down", "Down", "Down", "BSpace", "BSpace"});
     session.Type("70000");
     ASSERT_TRUE(session.Shows(":7000 ")) << session.Screen();
+    // More entries than the top list ranks: the box, and the field is kept.
+    session.Keys({"Down"});
+    ASSERT_TRUE(session.Shows("The top list ranks at most 100 files")) << session.Screen();
+    session.Keys({"q"});
+    ASSERT_TRUE(WaitFor([&] { return session.Screen().find("at most 100") == std::string::npos; }));
+    session.Keys({"BSpace", "BSpace"});
+    ASSERT_TRUE(session.Shows(":70 ")) << session.Screen();
     session.Keys({"Down", "BSpace"});
     session.Type("99999");
     ASSERT_TRUE(session.Shows(":9999 ")) << session.Screen();
@@ -168,8 +184,13 @@ TEST(SetupInTmux, FieldsTakeWhatTheRecordHoldsAndTheSavedBytesAreWhatWasShown) {
     session.Keys({"Down", "Down"});
     session.Type("1-150,200");
     ASSERT_TRUE(session.Shows(":1-150,2 ")) << session.Screen();
+    // Seven characters, and no range: the quit box does not open before it is one.
+    session.Keys({"C-End"});
+    ASSERT_TRUE(session.Shows("Not a number, low-high or -high")) << session.Screen();
+    session.Keys({"Escape", "BSpace", "BSpace"});
+    ASSERT_TRUE(session.Shows(":1-150 ")) << session.Screen();
     const std::string shown = session.Screen();
-    const std::string kWant[] = {"", "ALLFILES.LST", "30DAYS.LST", "30", "Top10Dl.Asc", "7000", "5", "", "1-150,2"};
+    const std::string kWant[] = {"", "ALLFILES.LST", "30DAYS.LST", "30", "Top10Dl.Asc", "70", "5", "", "1-150"};
     for (int field = 1; field <= 9; ++field) EXPECT_EQ(ShownField(shown, field), kWant[field - 1]) << field;
     session.Keys({"C-End"});
     ASSERT_TRUE(session.Shows("*Enter* to quit & save configuration")) << session.Screen();
@@ -181,9 +202,9 @@ TEST(SetupInTmux, FieldsTakeWhatTheRecordHoldsAndTheSavedBytesAreWhatWasShown) {
     PutPascalText(expected, 102, "30DAYS.LST");
     PutLe16(expected, 153, 30);
     PutPascalText(expected, 155, "Top10Dl.Asc");
-    PutLe16(expected, 206, 7000);
+    PutLe16(expected, 206, 70);
     PutLe16(expected, 208, 5);
-    PutPascalText(expected, 261, "1-150,2");
+    PutPascalText(expected, 261, "1-150");
     EXPECT_EQ(ConfigFiles(dir), (std::vector<std::string>{"Veldorin.CfL"}));
     EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfL"), expected);
 }
@@ -243,7 +264,13 @@ TEST(SetupInTmux, CtrlCAndEndSignalsLeaveAUsableTerminal) {
         }
         EXPECT_EQ(session.ExitCode(), c.wantExit) << c.name << "\n" << session.Screen();
         if (c.signal == 0) {
-            EXPECT_TRUE(session.Shows("abc^C")) << session.Screen();
+            // The form is cleared away; "^C" stands at the top, once, and the
+            // line after the screen says that nothing was saved.
+            EXPECT_TRUE(session.Shows("^C\nveldconf: nothing saved\n")) << session.Screen();
+            const std::string screen = session.Screen();
+            EXPECT_EQ(screen.find("CTRL-END"), std::string::npos) << screen;
+            EXPECT_EQ(screen.find("^C"), screen.rfind("^C")) << screen;
+            EXPECT_EQ(screen.find("^C"), 0u) << screen;
         }
         EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfC"), std::string(269, '\0')) << c.name;
 
@@ -262,6 +289,67 @@ TEST(SetupInTmux, CtrlCAndEndSignalsLeaveAUsableTerminal) {
         ASSERT_TRUE(WaitFor([&] { return FileExists(dir / "typed.txt"); })) << c.name << "\n" << session.Screen();
         EXPECT_EQ(ReadWholeFile(dir / "typed.txt"), "hello\n") << c.name;
     }
+}
+
+// The Linux console (TERM=linux) sends the same bytes for Ctrl-End as for
+// End, and its terminfo entry names no Ctrl-End: there End opens the quit box,
+// as F10 does on every terminal, and the saved file is named on standard error.
+TEST(SetupInTmux, LinuxConsoleEndAndF10OpenTheQuitBox) {
+    REQUIRE_TMUX(tmux);
+    struct Case { const char* key; std::string bytes; };
+    const Case kCases[] = {{"End", "\x1b[4~"}, {"F10", "\x1b[21~"}};
+    for (const Case& c : kCases) {
+        TempDir dir;
+        WriteWholeFile(dir / "VELDORIN.CFA", std::string(269, '\0'));
+        TmuxSession session(tmux, dir, "A", 80, 25, "linux");
+        ASSERT_TRUE(session.Shows("CTRL-END to quit")) << c.key << "\n" << session.Screen();
+        session.Type("BANNER.TXT");
+        ASSERT_TRUE(session.Shows(":BANNER.TXT ")) << c.key;
+        session.Send(c.bytes);
+        ASSERT_TRUE(session.Shows("*Enter* to quit & save configuration")) << c.key << "\n" << session.Screen();
+        session.Send("\r");
+        EXPECT_EQ(session.ExitCode(), 0) << c.key << "\n" << session.Screen();
+        EXPECT_TRUE(session.Shows("Quorvik's Zavrendo Generator v1.00\n\nveldconf: saved VELDORIN.CFA\n"))
+            << c.key << "\n" << session.Screen();
+        std::string expected(269, '\0');
+        PutPascalText(expected, 0, "BANNER.TXT");
+        EXPECT_EQ(ReadWholeFile(dir / "VELDORIN.CFA"), expected) << c.key;
+    }
+
+    // Ctrl-C: the screen cleared, "^C" once, and a shell that reads a line.
+    TempDir dir;
+    TmuxSession session(tmux, dir, "A", 80, 25, "linux");
+    ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
+    session.Type("abc");
+    ASSERT_TRUE(session.Shows(":abc ")) << session.Screen();
+    session.Send("\x03");
+    EXPECT_EQ(session.ExitCode(), 255) << session.Screen();
+    EXPECT_TRUE(session.Shows("^C\nveldconf: nothing saved\n")) << session.Screen();
+    EXPECT_EQ(session.Screen().find("CTRL-END"), std::string::npos) << session.Screen();
+    EXPECT_EQ(session.SettingsAfter(), session.SettingsBefore());
+    session.Type("hello");
+    session.Send("\r");
+    ASSERT_TRUE(WaitFor([&] { return FileExists(dir / "typed.txt"); })) << session.Screen();
+    EXPECT_EQ(ReadWholeFile(dir / "typed.txt"), "hello\n");
+    EXPECT_TRUE(ConfigFiles(dir).empty());
+}
+
+// Where the terminal tells Ctrl-End from End (tmux-256color names both), End
+// keeps no use in the form, and F10 still opens the quit box.
+TEST(SetupInTmux, EndIsNoQuitKeyWhereTheTerminalHasACtrlEnd) {
+    REQUIRE_TMUX(tmux);
+    TempDir dir;
+    TmuxSession session(tmux, dir, "A", 80, 25, "tmux-256color");
+    ASSERT_TRUE(session.Shows("CTRL-END to quit")) << session.Screen();
+    session.Keys({"End"});
+    session.Type("x");
+    ASSERT_TRUE(session.Shows(":x ")) << session.Screen();
+    EXPECT_EQ(session.Screen().find("*Enter* to quit"), std::string::npos) << session.Screen();
+    session.Keys({"F10"});
+    ASSERT_TRUE(session.Shows("*Esc* to quit without saving")) << session.Screen();
+    session.Keys({"Escape"});
+    EXPECT_EQ(session.ExitCode(), 0) << session.Screen();
+    EXPECT_TRUE(session.Shows("veldconf: nothing saved\n")) << session.Screen();
 }
 
 TEST(SetupInTmux, SmallTerminalIsRefusedWithAOneLineMessage) {

@@ -156,11 +156,17 @@ TEST(ConfigLoadEndToEnd, MissingShortAndUnopenableFiles) {
     WriteWholeFile(dir / "VELDORIN.CFB", std::string(268, '\0'));
     result = RunVeldorin(dir, {"B"}, "/srv/ezy");
     EXPECT_EQ(result.ExitCode, 100);
-    EXPECT_EQ(result.Output, kBanner + "Runtime error 100 at read VELDORIN.CFB.\n");
+    // Error 100 is followed by its cause: the file's size and a configuration's.
+    EXPECT_EQ(result.Output, kBanner +
+                                 "Runtime error 100 at read VELDORIN.CFB.\n"
+                                 "VELDORIN.CFB holds 268 bytes; a configuration has 269.\n");
 
     WriteWholeFile(dir / "VELDORIN.CFE", "");
     result = RunVeldorin(dir, {"E"}, "/srv/ezy");
     EXPECT_EQ(result.ExitCode, 100);
+    EXPECT_EQ(result.Output, kBanner +
+                                 "Runtime error 100 at read VELDORIN.CFE.\n"
+                                 "VELDORIN.CFE holds 0 bytes; a configuration has 269.\n");
 
     // A directory of that name is no file to read; the report says why.
     MakeDirectories(dir / "VELDORIN.CFC");

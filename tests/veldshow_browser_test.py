@@ -9,8 +9,9 @@ small complete list and a file full of markup in headless Chromium, then:
   colour carries on into the next file;
 - in the DOM Chromium built, checks that the text of the files (tags
   stripped, entities decoded, headings left out) is `veldshow --plain` of
-  the same files line for line, and that markup in a file, the title and a
-  name stays text.
+  the same files line for line, that markup in a file, the title and a
+  name stays text, and that the contents list links once to each file's
+  section, whose heading is the file's name without its directory.
 
     veldshow_browser_test.py VELDSHOW
 
@@ -266,13 +267,15 @@ def check_screenshot(pixels):
 
 
 class PageText(html.parser.HTMLParser):
-    """The text of the <pre> sections, the headings, the title, and every element used."""
+    """The text of the <pre> sections, the headings and their ids, the
+    contents list's links, the title, and every element used."""
 
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.open = []
         self.elements = set()
         self.sections, self.headings, self.title, self.stray = [], [], "", ""
+        self.ids, self.links = [], []
 
     def handle_starttag(self, tag, attributes):
         self.elements.add(tag)
@@ -280,6 +283,10 @@ class PageText(html.parser.HTMLParser):
             self.sections.append("")
         elif tag in ("h1", "h2"):
             self.headings.append("")
+            if tag == "h2":
+                self.ids.append(dict(attributes).get("id"))
+        elif tag == "a":
+            self.links.append([dict(attributes).get("href"), ""])
         if tag not in ("meta",):
             self.open.append(tag)
 
@@ -293,6 +300,8 @@ class PageText(html.parser.HTMLParser):
             self.sections[-1] += data
         elif inside & {"h1", "h2"}:
             self.headings[-1] += data
+        elif "a" in inside:
+            self.links[-1][1] += data
         elif "title" in inside:
             self.title += data
         elif "style" not in inside:
@@ -316,7 +325,9 @@ def main():
         names = list(files)
         title = "Files & \"more\" <b>on</b> the Lantern Room"
         page = os.path.join(scratch, "page.html")
-        made = run([veldshow, "--html", "--title", title, "-o", page] + names, cwd=scratch)
+        # Named by their whole paths, as a crontab line names them.
+        made = run([veldshow, "--html", "--title", title, "-o", page] + [os.path.join(scratch, n) for n in names],
+                   cwd=scratch)
         if made.returncode != 0:
             sys.exit("veldshow --html failed with %d: %s" % (made.returncode, made.stderr.decode(errors="replace")))
         plain = run([veldshow, "--plain"] + names, cwd=scratch)
@@ -334,8 +345,13 @@ def main():
             check(got == want, "text line %d: the page shows %r, veldshow --plain %r" % (number, got, want))
         check(text.title == title, "the page's title is %r" % text.title)
         check(text.headings == [title] + names, "the headings are %r" % text.headings)
-        check(text.stray.strip() == "", "text outside the files and headings: %r" % text.stray)
-        check(text.elements <= {"html", "head", "meta", "title", "style", "body", "h1", "h2", "pre", "span"},
+        check(scratch not in dom, "the page names the directory %s" % scratch)
+        check(len(set(text.ids)) == len(names) and None not in text.ids, "the sections' ids are %r" % text.ids)
+        check(text.links == [["#" + anchor, name] for anchor, name in zip(text.ids, names)],
+              "the contents list is %r, the sections %r" % (text.links, text.ids))
+        check(text.stray.strip() == "", "text outside the files, headings and contents: %r" % text.stray)
+        check(text.elements <= {"html", "head", "meta", "title", "style", "body", "h1", "h2", "pre", "span",
+                                "nav", "ul", "li", "a"},
               "unexpected elements in the page: %s" % sorted(text.elements))
         check("<script>document.body.innerHTML = 'broken'</script>" in shown, "the file's <script> is not shown as text")
 

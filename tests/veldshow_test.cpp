@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <sys/stat.h>
 
 #include "command_line.h"
@@ -285,19 +286,23 @@ TEST(VeldshowCommandLine, WrongCommandLinesAndUnreadableFiles) {
     MakeDirectories(dir / "SUB");
     ASSERT_EQ(mkfifo((dir / "FIFO").c_str(), 0600), 0);
     const std::string usage = "Usage: veldshow [OPTION]... FILE...\n";
+    // A wrong command line is one line: what is wrong, then the usage.
+    const std::string refused = "; usage: veldshow [OPTION]... FILE...\n";
     struct Case { std::vector<std::string> arguments; int exitCode; std::string shown; std::string errors; };
     const Case kCases[] = {
-        {{}, 2, "", usage},
-        {{"--plain"}, 2, "", usage},
-        {{"--bogus", dir / "A.ASC"}, 2, "", "veldshow: unknown option --bogus\n" + usage},
-        {{"-x", dir / "A.ASC"}, 2, "", "veldshow: unknown option -x\n" + usage},
-        {{"--colour=sometimes", dir / "A.ASC"}, 2, "",
-         "veldshow: --colour takes auto, always or never, not 'sometimes'\n" + usage},
-        {{"--color=", dir / "A.ASC"}, 2, "", "veldshow: --color takes auto, always or never, not ''\n" + usage},
-        {{"--plain=yes", dir / "A.ASC"}, 2, "", "veldshow: option --plain takes no value\n" + usage},
-        {{dir / "A.ASC", "-o"}, 2, "", "veldshow: option -o needs a value\n" + usage},
-        {{"--html", dir / "A.ASC", "--title"}, 2, "", "veldshow: option --title needs a value\n" + usage},
-        {{"--title", "T", dir / "A.ASC"}, 2, "", "veldshow: --title needs --html\n" + usage},
+        {{}, 64, "", usage},
+        {{"--plain"}, 64, "", usage},
+        {{"--bogus", dir / "A.ASC"}, 64, "", "veldshow: unknown option --bogus" + refused},
+        {{"-x", dir / "A.ASC"}, 64, "", "veldshow: unknown option -x" + refused},
+        {{"--colour=sometimes", dir / "A.ASC"}, 64, "",
+         "veldshow: --colour takes auto, always or never, not 'sometimes'" + refused},
+        {{"--color=", dir / "A.ASC"}, 64, "", "veldshow: --color takes auto, always or never, not ''" + refused},
+        {{"--plain=yes", dir / "A.ASC"}, 64, "", "veldshow: option --plain takes no value" + refused},
+        {{dir / "A.ASC", "-o"}, 64, "", "veldshow: option -o needs a value" + refused},
+        {{"--html", dir / "A.ASC", "--title"}, 64, "", "veldshow: option --title needs a value" + refused},
+        {{"--title", "T", dir / "A.ASC"}, 64, "", "veldshow: --title needs --html" + refused},
+        {{"--label", "L", dir / "A.ASC"}, 64, "", "veldshow: --label needs --html" + refused},
+        {{"--html", dir / "A.ASC", "--label=L"}, 64, "", "veldshow: --label needs a FILE after it" + refused},
         {{dir / "NOFILE.ASC"}, 1, "", "veldshow: cannot open " + dir / "NOFILE.ASC" + ": file not found\n"},
         {{dir / "NODIR/A.ASC"}, 1, "", "veldshow: cannot open " + dir / "NODIR/A.ASC" + ": path not found\n"},
         {{dir / "SUB"}, 1, "", "veldshow: cannot show " + dir / "SUB" + ": it is a directory\n"},
@@ -330,7 +335,7 @@ TEST(VeldshowCommandLine, OutputThatIsAnInputIsRefused) {
     WriteWholeFile(dir / "B.ASC", "b\r\n");
     ASSERT_EQ(symlink("A.ASC", (dir / "LINK.ASC").c_str()), 0);
     ASSERT_EQ(link((dir / "A.ASC").c_str(), (dir / "HARD.ASC").c_str()), 0);
-    const std::string usage = "Usage: veldshow [OPTION]... FILE...\n";
+    const std::string refused = "; usage: veldshow [OPTION]... FILE...\n";
     struct Case { std::vector<std::string> arguments; std::string errors; };
     const Case kCases[] = {
         {{"-o", dir / "A.ASC", dir / "A.ASC"}, "the output " + dir / "A.ASC" + " is also the input " + dir / "A.ASC"},
@@ -343,17 +348,17 @@ TEST(VeldshowCommandLine, OutputThatIsAnInputIsRefused) {
     };
     for (const auto& c : kCases) {
         const ShowRun run = RunInProcess(c.arguments);
-        EXPECT_EQ(run.ExitCode, 2) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.ExitCode, 64) << testing::PrintToString(c.arguments);
         EXPECT_EQ(run.Output, "") << testing::PrintToString(c.arguments);
-        EXPECT_EQ(run.Errors, "veldshow: " + c.errors + "\n" + usage) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.Errors, "veldshow: " + c.errors + refused) << testing::PrintToString(c.arguments);
         EXPECT_EQ(ReadWholeFile(dir / "A.ASC"), header) << testing::PrintToString(c.arguments);
         EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"A.ASC", "B.ASC", "HARD.ASC", "LINK.ASC"}));
     }
     // Standard input counts as an input too.
     const std::string veldshow = std::string("'") + VELDSHOW_EXE + "'";
     const ProgramResult piped = RunProgram("/bin/sh", {"-c", veldshow + " -o A.ASC - < A.ASC"}, dir.Path());
-    EXPECT_EQ(piped.ExitCode, 2);
-    EXPECT_EQ(piped.Errors, "veldshow: the output A.ASC is also the input standard input\n" + usage);
+    EXPECT_EQ(piped.ExitCode, 64);
+    EXPECT_EQ(piped.Errors, "veldshow: the output A.ASC is also the input standard input" + refused);
     EXPECT_EQ(ReadWholeFile(dir / "A.ASC"), header);
     // Another file is written as usual.
     EXPECT_EQ(RunInProcess({"-o", dir / "B.ASC", dir / "A.ASC"}).ExitCode, 0);
@@ -386,7 +391,7 @@ TEST(VeldshowEndToEnd, RunsThroughPipes) {
         {{"Area1"}, {}, 1, "", "veldshow: cannot show Area1: it is a directory"},
         {{"FILE008.ASC"}, {}, 1, "", "veldshow: cannot open FILE008.ASC: file not found"},
         {{"--html", "FILE008.ASC"}, {}, 1, "<!DOCTYPE html>", "veldshow: cannot open FILE008.ASC: file not found"},
-        {{"--bogus", "FILE007.ASC"}, {}, 2, "", "veldshow: unknown option --bogus"},
+        {{"--bogus", "FILE007.ASC"}, {}, 64, "", "veldshow: unknown option --bogus; usage: veldshow [OPTION]... FILE..."},
     };
     for (const auto& c : kCases) {
         const ProgramResult run = RunProgram(VELDSHOW_EXE, c.arguments, dir.Path(), c.environment);
@@ -417,8 +422,9 @@ TEST(VeldshowEndToEnd, StandardInputAsADash) {
     }
     const ProgramResult page = RunProgram("/bin/sh", {"-c", veldshow + " --html - < piped"}, dir.Path());
     EXPECT_EQ(page.ExitCode, 0);
-    EXPECT_NE(page.Output.find("<title>standard input</title>"), std::string::npos);
-    EXPECT_NE(page.Output.find("<h2>standard input</h2>\n<pre>\n<span class=\"fa b0\">piped &lt;in&gt;</span>\n</pre>\n"),
+    EXPECT_NE(page.Output.find("<title>Files</title>"), std::string::npos);
+    EXPECT_NE(page.Output.find("<h2 id=\"standard-input\">standard input</h2>\n<pre>\n"
+                               "<span class=\"fa b0\">piped &lt;in&gt;</span>\n</pre>\n"),
               std::string::npos);
 }
 
@@ -434,15 +440,35 @@ TEST(VeldshowEndToEnd, AFullDiskIsAnError) {
     }
 }
 
-// The whole page of one small file: head, style sheet, headings and text.
+namespace {
+
+// What the page's style sheet gives `property` of the rule for `selector`; empty when no rule gives it.
+std::string StyleOf(const std::string& page, const std::string& selector, const std::string& property) {
+    const std::size_t sheet = page.find("<style>\n");
+    const std::size_t rule = page.find("\n" + selector + " { ", sheet);
+    if (sheet == std::string::npos || rule == std::string::npos) return "";
+    const std::size_t end = page.find(" }", rule);
+    const std::size_t at = page.find(" " + property + ": ", rule);
+    if (at == std::string::npos || at > end) return "";
+    const std::size_t value = at + property.size() + 3;
+    return page.substr(value, page.find(';', value) - value);
+}
+
+}  // namespace
+
+// The whole page of one small file: head, headings and text, and what the
+// style sheet makes of them for a reader: the BBS's colours on black in a
+// monospace font.
 TEST(VeldshowPage, ASelfContainedPage) {
     TempDir dir;
     WriteWholeFile(dir / "A.ASC", "\r\n" + Code("0e") + "A&B\r\n");
     const ShowRun run = RunInProcess({"--html", dir / "A.ASC"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Errors, "");
-    const std::string name = dir / "A.ASC";
-    EXPECT_EQ(run.Output,
+    const std::size_t sheet = run.Output.find("<style>\n"), sheetEnd = run.Output.find("</style>\n");
+    ASSERT_NE(sheet, std::string::npos);
+    ASSERT_NE(sheetEnd, std::string::npos);
+    EXPECT_EQ(run.Output.substr(0, sheet + 8) + run.Output.substr(sheetEnd),
               "<!DOCTYPE html>\n"
               "<html lang=\"en\">\n"
               "<head>\n"
@@ -450,33 +476,45 @@ TEST(VeldshowPage, ASelfContainedPage) {
               "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
               "<meta name=\"generator\" content=\"veldshow 1.20\">\n"
-              "<title>" + name + "</title>\n"
+              "<title>Files</title>\n"
               "<style>\n"
-              "body { margin: 1em; background: #000000; color: #aaaaaa; }\n"
-              "body, pre { font-family: \"DejaVu Sans Mono\", \"Liberation Mono\", Menlo, Consolas, monospace; "
-              "font-size: 16px; line-height: normal; }\n"
-              "h1, h2 { color: #dddddd; margin: 1em 0 0.5em; }\n"
-              "h1 { font-size: 1.5em; }\n"
-              "h2 { font-size: 1.1em; }\n"
-              "pre { margin: 0 0 1.5em; overflow-x: auto; }\n"
-              ".f0 { color: #000000; }\n.f1 { color: #0000aa; }\n.f2 { color: #00aa00; }\n.f3 { color: #00aaaa; }\n"
-              ".f4 { color: #aa0000; }\n.f5 { color: #aa00aa; }\n.f6 { color: #aa5500; }\n.f7 { color: #aaaaaa; }\n"
-              ".f8 { color: #555555; }\n.f9 { color: #5555ff; }\n.fa { color: #55ff55; }\n.fb { color: #55ffff; }\n"
-              ".fc { color: #ff5555; }\n.fd { color: #ff55ff; }\n.fe { color: #ffff55; }\n.ff { color: #ffffff; }\n"
-              ".b0 { background: #000000; }\n.b1 { background: #0000aa; }\n.b2 { background: #00aa00; }\n"
-              ".b3 { background: #00aaaa; }\n.b4 { background: #aa0000; }\n.b5 { background: #aa00aa; }\n"
-              ".b6 { background: #aa5500; }\n.b7 { background: #aaaaaa; }\n"
               "</style>\n"
               "</head>\n"
               "<body>\n"
-              "<h1>" + name + "</h1>\n"
-              "<h2>" + name + "</h2>\n"
+              "<h1>Files</h1>\n"
+              "<h2 id=\"a.asc\">A.ASC</h2>\n"
               "<pre>\n"
               "\n"
               "<span class=\"fe b0\">A&amp;B</span>\n"
               "</pre>\n"
               "</body>\n"
               "</html>\n");
+    // Text without a colour code in the BBS's light grey on black; headings brighter.
+    EXPECT_EQ(StyleOf(run.Output, "body", "background"), "#000000");
+    EXPECT_EQ(StyleOf(run.Output, "body", "color"), "#aaaaaa");
+    EXPECT_EQ(StyleOf(run.Output, "h1, h2", "color"), "#dddddd");
+    // The columns line up: a monospace font, whatever the reader has, of one
+    // size; a long line scrolls rather than wraps. The headings stand out by size.
+    EXPECT_TRUE(StyleOf(run.Output, "body, pre", "font-family").ends_with(", monospace"));
+    EXPECT_EQ(StyleOf(run.Output, "body, pre", "font-size"), "16px");
+    EXPECT_EQ(StyleOf(run.Output, "body, pre", "line-height"), "normal");
+    EXPECT_EQ(StyleOf(run.Output, "pre", "overflow-x"), "auto");
+    EXPECT_EQ(StyleOf(run.Output, "h1", "font-size"), "1.5em");
+    EXPECT_EQ(StyleOf(run.Output, "h2", "font-size"), "1.1em");
+    EXPECT_EQ(StyleOf(run.Output, "body", "margin"), "1em");
+    // The contents list's links stand out from the text.
+    EXPECT_EQ(StyleOf(run.Output, "a", "color"), "#55ffff");
+    // Each attribute's classes give the sixteen colours of the text and the eight of the background.
+    const char* const kPalette[] = {"#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa",
+                                    "#aa5500", "#aaaaaa", "#555555", "#5555ff", "#55ff55", "#55ffff",
+                                    "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
+    for (int colour = 0; colour < 16; ++colour) {
+        const std::string digit(1, "0123456789abcdef"[colour]);
+        EXPECT_EQ(StyleOf(run.Output, ".f" + digit, "color"), kPalette[colour]) << digit;
+        if (colour < 8) {
+            EXPECT_EQ(StyleOf(run.Output, ".b" + digit, "background"), kPalette[colour]) << digit;
+        }
+    }
 }
 
 TEST(VeldshowPage, TitleAndNamesAreEscapedText) {
@@ -497,14 +535,94 @@ TEST(VeldshowPage, TitleAndNamesAreEscapedText) {
                                              dir.Path());
         EXPECT_EQ(run.ExitCode, 0) << c.title;
         EXPECT_NE(run.Output.find("<title>" + c.shown + "</title>"), std::string::npos) << c.title;
-        EXPECT_NE(run.Output.find("<h1>" + c.shown + "</h1>\n<h2>a&lt;b&gt;&amp;&#39;c&#39;.ASC</h2>\n<pre>\nx\n</pre>\n"
-                                  "<h2>B.ASC</h2>\n<pre>\ny\n</pre>\n</body>\n</html>\n"),
+        EXPECT_NE(run.Output.find("<h1>" + c.shown + "</h1>\n<nav>\n<ul>\n"
+                                  "<li><a href=\"#a-b---c-.asc\">a&lt;b&gt;&amp;&#39;c&#39;.ASC</a></li>\n"
+                                  "<li><a href=\"#b.asc\">B.ASC</a></li>\n</ul>\n</nav>\n"
+                                  "<h2 id=\"a-b---c-.asc\">a&lt;b&gt;&amp;&#39;c&#39;.ASC</h2>\n<pre>\nx\n</pre>\n"
+                                  "<h2 id=\"b.asc\">B.ASC</h2>\n<pre>\ny\n</pre>\n</body>\n</html>\n"),
                   std::string::npos)
             << c.title;
     }
-    // Without --title, the first file's name.
-    const ProgramResult untitled = RunProgram(VELDSHOW_EXE, {"--html", "a<b>&'c'.ASC"}, dir.Path());
-    EXPECT_NE(untitled.Output.find("<title>a&lt;b&gt;&amp;&#39;c&#39;.ASC</title>"), std::string::npos);
+    const ProgramResult labelled =
+        RunProgram(VELDSHOW_EXE, {"--html", "--label", "<Games> & \"more\"", "a<b>&'c'.ASC"}, dir.Path());
+    EXPECT_NE(labelled.Output.find("<h2 id=\"-games-----more-\">&lt;Games&gt; &amp; &quot;more&quot;</h2>\n"),
+              std::string::npos);
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// A page to publish, of files named by their absolute paths on the server:
+// no directory of theirs shows in it; each file has its heading, its anchor
+// and one link to it; the title is the one given, or a neutral one.
+TEST(VeldshowPage, PublishedPageTellsNoDirectory) {
+    TempDir dir;
+    MakeDirectories(dir / "srv/ezy/FileBase/Area1");
+    MakeDirectories(dir / "srv/ezy/FILEBASE/AREA2");
+    MakeDirectories(dir / "srv/lists");
+    WriteWholeFile(dir / "srv/ezy/FileBase/Area1/File001.ASC", HeaderFixture());
+    WriteWholeFile(dir / "srv/ezy/FileBase/Area1/File004.ASC", HeaderFixture());
+    WriteWholeFile(dir / "srv/ezy/FILEBASE/AREA2/FILE004.ASC", HeaderFixture());
+    WriteWholeFile(dir / "srv/lists/ALLFILES.LST", "PKZ204G.EXE   198Kb 17-11-125PKZip 2.04g archiver\r\n");
+    const std::string area1 = dir / "srv/ezy/FileBase/Area1/";
+    const std::string list = dir / "srv/lists/ALLFILES.LST";
+    struct Section { std::string heading; std::string anchor; };
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string title;  // as the page shows it
+        std::vector<Section> sections;
+    };
+    const Case kCases[] = {
+        {{"--title", "Files of the Lantern Room", area1 + "File001.ASC", area1 + "File004.ASC", list},
+         "Files of the Lantern Room",
+         {{"File001.ASC", "file001.asc"}, {"File004.ASC", "file004.asc"}, {"ALLFILES.LST", "allfiles.lst"}}},
+        {{area1 + "File001.ASC", area1 + "File004.ASC", list},
+         "Files",
+         {{"File001.ASC", "file001.asc"}, {"File004.ASC", "file004.asc"}, {"ALLFILES.LST", "allfiles.lst"}}},
+        // Two areas' headers of the same name (the second one typed in
+        // another letter case than it has on disk), and one list twice: an
+        // anchor each.
+        {{area1 + "File004.ASC", dir / "srv/ezy/filebase/area2/file004.asc", list, list},
+         "Files",
+         {{"File004.ASC", "file004.asc"}, {"file004.asc", "file004.asc-2"}, {"ALLFILES.LST", "allfiles.lst"},
+          {"ALLFILES.LST", "allfiles.lst-2"}}},
+        {{"--label", "Games", area1 + "File004.ASC", "--label=Uploads", area1 + "File001.ASC", list},
+         "Files",
+         {{"Games", "games"}, {"Uploads", "uploads"}, {"ALLFILES.LST", "allfiles.lst"}}},
+    };
+    // Every directory of the inputs, and each of their parts.
+    std::set<std::string> directories;
+    for (std::string path : {area1, dir / "srv/ezy/filebase/area2/", dir / "srv/lists/"}) {
+        for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+            directories.insert(path.substr(0, slash));
+        for (std::size_t at = 1; at < path.size();) {
+            const std::size_t slash = path.find('/', at);
+            directories.insert(path.substr(at, slash - at));
+            at = slash + 1;
+        }
+    }
+    for (const auto& c : kCases) {
+        std::vector<std::string> arguments = {"--html"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ShowRun run = RunInProcess(arguments);
+        const std::string where = testing::PrintToString(c.arguments);
+        ASSERT_EQ(run.ExitCode, 0) << where << run.Errors;
+        for (const std::string& directory : directories)
+            EXPECT_EQ(run.Output.find(directory), std::string::npos) << directory << " in the page of " << where;
+        EXPECT_EQ(CountOf(run.Output, "<title>" + c.title + "</title>\n"), 1u) << where;
+        std::string contents = "<h1>" + c.title + "</h1>\n<nav>\n<ul>\n";
+        for (const Section& section : c.sections)
+            contents += "<li><a href=\"#" + section.anchor + "\">" + section.heading + "</a></li>\n";
+        contents += "</ul>\n</nav>\n<h2 id=\"" + c.sections[0].anchor + "\">";
+        EXPECT_EQ(CountOf(run.Output, contents), 1u) << where << "\n" << run.Output;
+        EXPECT_EQ(CountOf(run.Output, "<a href="), c.sections.size()) << where;
+        for (const Section& section : c.sections)
+            EXPECT_EQ(CountOf(run.Output, "<h2 id=\"" + section.anchor + "\">" + section.heading + "</h2>\n<pre>\n"), 1u)
+                << section.anchor << " in " << where;
+    }
 }
 
 // -o FILE replaces FILE only with a complete output; on any failure FILE and

@@ -518,7 +518,9 @@ KeyBursts BurstsOfCodes(const std::vector<int>& codes) {
         const char* Bytes;
     };
     static constexpr Extended kExtended[] = {
-        {59, "\x1bOP"},   {60, "\x1bOQ"},   {61, "\x1bOR"},    {62, "\x1bOS"},    {72, "\x1b[A"},
+        {59, "\x1bOP"},   {60, "\x1bOQ"},   {61, "\x1bOR"},    {62, "\x1bOS"},    {63, "\x1b[15~"},
+        {64, "\x1b[17~"}, {65, "\x1b[18~"}, {66, "\x1b[19~"},  {67, "\x1b[20~"},  {68, "\x1b[21~"},
+        {72, "\x1b[A"},
         {80, "\x1b[B"},   {75, "\x1b[D"},   {77, "\x1b[C"},    {71, "\x1b[H"},    {79, "\x1b[F"},
         {73, "\x1b[5~"},  {81, "\x1b[6~"},  {82, "\x1b[2~"},   {83, "\x1b[3~"},   {117, "\x1b[1;5F"},
         {119, "\x1b[1;5H"}, {141, "\x1b[1;5A"}, {145, "\x1b[1;5B"},

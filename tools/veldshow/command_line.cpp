@@ -1,6 +1,7 @@
 // Options, the files in turn, and the output written whole or not at all.
 #include "command_line.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,7 +10,9 @@
 #include "dos_file.h"
 #include "dos_path.h"
 #include "html_page.h"
+#include "option_table.h"
 #include "preview.h"
+#include "program_end.h"
 
 namespace {
 
@@ -18,35 +21,52 @@ enum class ColourWhen : std::uint8_t { Auto, Always, Never };
 struct ShowOptions {
     ColourWhen Colours = ColourWhen::Auto;
     bool Html = false;
-    const char* Title = nullptr;       // --title; the first file's name when not given
+    const char* Title = nullptr;       // --title; kUntitled when not given
     const char* OutputName = nullptr;  // -o; standard output when not given
     std::vector<const char*> Names;
+    std::vector<const char*> Labels;   // each name's --label, or nullptr
 };
 
-enum class ReadResult : std::uint8_t { Run, Done, Wrong };
+// The options, in the order --help shows them. A new option is an entry
+// here and a case in ReadOptions.
+enum ShowOption : int { kColourOption, kPlainOption, kHtmlOption, kTitleOption, kLabelOption, kOutputOption, kHelpOption, kVersionOption };
+constexpr OptionSpec kShowOptions[] = {
+    {kColourOption, "", "--color", OptionValue::Optional, "WHEN", "",
+     "colours: auto (the default; only on a terminal, not with\n"
+     "NO_COLOR set or TERM=dumb), always or never; without\n"
+     "WHEN, always",
+     false, false},
+    {kColourOption, "", "--colour", OptionValue::Optional, "WHEN", "", "", false, false},
+    {kPlainOption, "", "--plain", OptionValue::None, "", "", "the same as --color=never", false, false},
+    {kHtmlOption, "", "--html", OptionValue::None, "", "", "one HTML page of all the files, in UTF-8", false, false},
+    {kTitleOption, "", "--title", OptionValue::Required, "TEXT", "", "the page's title (default: Files)", false, false},
+    {kLabelOption, "", "--label", OptionValue::Required, "TEXT", "",
+     "the page's heading of the FILE that follows (default:\n"
+     "its file name, without its directories)",
+     false, false},
+    {kOutputOption, "-o", "--output", OptionValue::Required, "FILE", "", "write to FILE, replaced only once all is written",
+     false, false},
+    {kHelpOption, "-h", "--help", OptionValue::None, "", "", "show this help and exit", true, false},
+    {kVersionOption, "-V", "--version", OptionValue::None, "", "", "show the version and exit", true, false},
+};
 
 constexpr std::string_view kUsage = "Usage: veldshow [OPTION]... FILE...";
-constexpr std::string_view kHelp =
+constexpr OptionTable kShowCommandLine = {"veldshow", "usage: veldshow [OPTION]... FILE...", kShowOptions, false};
+constexpr std::string_view kHelpHead =
     "\n"
     "Shows header .ASC files and list files as the BBS shows them: on a UTF-8\n"
     "terminal, or as one web page with --html. FILE may be a DOS path, found in\n"
-    "any letter case; - reads standard input.\n"
-    "\n"
-    "  --color[=WHEN], --colour[=WHEN]\n"
-    "                     colours: auto (the default; only on a terminal, not with\n"
-    "                     NO_COLOR set or TERM=dumb), always or never; without\n"
-    "                     WHEN, always\n"
-    "  --plain            the same as --color=never\n"
-    "  --html             one HTML page of all the files, in UTF-8\n"
-    "  --title=TEXT       the page's title (default: the first file's name)\n"
-    "  -o, --output=FILE  write to FILE, replaced only once all is written\n"
-    "  -h, --help         show this help and exit\n"
-    "  -V, --version      show the version and exit\n"
+    "any letter case; - reads standard input. After -- every argument is a FILE.\n"
+    "\n";
+constexpr std::string_view kHelpTail =
     "\n"
     "Exit status: 0 shown, 1 a file could not be read or the output not written,\n"
-    "2 a wrong command line.\n";
+    "64 a wrong command line.\n";
 constexpr std::string_view kVersion = "veldshow " VELDSHOW_VERSION "\n";
 constexpr std::string_view kStandardInputName = "standard input";
+// The page's title when none is given: a neutral one, never a name of the
+// server's files.
+constexpr const char* kUntitled = "Files";
 
 const char* DosErrorText(int error) {
     switch (error) {
@@ -93,93 +113,73 @@ void ReportProblem(ShowOutput& output, std::string_view what, std::string_view n
     WriteMessage(output, message);
 }
 
-void ReportWrongCommandLine(ShowOutput& output, std::string_view problem) {
-    WriteMessage(output, std::string("veldshow: ") + std::string(problem));
-    WriteMessage(output, kUsage);
+// One line naming the problem and the usage; the exit code of a wrong command line.
+int RefuseWrongCommandLine(ShowOutput& output, std::string_view problem) {
+    FlushOutput(output);
+    WriteMessage(output, RefusalLine(kShowCommandLine, problem));
+    return kWrongCommandLine;
 }
 
 std::string_view ShownName(std::string_view name) { return name == "-" ? kStandardInputName : name; }
 
 // Reads the options and the names. --help and --version are answered at
 // once; a wrong command line is answered with its message and the usage.
-ReadResult ReadOptions(int count, const char* const* arguments, ShowOptions& options, ShowOutput& output) {
-    bool optionsEnded = false;
-    for (int i = 0; i < count; ++i) {
-        const std::string_view argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
-            options.Names.push_back(arguments[i]);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        // "--name=value", or "-o" with its value attached or as the next argument.
-        std::string_view name = argument;
-        const char* value = nullptr;
-        if (argument.starts_with("--") && argument.find('=') != std::string_view::npos) {
-            name = argument.substr(0, argument.find('='));
-            value = arguments[i] + name.size() + 1;
-        } else if (argument.starts_with("-o") && argument.size() > 2) {
-            name = "-o";
-            value = arguments[i] + 2;
-        }
-        const bool takesValue = name == "-o" || name == "--output" || name == "--title";
-        if (takesValue && value == nullptr) {
-            if (i + 1 == count) {
-                ReportWrongCommandLine(output, "option " + std::string(name) + " needs a value");
-                return ReadResult::Wrong;
+// Returns the exit code, or -1 when the files are to be shown.
+int ReadOptions(int count, const char* const* arguments, ShowOptions& options, ShowOutput& output) {
+    CommandLine line;
+    ReadCommandLine(kShowCommandLine, count, arguments, line);
+    if (!line.Problem.empty()) return RefuseWrongCommandLine(output, line.Problem);
+    if (line.Answer == kHelpOption) {
+        EmitOutput(output, kUsage);
+        EmitOutput(output, kHelpHead);
+        EmitOutput(output, FormatOptionHelp(kShowCommandLine));
+        EmitOutput(output, kHelpTail);
+        return FlushOutput(output) ? 0 : 1;
+    }
+    if (line.Answer == kVersionOption) {
+        EmitOutput(output, kVersion);
+        return FlushOutput(output) ? 0 : 1;
+    }
+    std::vector<GivenOption> labels;
+    for (const GivenOption& given : line.Options) {
+        switch (given.Id) {
+            case kPlainOption: options.Colours = ColourWhen::Never; break;
+            case kColourOption: {
+                const std::string_view when = given.Value == nullptr ? "always" : given.Value;
+                if (when == "auto") {
+                    options.Colours = ColourWhen::Auto;
+                } else if (when == "always") {
+                    options.Colours = ColourWhen::Always;
+                } else if (when == "never") {
+                    options.Colours = ColourWhen::Never;
+                } else {
+                    return RefuseWrongCommandLine(output, std::string(given.Name) + " takes auto, always or never, not '" +
+                                                              std::string(when) + "'");
+                }
+                break;
             }
-            value = arguments[++i];
-        }
-        const bool colour = name == "--color" || name == "--colour";
-        if (value != nullptr && !takesValue && !colour) {
-            ReportWrongCommandLine(output, "option " + std::string(name) + " takes no value");
-            return ReadResult::Wrong;
-        }
-
-        if (name == "-h" || name == "--help") {
-            EmitOutput(output, kUsage);
-            EmitOutput(output, kHelp);
-            return ReadResult::Done;
-        } else if (name == "-V" || name == "--version") {
-            EmitOutput(output, kVersion);
-            return ReadResult::Done;
-        } else if (name == "--plain") {
-            options.Colours = ColourWhen::Never;
-        } else if (colour) {
-            const std::string_view when = value == nullptr ? "always" : value;
-            if (when == "auto") {
-                options.Colours = ColourWhen::Auto;
-            } else if (when == "always") {
-                options.Colours = ColourWhen::Always;
-            } else if (when == "never") {
-                options.Colours = ColourWhen::Never;
-            } else {
-                ReportWrongCommandLine(output, std::string(name) + " takes auto, always or never, not '" +
-                                                   std::string(when) + "'");
-                return ReadResult::Wrong;
-            }
-        } else if (name == "--html") {
-            options.Html = true;
-        } else if (name == "--title") {
-            options.Title = value;
-        } else if (name == "-o" || name == "--output") {
-            options.OutputName = value;
-        } else {
-            ReportWrongCommandLine(output, "unknown option " + std::string(argument));
-            return ReadResult::Wrong;
+            case kHtmlOption: options.Html = true; break;
+            case kTitleOption: options.Title = given.Value; break;
+            case kLabelOption: labels.push_back(given); break;
+            case kOutputOption: options.OutputName = given.Value; break;
         }
     }
+    options.Names = line.Operands;
     if (options.Names.empty()) {
         WriteMessage(output, kUsage);
-        return ReadResult::Wrong;
+        return kWrongCommandLine;
     }
-    if (options.Title != nullptr && !options.Html) {
-        ReportWrongCommandLine(output, "--title needs --html");
-        return ReadResult::Wrong;
+    // A label names the file given right after it; a later one before the
+    // same file wins.
+    options.Labels.assign(options.Names.size(), nullptr);
+    for (const GivenOption& label : labels) {
+        if (!options.Html) return RefuseWrongCommandLine(output, "--label needs --html");
+        if (label.OperandsBefore == options.Names.size())
+            return RefuseWrongCommandLine(output, "--label needs a FILE after it");
+        options.Labels[label.OperandsBefore] = label.Value;
     }
-    return ReadResult::Run;
+    if (options.Title != nullptr && !options.Html) return RefuseWrongCommandLine(output, "--title needs --html");
+    return -1;
 }
 
 ShowStyle StyleOf(const ShowOptions& options, const ShowOutput& output) {
@@ -192,9 +192,24 @@ ShowStyle StyleOf(const ShowOptions& options, const ShowOutput& output) {
     return OutputTakesColours(output) ? ShowStyle::Colour : ShowStyle::Plain;
 }
 
-// Shows one file, or standard input for "-". Returns false after its message
-// when it could not be opened or read; what was shown of it stays shown.
-bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name) {
+// The page's heading of each name: its label, or its file name alone.
+std::vector<std::string> PageHeadings(const ShowOptions& options) {
+    std::vector<std::string> headings;
+    for (std::size_t i = 0; i < options.Names.size(); ++i) {
+        const std::string_view name = options.Names[i];
+        if (options.Labels[i] != nullptr) {
+            headings.emplace_back(options.Labels[i]);
+        } else {
+            headings.emplace_back(name == "-" ? kStandardInputName : PageFileName(name));
+        }
+    }
+    return headings;
+}
+
+// Shows one file, or standard input for "-", in the page under `section`.
+// Returns false after its message when it could not be opened or read; what
+// was shown of it stays shown.
+bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name, const PageSection& section) {
     auto file = std::make_unique<DosFile>();
     int error = kDosOk;
     if (name == "-") {
@@ -213,7 +228,7 @@ bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name) {
                       kind == FileKind::Regular ? OpenErrorText(error, *file) : KindText(kind));
         return false;
     }
-    if (preview.Style == ShowStyle::Html) BeginPageSection(output, ShownName(name));
+    if (preview.Style == ShowStyle::Html) BeginPageSection(output, section);
     std::uint8_t chunk[4096];
     for (;;) {
         std::size_t got = 0;
@@ -263,11 +278,7 @@ namespace {
 
 int RunWithDirectories(int argumentCount, const char* const* arguments, ShowOutput& output) {
     ShowOptions options;
-    switch (ReadOptions(argumentCount, arguments, options, output)) {
-        case ReadResult::Wrong: return 2;
-        case ReadResult::Done: return FlushOutput(output) ? 0 : 1;
-        case ReadResult::Run: break;
-    }
+    if (const int code = ReadOptions(argumentCount, arguments, options, output); code >= 0) return code;
 
     // The named output is written beside its target and takes its place only
     // when complete, so a failed run leaves the page that was there before.
@@ -278,9 +289,8 @@ int RunWithDirectories(int argumentCount, const char* const* arguments, ShowOutp
         // A typo such as "-o ALL.LST ALL.LST" would replace an input with the page.
         const char* input = nullptr;
         if (OutputIsAnInput(path, options, input)) {
-            ReportWrongCommandLine(output, "the output " + std::string(options.OutputName) + " is also the input " +
-                                               std::string(ShownName(input)));
-            return 2;
+            return RefuseWrongCommandLine(output, "the output " + std::string(options.OutputName) +
+                                                      " is also the input " + std::string(ShownName(input)));
         }
         target = std::make_unique<DosFile>();
         const int error = CreateReplacement(*target, path);
@@ -293,11 +303,16 @@ int RunWithDirectories(int argumentCount, const char* const* arguments, ShowOutp
 
     Preview preview;
     preview.Style = StyleOf(options, output);
-    if (preview.Style == ShowStyle::Html)
-        BeginPage(output, options.Title != nullptr ? options.Title : ShownName(options.Names.front()));
+    std::vector<PageSection> sections;
+    if (preview.Style == ShowStyle::Html) {
+        sections = PlanPageSections(PageHeadings(options));
+        BeginPage(output, options.Title != nullptr ? options.Title : kUntitled, sections);
+    } else {
+        sections.resize(options.Names.size());
+    }
     bool shown = true;
-    for (const char* name : options.Names) {
-        shown = ShowFile(preview, output, name);
+    for (std::size_t i = 0; i < options.Names.size(); ++i) {
+        shown = ShowFile(preview, output, options.Names[i], sections[i]);
         if (!shown || output.OutputFailed) break;
     }
     if (shown && preview.Style == ShowStyle::Html) EndPage(output);

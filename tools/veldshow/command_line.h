@@ -6,5 +6,5 @@
 
 // veldshow [OPTION]... FILE... Returns the exit code: 0 shown (or the help or
 // the version shown), 1 a file could not be opened or read or the output
-// could not be written, 2 a wrong command line.
+// could not be written, 64 a wrong command line.
 int RunVeldshow(int argumentCount, const char* const* arguments, ShowOutput& output);

@@ -2,6 +2,7 @@
 #include "html_page.h"
 
 #include "cp437.h"
+#include "dos_path.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ constexpr std::string_view kStyleStart =
     "h1, h2 { color: #dddddd; margin: 1em 0 0.5em; }\n"
     "h1 { font-size: 1.5em; }\n"
     "h2 { font-size: 1.1em; }\n"
-    "pre { margin: 0 0 1.5em; overflow-x: auto; }\n";
+    "pre { margin: 0 0 1.5em; overflow-x: auto; }\n"
+    "a { color: #55ffff; }\n";
 constexpr std::string_view kStyleEnd =
     "</style>\n"
     "</head>\n"
@@ -87,9 +89,44 @@ void EmitHtmlText(ShowOutput& output, std::string_view utf8) {
     }
 }
 
+// An anchor keeps a heading's ASCII letters (in lower case, so that anchors
+// that differ in case alone never meet), digits, dots and underscores; the
+// rest, a blank or a character beyond ASCII, becomes a dash, so that the
+// anchor stands unescaped in a link's address.
+char AnchorCharacter(char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
+    return kept ? c : '-';
+}
+
 }  // namespace
 
-void BeginPage(ShowOutput& output, std::string_view title) {
+std::string_view PageFileName(std::string_view name) {
+    const std::size_t separator = name.find_last_of("/\\");
+    if (separator != std::string_view::npos) name.remove_prefix(separator + 1);
+    if (DriveLetterOf(name) != 0) name.remove_prefix(2);
+    return name;
+}
+
+std::vector<PageSection> PlanPageSections(const std::vector<std::string>& headings) {
+    std::vector<PageSection> sections;
+    for (const std::string& heading : headings) {
+        std::string base;
+        for (char c : heading) base += AnchorCharacter(c);
+        if (base.empty()) base = "file";
+        std::string anchor = base;
+        for (int number = 2;; ++number) {
+            bool taken = false;
+            for (const PageSection& earlier : sections) taken = taken || earlier.Anchor == anchor;
+            if (!taken) break;
+            anchor = base + "-" + std::to_string(number);
+        }
+        sections.push_back({heading, anchor});
+    }
+    return sections;
+}
+
+void BeginPage(ShowOutput& output, std::string_view title, const std::vector<PageSection>& sections) {
     EmitOutput(output, kPageStart);
     EmitHtmlText(output, title);
     EmitOutput(output, kStyleStart);
@@ -98,11 +135,23 @@ void BeginPage(ShowOutput& output, std::string_view title) {
     EmitOutput(output, kStyleEnd);
     EmitHtmlText(output, title);
     EmitOutput(output, "</h1>\n");
+    if (sections.size() < 2) return;
+    EmitOutput(output, "<nav>\n<ul>\n");
+    for (const PageSection& section : sections) {
+        EmitOutput(output, "<li><a href=\"#");
+        EmitOutput(output, section.Anchor);
+        EmitOutput(output, "\">");
+        EmitHtmlText(output, section.Heading);
+        EmitOutput(output, "</a></li>\n");
+    }
+    EmitOutput(output, "</ul>\n</nav>\n");
 }
 
-void BeginPageSection(ShowOutput& output, std::string_view name) {
-    EmitOutput(output, "<h2>");
-    EmitHtmlText(output, name);
+void BeginPageSection(ShowOutput& output, const PageSection& section) {
+    EmitOutput(output, "<h2 id=\"");
+    EmitOutput(output, section.Anchor);
+    EmitOutput(output, "\">");
+    EmitHtmlText(output, section.Heading);
     // A parser drops the line end that follows <pre>: this one, so that a
     // file that starts with an empty line keeps it.
     EmitOutput(output, "</h2>\n<pre>\n");
