@@ -777,6 +777,10 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, Devic
     // From here on the name the links led to, which is no link itself.
     const char* target = examined || file.NoFollow ? name : followed;
     const bool inPlace = devices == DeviceRule::WriteInPlace;
+    // A directory of another account at a name that gives way to the new
+    // file is one this user may not replace, as a file there would be.
+    if (S_ISDIR(info.st_mode) && devices == DeviceRule::Replace && info.st_uid != geteuid())
+        file.Holder = NameHolder::AnotherUser;
     if (S_ISCHR(info.st_mode) && inPlace) return OpenInPlace(file, target, false);
     if (S_ISFIFO(info.st_mode) && inPlace) return OpenInPlace(file, target, true);
     if (!S_ISREG(info.st_mode)) return RefusedKind(file, KindOfFile(info.st_mode));

@@ -1201,20 +1201,25 @@ TEST(FaultsEndToEnd, HeaderNamesHeldInAnAreaDirectoryThatAllMayWrite) {
     if (!work.SkipReason().empty()) GTEST_SKIP() << work.SkipReason();
     if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another account";
     const std::string program = work.ReachableProgram(VELDORIN_EXE);
+    enum class Held { OthersPipe, OwnPipe, OthersDirectory };  // area 1's header name
     struct Case {
         const char* what;
-        bool othersPipe;    // area 1's header name: another account's pipe, else the user's
+        Held area1;
         bool othersFile;    // area 101's: another account's file, else the user's own write-protected one
         int exitCode;
         const char* lines;  // on standard error, $DIR the run's directory
     };
     const Case kCases[] = {
-        {"another account's pipe and file", true, true, 5,
+        {"another account's pipe and file", Held::OthersPipe, true, 5,
          "veldorin: kept $DIR/ezy/FileBase/Area1/File001.ASC, another user's file that may not be replaced "
          "(Operation not permitted)\n"
          "veldorin: kept $DIR/ezy/FileBase/Area2/File101.ASC, another user's file that may not be replaced "
          "(Permission denied)\n"},
-        {"the operator's own pipe and write-protected header", false, false, 0,
+        {"the operator's own pipe and write-protected header", Held::OwnPipe, false, 0,
+         "veldorin: kept $DIR/ezy/FileBase/Area2/File101.ASC, which is write-protected\n"},
+        {"another account's directory", Held::OthersDirectory, false, 5,
+         "veldorin: kept $DIR/ezy/FileBase/Area1/File001.ASC, another user's file that may not be replaced "
+         "(Is a directory)\n"
          "veldorin: kept $DIR/ezy/FileBase/Area2/File101.ASC, which is write-protected\n"},
     };
     int number = 0;
@@ -1223,14 +1228,18 @@ TEST(FaultsEndToEnd, HeaderNamesHeldInAnAreaDirectoryThatAllMayWrite) {
         WriteFaultBase(run, FaultConfig());
         for (const std::string& name : {std::string("ALLFILES.LST"), std::string("NEWFILES.LST"), std::string("TOPFILES.LST")})
             WriteWholeFile(run + "/" + name, Previous(name));
-        ASSERT_EQ(mkfifo((run + "/" + kHeader1).c_str(), 0666), 0);
+        if (c.area1 == Held::OthersDirectory) {
+            MakeDirectories(run + "/" + kHeader1);
+        } else {
+            ASSERT_EQ(mkfifo((run + "/" + kHeader1).c_str(), 0666), 0);
+        }
         WriteWholeFile(run + "/" + kHeader101, Previous(kHeader101));
         work.GiveToUser();
         for (const char* area : {"/ezy/FileBase/Area1", "/ezy/FileBase/Area2"}) {
             ASSERT_EQ(chown((run + area).c_str(), 0, 0), 0);
             ASSERT_EQ(chmod((run + area).c_str(), 01777), 0);
         }
-        if (c.othersPipe) hostile::GiveToOtherAccount(run + "/" + kHeader1);
+        if (c.area1 != Held::OwnPipe) hostile::GiveToOtherAccount(run + "/" + kHeader1);
         ASSERT_EQ(chmod((run + "/" + kHeader101).c_str(), 0444), 0);
         if (c.othersFile) hostile::GiveToOtherAccount(run + "/" + kHeader101);
 
@@ -1243,12 +1252,14 @@ TEST(FaultsEndToEnd, HeaderNamesHeldInAnAreaDirectoryThatAllMayWrite) {
         EXPECT_EQ(ReadWholeFile(run + "/ALLFILES.LST"), kCompleteList) << c.what;
         EXPECT_EQ(ReadWholeFile(run + "/NEWFILES.LST"), kNewFilesList) << c.what;
         EXPECT_EQ(ReadWholeFile(run + "/TOPFILES.LST"), kTopFilesList) << c.what;
-        const struct stat pipe = StatOf(run + "/" + kHeader1);
-        if (c.othersPipe) {
-            EXPECT_TRUE(S_ISFIFO(pipe.st_mode)) << c.what;
-        } else {
-            EXPECT_TRUE(S_ISREG(pipe.st_mode)) << c.what;
-            if (S_ISREG(pipe.st_mode)) EXPECT_EQ(ReadWholeFile(run + "/" + kHeader1), clean.Header1) << c.what;
+        const struct stat held = StatOf(run + "/" + kHeader1);
+        switch (c.area1) {
+            case Held::OthersPipe: EXPECT_TRUE(S_ISFIFO(held.st_mode)) << c.what; break;
+            case Held::OthersDirectory: EXPECT_TRUE(S_ISDIR(held.st_mode)) << c.what; break;
+            case Held::OwnPipe:
+                ASSERT_TRUE(S_ISREG(held.st_mode)) << c.what;
+                EXPECT_EQ(ReadWholeFile(run + "/" + kHeader1), clean.Header1) << c.what;
+                break;
         }
         EXPECT_EQ(ReadWholeFile(run + "/" + kHeader101), Previous(kHeader101)) << c.what;
         for (const char* area : {"/ezy/FileBase/Area1", "/ezy/FileBase/Area2"})
@@ -1324,7 +1335,9 @@ TEST(FaultsEndToEnd, LinksOfAnotherAccountAreNotFollowed) {
         } else {
             EXPECT_NE(ReadWholeFile(run + "/private.txt"), kPrivate) << c.what;
         }
-        if (*c.absent != 0) EXPECT_FALSE(fs::exists(fs::symlink_status(run + "/" + c.absent))) << c.what;
+        if (*c.absent != 0) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(run + "/" + c.absent))) << c.what;
+        }
         for (const std::string& entry : ListDirectory(run)) EXPECT_NE(entry.front(), '.') << c.what << ": " << entry;
     }
 }
