@@ -117,9 +117,19 @@ int DosErrorFromRename(int error) {
     }
 }
 
+// A link is followed only when it belongs to this user or to root: one of
+// another account may have been put into a directory that both may write,
+// to have a file of this user's read out or written over.
+bool IsTrustedLink(const struct stat& link) { return link.st_uid == geteuid() || link.st_uid == 0; }
+
+// What ResolveLinks returns for a link of another account as the last part.
+constexpr int kUntrustedLink = -1;
+
 // The name of the file `name` leads to, every symbolic link on the way
 // followed, in `out` (relative where `name` is): what realpath gives, made
-// of the calls of the system-call table. Returns 0 or the errno value.
+// of the calls of the system-call table. Returns 0 or the errno value, or
+// kUntrustedLink where the last part turns out to be a link of another
+// account (one put there since the name was looked at).
 int ResolveLinks(const char* name, char* out) {
     std::string pending = name;
     std::string resolved = pending.starts_with('/') ? "/" : "";
@@ -152,6 +162,7 @@ int ResolveLinks(const char* name, char* out) {
         struct stat info;
         if (Retried(g_SystemCalls.Lstat)(resolved.c_str(), &info) != 0) return errno;
         if (!S_ISLNK(info.st_mode)) continue;
+        if (pending.find_first_not_of('/', at) == std::string::npos && !IsTrustedLink(info)) return kUntrustedLink;
         if (++hops > 40) return ELOOP;
         char link[kHostPathCapacity];
         const ssize_t length = Retried(g_SystemCalls.Readlink)(resolved.c_str(), link, sizeof link - 1);
@@ -179,11 +190,6 @@ enum class LinkChain {
     Untrusted,  // at a link of another account, which is not followed
     Endless,    // in a loop, or a name too long
 };
-
-// A link is followed only when it belongs to this user or to root: one of
-// another account may have been put into a directory that both may write,
-// to have a file of this user's read out or written over.
-bool IsTrustedLink(const struct stat& link) { return link.st_uid == geteuid() || link.st_uid == 0; }
 
 // Follows the symbolic links that `name` is, one after the other, to the
 // name they lead to, in `out` (`name` itself when it is no link), and gives
@@ -794,7 +800,9 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, Devic
     }
     if (file.NoFollow) {
         if (!CopyName(file.TargetName, name)) return Failed(file, kPathNotFound, ENAMETOOLONG);
-    } else if (const int error = ResolveLinks(target, file.TargetName); error != 0) {
+    } else if (const int error = ResolveLinks(target, file.TargetName); error == kUntrustedLink) {
+        return RefusedLink(file);
+    } else if (error != 0) {
         // The directories on the way may be links too: the file that is
         // replaced is named without any.
         return FailedOpen(file, error, target);

@@ -824,4 +824,37 @@ TEST(FaultFindings, AListSwappedForANamedPipeDuringTheRun) {
     munmap(shared, sizeof(Counts));
 }
 
+// Another account puts a link of its own at the list's name after the run
+// has looked at the name and before it resolves where the list goes: the
+// link is not followed, and the file it leads to stays as it was.
+int LinkingFaccessat(int directory, const char* path, int mode, int flags) {
+    if (!g_Swapped && std::string_view(path).find("ALLFILES.LST") != std::string_view::npos) {
+        g_Swapped = true;
+        if (symlink("BANNER.TXT", "ALLFILES.LINK") != 0 || lchown("ALLFILES.LINK", 4242, 4242) != 0 ||
+            rename("ALLFILES.LINK", "ALLFILES.LST") != 0)
+            _exit(251);
+    }
+    return kHostSystemCalls.Faccessat(directory, path, mode, flags);
+}
+
+TEST(FaultFindings, ALinkOfAnotherAccountPutAtAListsNameDuringTheRun) {
+    void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    g_Counts = static_cast<Counts*>(shared);
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another account";
+    const Scenario& scenario = Scenarios()[0];
+    TempDir root;
+    const RowPlace place{root / "row"};
+    PreparePlace(scenario, place);
+    const std::string banner = ReadWholeFile(place.Run() + "/BANNER.TXT");
+    const RowResult result = RunRow(scenario, place, Strike{}, [] { g_SystemCalls.Faccessat = LinkingFaccessat; });
+    EXPECT_EQ(result.ExitCode, 5) << result.Output << result.Errors;
+    EXPECT_NE(result.Output.find("Runtime error 005 at create ALLFILES.LST: A symbolic link of another user, not followed."),
+              std::string::npos)
+        << result.Output;
+    EXPECT_EQ(ReadWholeFile(place.Run() + "/BANNER.TXT"), banner);
+    for (const std::string& entry : ListDirectory(place.Run())) EXPECT_NE(entry.front(), '.') << entry;
+    munmap(shared, sizeof(Counts));
+}
+
 }  // namespace
