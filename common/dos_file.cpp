@@ -728,7 +728,8 @@ bool ReadRegularFileIdentity(const HostPath& path, FileIdentity& identity) {
     return path.Valid && Retried(g_SystemCalls.Stat)(path.CStr(), &info) == 0 && RegularFileIdentity(info, identity);
 }
 
-bool ReadRegularEntryIdentity(const HostPath& path, FileIdentity& identity) {
+bool ReadRegularEntryIdentity(const HostPath& path, FileIdentity& identity, const PathLook* look) {
+    if (look != nullptr && look->Examined) return path.Valid && RegularFileIdentity(look->Status, identity);
     struct stat info;
     return path.Valid && Retried(g_SystemCalls.Lstat)(path.CStr(), &info) == 0 && RegularFileIdentity(info, identity);
 }

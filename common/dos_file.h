@@ -124,7 +124,8 @@ bool ReadRegularFileIdentity(const HostPath& path, FileIdentity& identity);
 
 // The identity of the regular file `path` itself names, a symbolic link not
 // followed: the file a replacement that takes a link's place would replace.
-bool ReadRegularEntryIdentity(const HostPath& path, FileIdentity& identity);
+// `look`, from the lookup of `path` just before, spares looking at it again.
+bool ReadRegularEntryIdentity(const HostPath& path, FileIdentity& identity, const PathLook* look = nullptr);
 
 // The identity of the open file; false when it is not open.
 bool ReadOpenFileIdentity(const DosFile& file, FileIdentity& identity);

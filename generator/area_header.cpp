@@ -163,7 +163,7 @@ void WriteAreaHeader(AreaHeaders& headers, Console& screen, const RunInputs& inp
     HostPath path;
     PathLook look;
     if (!AreaFilePath(headers.EzyPath, areaNumber, ".ASC", path, &look)) return;
-    CheckHeaderTarget(inputs, screen, path);
+    CheckHeaderTarget(inputs, screen, path, &look);
     // Anyone who may write in an area directory may have put a link, a
     // named pipe or a device there: a header never writes through one, it
     // takes its place. A file there that may not be replaced stops this

@@ -67,7 +67,7 @@ void NoteListTarget(RunInputs& inputs, Console& screen, const HostPath& target) 
     ++inputs.ListCount;
 }
 
-void CheckHeaderTarget(const RunInputs& inputs, Console& screen, const HostPath& target) {
+void CheckHeaderTarget(const RunInputs& inputs, Console& screen, const HostPath& target, const PathLook* look) {
     FileIdentity identity;
-    if (ReadRegularEntryIdentity(target, identity)) CheckAgainstInputs(inputs, screen, identity, target.View());
+    if (ReadRegularEntryIdentity(target, identity, look)) CheckAgainstInputs(inputs, screen, identity, target.View());
 }

@@ -44,4 +44,6 @@ void NoteListTarget(RunInputs& inputs, Console& screen, const HostPath& target);
 
 // The target a header file will replace, which takes a link's place rather
 // than following it: the run ends with run-time error 5 if it is an input.
-void CheckHeaderTarget(const RunInputs& inputs, Console& screen, const HostPath& target);
+// `look`, from the lookup of `target` just before, spares looking at it again.
+void CheckHeaderTarget(const RunInputs& inputs, Console& screen, const HostPath& target,
+                       const PathLook* look = nullptr);
