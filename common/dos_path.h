@@ -24,9 +24,8 @@
 #include <string_view>
 #include <sys/stat.h>
 
+#include "system.h"
 #include "text.h"
-
-constexpr std::size_t kHostPathCapacity = 4096;
 
 struct HostPath {
     char Chars[kHostPathCapacity] = {};
