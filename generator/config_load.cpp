@@ -25,11 +25,13 @@ void LoadConfiguration(GeneratorState& state) {
     }
     // Any other failed open (no permission to read, not a regular file)
     // shows at the read, which finds the file not open.
-    std::uint8_t record[kListConfigSize];
-    std::size_t got = 0;
-    const int readError = ReadRecord(state.ConfigFile, record, sizeof record, got);
+    std::uint8_t spare[kListConfigSize];
+    RecordCursor cursor;
+    int readError = kDosOk;
+    const std::uint8_t* record = NextRecord(state.ConfigFile, sizeof spare, spare, cursor, readError);
     if (readError != kDosOk) EndWithFileError(state.Screen, readError, "read", state.ConfigFile);
-    if (got < sizeof record) {
+    if (record == nullptr) {
+        const std::size_t got = cursor.ShortBytes;
         // Error 100 alone does not tell the operator that the file is short.
         const std::string cause = std::string(choice.Path.View()) + " holds " + std::to_string(got) +
                                   (got == 1 ? " byte" : " bytes") + "; a configuration has " +
