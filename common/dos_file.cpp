@@ -365,10 +365,13 @@ int FindTargetSpelling(DosFile& file) {
     const std::string_view directory = DirectoryOf(file.TargetName);
     char path[kHostPathCapacity];
     if (!CopyName(path, directory)) return kDosOk;
-    char found[256];
-    int error = 0;
-    if (!FindOtherSpelling(path, file.TargetName + directory.size(), found, sizeof found, error))
-        return error != 0 ? Failed(file, kReadPastEnd, error) : kDosOk;
+    Spellings spellings;
+    SpellingLookup lookup;
+    lookup.FirstThroughCache = true;
+    FindSpellings(path, file.TargetName + directory.size(), lookup, spellings);
+    if (spellings.ReadError != 0) return Failed(file, kReadPastEnd, spellings.ReadError);
+    if (spellings.Count == 0) return kDosOk;
+    const char* found = spellings.Names[0];
     if (directory.size() + std::strlen(found) < kHostPathCapacity)
         std::strcpy(file.TargetName + directory.size(), found);
     return kDosOk;
