@@ -1,4 +1,5 @@
-// Buffered files on POSIX, with errno mapped to DOS error codes.
+// Buffered files on POSIX, with errno mapped to DOS error codes: inputs,
+// replacements and standard output.
 #include "dos_file.h"
 
 #include <cerrno>

@@ -1,10 +1,14 @@
-// Files with DOS error codes.
+// Files with DOS error codes: the programs' inputs opened for reading only,
+// outputs written as replacements that take their target's place only when
+// complete, and the program's standard output.
 //
 // Every operation returns 0 or the DOS error code of its failure, so callers
 // decide, right after the operation, whether the failure is one they expect
 // (a missing file) or one that ends the run with the run-time error report.
 // Reads and writes go through a buffer in the DosFile itself: one system call
-// per buffer, not per record or line, and no allocation.
+// per buffer, not per record or line, and no allocation. Fixed-size records
+// are read with NextRecord, which hands out read-only bytes where they lie in
+// that buffer; text files a line at a time.
 #pragma once
 
 #include <cstddef>

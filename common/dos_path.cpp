@@ -1,4 +1,5 @@
-// Case-insensitive resolution of DOS paths.
+// Case-insensitive resolution of DOS paths, and the run's cache of the
+// directories read for it.
 #include "dos_path.h"
 
 #include <cerrno>

@@ -1,5 +1,5 @@
-// Loading the configuration record: one record of its own size, read whole
-// (a short file is told with its size), so the plain record read serves.
+// Loading the configuration record: one record of its own size, read with
+// the one record read, which also tells a short file's size for its message.
 #include "config_load.h"
 
 #include <cstring>
