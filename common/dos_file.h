@@ -206,7 +206,7 @@ int FillRecordCursor(DosFile& file, std::size_t size, std::uint8_t* spare, Recor
 // The one way fixed-size records are read: the next whole record of `size`
 // bytes where it lies in the file's buffer, or in `spare` (of `size` bytes)
 // where it straddles two reads. The bytes are only to be read, and stay
-// until the next read of the file. Null at the end of the file, for a short
+// until the next read of the file (AtEndOfFile may read too). Null at the end of the file, for a short
 // last record and on a failed read, whose code goes to `error`;
 // cursor.ShortBytes then tells how many bytes of a record were left in `spare`.
 inline const std::uint8_t* NextRecord(DosFile& file, std::size_t size, std::uint8_t* spare, RecordCursor& cursor,

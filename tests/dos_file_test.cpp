@@ -42,6 +42,16 @@ int BindSocket(const std::string& path) {
     return listening;
 }
 
+// The next record's bytes copied into `record` and how many there were: the
+// whole record, the bytes of a short last one, 0 at the end.
+std::size_t ReadRecordCopy(DosFile& file, RecordCursor& cursor, std::uint8_t (&record)[110], int& error) {
+    std::uint8_t spare[110];
+    const std::uint8_t* bytes = NextRecord(file, sizeof spare, spare, cursor, error);
+    const std::size_t got = bytes != nullptr ? sizeof spare : cursor.ShortBytes;
+    std::memcpy(record, bytes != nullptr ? bytes : spare, got);
+    return got;
+}
+
 }  // namespace
 
 // Inputs are regular files opened for reading only; a failure keeps the
@@ -111,16 +121,6 @@ TEST(DosFileErrors, ErrnoValuesMapToDosCodes) {
         EXPECT_EQ(DosErrorFromOpen(c.error, "/tmp/x"), c.wantOpen) << c.error;
         EXPECT_EQ(DosErrorFromWrite(c.error), c.wantWrite) << c.error;
     }
-}
-
-// The next record's bytes copied into `record` and how many there were: the
-// whole record, the bytes of a short last one, 0 at the end.
-std::size_t ReadRecordCopy(DosFile& file, RecordCursor& cursor, std::uint8_t (&record)[110], int& error) {
-    std::uint8_t spare[110];
-    const std::uint8_t* bytes = NextRecord(file, sizeof spare, spare, cursor, error);
-    const std::size_t got = bytes != nullptr ? sizeof spare : cursor.ShortBytes;
-    std::memcpy(record, bytes != nullptr ? bytes : spare, got);
-    return got;
 }
 
 TEST(DosFileReads, RecordsUntilTheEndWithAShortLastOne) {
