@@ -339,7 +339,6 @@ void FindFirstSpelling(const char* directory, std::string_view name, Spellings& 
     if (matched && error == 0) out.Count = 1;
 }
 
-
 }  // namespace
 
 void FindSpellings(const char* directory, std::string_view name, const SpellingLookup& lookup, Spellings& out) {
