@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "cp437.h"
-#include "program_end.h"
+#include "program_exit.h"
 #include "system.h"
 
 namespace {
@@ -314,7 +314,10 @@ void CheckBreak(Console& console) {
         WriteText(console, "^C");
     }
     LineBreak(console);
-    EndProgram(console, 255);
+    // As EndProgram does; thrown here, so that the console needs nothing of
+    // the error report, which writes through the console.
+    FlushConsole(console, true);
+    throw ProgramEnd{255};
 }
 
 void ClearScreen(Console& console) {

@@ -1,4 +1,5 @@
-// Buffered files on POSIX, with errno mapped to DOS error codes.
+// Buffered files on POSIX, with errno mapped to DOS error codes: inputs,
+// replacements and standard output.
 #include "dos_file.h"
 
 #include <cerrno>
@@ -499,10 +500,13 @@ int FindTargetSpelling(DosFile& file) {
     const std::string_view directory = DirectoryOf(file.TargetName);
     char path[kHostPathCapacity];
     if (!CopyName(path, directory)) return kDosOk;
-    char found[256];
-    int error = 0;
-    if (!FindOtherSpelling(path, file.TargetName + directory.size(), found, sizeof found, error))
-        return error != 0 ? Failed(file, kReadPastEnd, error) : kDosOk;
+    Spellings spellings;
+    SpellingLookup lookup;
+    lookup.FirstThroughCache = true;
+    FindSpellings(path, file.TargetName + directory.size(), lookup, spellings);
+    if (spellings.ReadError != 0) return Failed(file, kReadPastEnd, spellings.ReadError);
+    if (spellings.Count == 0) return kDosOk;
+    const char* found = spellings.Names[0];
     if (directory.size() + std::strlen(found) < kHostPathCapacity)
         std::strcpy(file.TargetName + directory.size(), found);
     return kDosOk;
@@ -843,9 +847,12 @@ int AttachStandardOutput(DosFile& file, Console& console) {
     return kDosOk;
 }
 
-int ReadRecord(DosFile& file, std::uint8_t* record, std::size_t size, std::size_t& got) {
+namespace {
+
+// Copies the next `size` bytes into `record`, across as many reads as it
+// takes; `got` tells how many there were before the end or a failed read.
+int CopyRecord(DosFile& file, std::uint8_t* record, std::size_t size, std::size_t& got) {
     got = 0;
-    if (file.Fd < 0 || file.Writing) return kFileNotOpen;
     while (got < size) {
         if (file.Start == file.End) {
             const int error = Refill(file);
@@ -861,10 +868,12 @@ int ReadRecord(DosFile& file, std::uint8_t* record, std::size_t size, std::size_
     return kDosOk;
 }
 
-int ReadRecordsInPlace(DosFile& file, std::size_t size, std::uint8_t* spare, std::uint8_t*& records,
-                       std::size_t& count) {
-    records = nullptr;
-    count = 0;
+}  // namespace
+
+int FillRecordCursor(DosFile& file, std::size_t size, std::uint8_t* spare, RecordCursor& cursor) {
+    cursor.Next = nullptr;
+    cursor.Left = 0;
+    cursor.ShortBytes = 0;
     if (file.Fd < 0 || file.Writing) return kFileNotOpen;
     if (file.Start == file.End) {
         const int error = Refill(file);
@@ -874,17 +883,19 @@ int ReadRecordsInPlace(DosFile& file, std::size_t size, std::uint8_t* spare, std
     // over them makes no call and no test of the file's per record.
     const std::size_t whole = (file.End - file.Start) / size;
     if (whole > 0) {
-        records = file.Buffer + file.Start;
-        count = whole;
+        cursor.Next = file.Buffer + file.Start;
+        cursor.Left = whole;
         file.Start += whole * size;
         return kDosOk;
     }
     // The record goes on in the next buffer, or the file ends here.
     std::size_t got = 0;
-    const int error = ReadRecord(file, spare, size, got);
+    const int error = CopyRecord(file, spare, size, got);
     if (error == kDosOk && got == size) {
-        records = spare;
-        count = 1;
+        cursor.Next = spare;
+        cursor.Left = 1;
+    } else {
+        cursor.ShortBytes = got;
     }
     return error;
 }
@@ -964,24 +975,6 @@ int WriteTextLine(DosFile& file, std::string_view line) {
     }
     const int error = WriteBytes(file, line);
     return error != kDosOk ? error : WriteBytes(file, "\r\n");
-}
-
-int ReserveLine(DosFile& file, std::size_t most, char*& room) {
-    room = nullptr;
-    if (!file.Writing) return kFileNotOpen;
-    if (file.StandardOutput != nullptr) return kDosOk;
-    if (most + 2 > sizeof file.Buffer - file.End) {
-        const int error = FlushWrites(file);
-        if (error != kDosOk) return error;
-    }
-    room = reinterpret_cast<char*>(file.Buffer + file.End);
-    return kDosOk;
-}
-
-void EndLineInPlace(DosFile& file, std::size_t length) {
-    file.Buffer[file.End + length] = '\r';
-    file.Buffer[file.End + length + 1] = '\n';
-    file.End += length + 2;
 }
 
 int FlushFile(DosFile& file) {

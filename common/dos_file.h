@@ -1,14 +1,19 @@
-// Files with DOS error codes.
+// Files with DOS error codes: the programs' inputs opened for reading only,
+// outputs written as replacements that take their target's place only when
+// complete, and the program's standard output.
 //
 // Every operation returns 0 or the DOS error code of its failure, so callers
 // decide, right after the operation, whether the failure is one they expect
 // (a missing file) or one that ends the run with the run-time error report.
 // Reads and writes go through a buffer in the DosFile itself: one system call
-// per buffer, not per record or line, and no allocation.
+// per buffer, not per record or line, and no allocation. Fixed-size records
+// are read with NextRecord, which hands out read-only bytes where they lie in
+// that buffer; text files a line at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "dos_path.h"
@@ -197,18 +202,38 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links = Link
 // sent to standard error, see ReleaseOutput).
 int AttachStandardOutput(DosFile& file, Console& console);
 
-// Reads the next record of `size` bytes into `record`. `got` receives how many
-// bytes there were: `size`, fewer for a short last record, 0 at the end.
-int ReadRecord(DosFile& file, std::uint8_t* record, std::size_t size, std::size_t& got);
+// The records of a file that one read brought and that are not taken yet.
+// A loop over many records keeps it as a local, where it stays in registers.
+struct RecordCursor {
+    const std::uint8_t* Next = nullptr;
+    std::size_t Left = 0;
+    // When NextRecord gives no record: how many bytes of an incomplete one
+    // it read into `spare` (a short last record, or the bytes before a read
+    // failed); 0 at the plain end of the file.
+    std::size_t ShortBytes = 0;
+};
 
-// Reads the next records of `size` bytes without copying them where it can:
-// `records` points at the `count` whole records that follow in the file's
-// buffer, one after the other, or at `spare` (of `size` bytes, count 1), into
-// which a record that straddles the buffer's end is copied. The bytes stay
-// until the next read of the file and may be changed meanwhile. At the end
-// of the file, and for a short last record, `count` is 0 and `records` null.
-int ReadRecordsInPlace(DosFile& file, std::size_t size, std::uint8_t* spare, std::uint8_t*& records,
-                       std::size_t& count);
+// Fills `cursor` with the next records for NextRecord; not called otherwise.
+int FillRecordCursor(DosFile& file, std::size_t size, std::uint8_t* spare, RecordCursor& cursor);
+
+// The one way fixed-size records are read: the next whole record of `size`
+// bytes where it lies in the file's buffer, or in `spare` (of `size` bytes)
+// where it straddles two reads. The bytes are only to be read, and stay
+// until the next read of the file (AtEndOfFile may read too). Null at the end of the file, for a short
+// last record and on a failed read, whose code goes to `error`;
+// cursor.ShortBytes then tells how many bytes of a record were left in `spare`.
+inline const std::uint8_t* NextRecord(DosFile& file, std::size_t size, std::uint8_t* spare, RecordCursor& cursor,
+                                      int& error) {
+    error = kDosOk;
+    if (cursor.Left == 0) {
+        error = FillRecordCursor(file, size, spare, cursor);
+        if (cursor.Left == 0) return nullptr;
+    }
+    const std::uint8_t* record = cursor.Next;
+    cursor.Next += size;
+    --cursor.Left;
+    return record;
+}
 
 // True when no byte is left to read, or the file is not open for reading. A
 // read that fails here is not the end: it is kept for the next read to report.
@@ -235,15 +260,21 @@ int WriteBytes(DosFile& file, std::string_view bytes);
 // Writes the line followed by CR LF.
 int WriteTextLine(DosFile& file, std::string_view line);
 
-// Room for a line of at most `most` bytes that the caller builds in place in
-// the write buffer (flushed first where it has not that much room left),
-// then ends with EndLineInPlace; nothing else may be written in between.
-// `room` is null for standard output shown on the terminal, which has no
-// buffer: the caller writes the line with WriteTextLine instead.
-int ReserveLine(DosFile& file, std::size_t most, char*& room);
-
-// Ends the line of `length` bytes built in the room of ReserveLine with CR LF.
-void EndLineInPlace(DosFile& file, std::size_t length);
+// Writes the first `length` bytes of `chars` as a line followed by CR LF.
+// Where the file's buffer has room for all N bytes, they are copied whole, one
+// copy of a size known when compiled, and what follows the line overwrites
+// the bytes behind it: for a line written very often, such as a list's line
+// for each file.
+template <std::size_t N>
+int WriteTextLineFrom(DosFile& file, const char (&chars)[N], std::size_t length) {
+    if (file.Writing && file.StandardOutput == nullptr && N + 2 <= sizeof file.Buffer - file.End) {
+        std::memcpy(file.Buffer + file.End, chars, N);
+        std::memcpy(file.Buffer + file.End + length, "\r\n", 2);
+        file.End += length + 2;
+        return kDosOk;
+    }
+    return WriteTextLine(file, std::string_view(chars, length));
+}
 
 // Writes what is buffered, so that a failure shows at the write that caused it.
 int FlushFile(DosFile& file);

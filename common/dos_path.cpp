@@ -1,4 +1,5 @@
-// Case-insensitive resolution of DOS paths.
+// Case-insensitive resolution of DOS paths, and the run's cache of the
+// directories read for it.
 #include "dos_path.h"
 
 #include <cerrno>
@@ -287,34 +288,6 @@ void RememberResolved(std::string_view dosDirectory, std::string_view hostDirect
     if (slot == cache.ResolvedCount) ++cache.ResolvedCount;
 }
 
-}  // namespace
-
-bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity,
-                       int& error) {
-    error = 0;
-    DIR* dir = nullptr;
-    if (const ListedDirectory* listed = ListingOf(directory, dir, error)) {
-        const char* spelling = FindListedSpelling(*listed, name);
-        if (spelling == nullptr || std::strlen(spelling) >= foundCapacity) return false;
-        std::strcpy(found, spelling);
-        return true;
-    }
-    if (dir == nullptr) return false;
-    // Every entry is looked at, so the choice among several spellings does
-    // not depend on the order the directory happens to list them in.
-    bool matched = false;
-    while (const dirent* entry = ReadEntry(dir, error)) {
-        if (!SameIgnoringAsciiCase(name, entry->d_name) || std::strlen(entry->d_name) >= foundCapacity) continue;
-        if (matched && std::strcmp(entry->d_name, found) >= 0) continue;
-        std::strcpy(found, entry->d_name);
-        matched = true;
-    }
-    Retried(g_SystemCalls.Closedir)(dir);
-    return matched && error == 0;
-}
-
-namespace {
-
 // Where `entry` stands in a lookup's order: its place among the preferred
 // spellings, or after all of them.
 int PreferenceOf(const char* entry, const std::string_view* preferred, int preferredCount) {
@@ -341,12 +314,43 @@ void KeepSpelling(Spellings& out, const char* entry, const std::string_view* pre
     std::strcpy(out.Names[at], entry);
 }
 
+// The spelling a path's resolution would take, through the directory cache.
+void FindFirstSpelling(const char* directory, std::string_view name, Spellings& out) {
+    int& error = out.ReadError;
+    DIR* dir = nullptr;
+    if (const ListedDirectory* listed = ListingOf(directory, dir, error)) {
+        const char* spelling = FindListedSpelling(*listed, name);
+        if (spelling == nullptr || std::strlen(spelling) >= kEntryNameCapacity) return;
+        std::strcpy(out.Names[0], spelling);
+        out.Count = 1;
+        return;
+    }
+    if (dir == nullptr) return;
+    // Every entry is looked at, so the choice among several spellings does
+    // not depend on the order the directory happens to list them in.
+    bool matched = false;
+    char* found = out.Names[0];
+    while (const dirent* entry = ReadEntry(dir, error)) {
+        if (!SameIgnoringAsciiCase(name, entry->d_name) || std::strlen(entry->d_name) >= kEntryNameCapacity) continue;
+        if (matched && std::strcmp(entry->d_name, found) >= 0) continue;
+        std::strcpy(found, entry->d_name);
+        matched = true;
+    }
+    Retried(g_SystemCalls.Closedir)(dir);
+    if (matched && error == 0) out.Count = 1;
+}
+
 }  // namespace
 
-void FindSpellings(const char* directory, std::string_view name, const std::string_view* preferred,
-                   int preferredCount, Spellings& out) {
+void FindSpellings(const char* directory, std::string_view name, const SpellingLookup& lookup, Spellings& out) {
     out.Count = 0;
     out.ReadError = 0;
+    if (lookup.FirstThroughCache) {
+        FindFirstSpelling(directory, name, out);
+        return;
+    }
+    const std::string_view* preferred = lookup.Preferred;
+    const int preferredCount = lookup.PreferredCount;
     DIR* dir = OpenDirectory(directory, out.ReadError);
     if (dir != nullptr) {
         while (const dirent* entry = ReadEntry(dir, out.ReadError)) {
@@ -420,12 +424,13 @@ Lookup AppendSpelling(HostPath& out, std::string_view component, PathLook& look)
         // Not there under its exact name: look for it in another letter case.
         out.Length = before;
         out.Chars[before] = 0;
-        char found[256];
-        int error = 0;
-        if (FindOtherSpelling(out.Chars, component, found, sizeof found, error))
-            return AppendBytes(out, found) ? Lookup::Found : Lookup::TooLong;
-        if (error != 0) {
-            out.LookupError = error;
+        Spellings spellings;
+        SpellingLookup lookup;
+        lookup.FirstThroughCache = true;
+        FindSpellings(out.Chars, component, lookup, spellings);
+        if (spellings.Count > 0) return AppendBytes(out, spellings.Names[0]) ? Lookup::Found : Lookup::TooLong;
+        if (spellings.ReadError != 0) {
+            out.LookupError = spellings.ReadError;
             if (!AppendBytes(out, component)) return Lookup::TooLong;
             return Lookup::Stopped;
         }

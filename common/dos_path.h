@@ -24,9 +24,8 @@
 #include <string_view>
 #include <sys/stat.h>
 
+#include "system.h"
 #include "text.h"
-
-constexpr std::size_t kHostPathCapacity = 4096;
 
 struct HostPath {
     char Chars[kHostPathCapacity] = {};
@@ -75,15 +74,6 @@ char DriveLetterOf(std::string_view dosPath);
 // empty; 0 when it has none or its drive is mapped.
 char UnmappedDriveOf(std::string_view dosPath);
 
-// The entry of `directory` (empty: the current one) that is `name` in any
-// ASCII letter case, the first in byte order when there are several; false
-// when there is none, or when the directory could not be read (`error` then
-// holds the system's error number; one that may be searched but not listed
-// is no error, only exact names are found there). Callers look for the
-// exact name first.
-bool FindOtherSpelling(const char* directory, std::string_view name, char* found, std::size_t foundCapacity,
-                       int& error);
-
 // Every spelling of one name in a directory, in the order a lookup takes them.
 constexpr int kSpellingsKept = 5;
 constexpr std::size_t kEntryNameCapacity = 256;
@@ -93,13 +83,23 @@ struct Spellings {
     int ReadError = 0;  // the directory could not be read: the spellings are not known
 };
 
+// How FindSpellings looks.
+struct SpellingLookup {
+    // Spellings taken first, in this order, before the others in byte order.
+    const std::string_view* Preferred = nullptr;
+    int PreferredCount = 0;
+    // Only the spelling a path's resolution would take (the first in byte
+    // order, or the name itself where the run's directory cache holds it),
+    // looked up through that cache: one read of the directory per run.
+    bool FirstThroughCache = false;
+};
+
 // The entries of `directory` (empty: the current one) that are `name` in any
-// ASCII letter case: those in `preferred` first, in its order, then the
-// others in byte order, so that the choice never depends on the order the
-// directory lists them in. Where the directory cannot be listed, only the
-// preferred spellings are looked for.
-void FindSpellings(const char* directory, std::string_view name, const std::string_view* preferred,
-                   int preferredCount, Spellings& out);
+// ASCII letter case, in the order of `lookup`, so that the choice never
+// depends on the order the directory lists them in. A directory that may be
+// searched but not listed is no read error: only the preferred spellings are
+// looked for there. Callers look for the exact name first.
+void FindSpellings(const char* directory, std::string_view name, const SpellingLookup& lookup, Spellings& out);
 
 // The most characters of EzyPath, its separator at the end included.
 constexpr std::size_t kEzyPathCapacity = 255;

@@ -40,7 +40,7 @@ void ChooseConfigFile(std::string_view character, ConfigFileChoice& choice) {
     // A separator makes the name a DOS path, which names no entry of the
     // current directory: it is resolved as such.
     if (character.find_first_of("/\\") == std::string_view::npos)
-        FindSpellings("", generatorName.View(), preferred, 2, choice.Present);
+        FindSpellings("", generatorName.View(), SpellingLookup{preferred, 2}, choice.Present);
     choice.Exists = choice.Present.Count > 0;
     if (!choice.Exists) {
         // A new file is made in the setup editor's spelling.

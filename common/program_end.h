@@ -1,17 +1,13 @@
-// How a run ends: every way out (normal end, a message with its exit code, the
-// run-time error report, Ctrl-Break) throws ProgramEnd, which main() catches
-// and turns into the exit code. Tests run a program's logic in-process and
-// catch it the same way; destructors on the way close and flush open files.
+// How a run ends: the normal end and a message's exit code, and the run-time
+// error report; each throws ProgramEnd (program_exit.h) with the exit code.
 #pragma once
 
 #include <string_view>
 
+#include "program_exit.h"
+
 struct Console;
 struct DosFile;
-
-struct ProgramEnd {
-    int Code;
-};
 
 // The exit code of a wrong command line: EX_USAGE of sysexits.h, since 2
 // already means run-time error 2 (file not found).

@@ -15,7 +15,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "dos_path.h"
 #include "shown_text.h"
 #include "system_calls.h"
 

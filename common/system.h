@@ -9,6 +9,9 @@
 
 struct termios;
 
+// The room for a host path and its NUL: Linux's PATH_MAX.
+constexpr std::size_t kHostPathCapacity = 4096;
+
 struct DosDate {
     int Year = 0;  // four digits
     int Month = 0;

@@ -84,15 +84,8 @@ void BuildFileLine(const FileRecord& file, FileLine& line) {
 }
 
 void WriteFileLine(OutputFile& list, const FileLine& line) {
-    char* room = nullptr;
-    const int error = ReserveLine(list.File, kFileLineRoom, room);
+    const int error = WriteTextLineFrom(list.File, line.Chars, line.Length);
     if (error != kDosOk) EndWithOutputError(list, error, "write");
-    if (room == nullptr) {
-        WriteOutputLine(list, line.View());
-        return;
-    }
-    std::memcpy(room, line.Chars, kFileLineRoom);
-    EndLineInPlace(list.File, line.Length);
 }
 
 void WriteAreaTotals(CompleteList& list, std::int64_t fileCount, std::int64_t byteCount) {

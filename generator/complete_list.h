@@ -53,8 +53,8 @@ void WriteAreaHeading(OutputFile& list, std::string_view headingLine);
 // date column.
 void BuildFileLine(const FileRecord& file, FileLine& line);
 
-// Writes a file's line to a list: copied whole, one copy of a fixed size,
-// into the room the list's buffer keeps for it, as this runs for every file.
+// Writes a file's line to a list: one copy of the line's whole room, as this
+// runs for every file.
 void WriteFileLine(OutputFile& list, const FileLine& line);
 
 void WriteAreaTotals(CompleteList& list, std::int64_t fileCount, std::int64_t byteCount);

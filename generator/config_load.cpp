@@ -1,5 +1,5 @@
-// Loading the configuration record: one record of its own size, read whole
-// (a short file is told with its size), so the plain record read serves.
+// Loading the configuration record: one record of its own size, read with
+// the one record read, which also tells a short file's size for its message.
 #include "config_load.h"
 
 #include <cstring>
@@ -27,11 +27,13 @@ void LoadConfiguration(GeneratorState& state) {
     // Any other failed open (no permission to read, not a regular file)
     // shows at the read, which finds the file not open.
     if (openError == kDosOk) NoteInput(state.Inputs, state.Screen, state.ConfigFile);
-    std::uint8_t record[kListConfigSize];
-    std::size_t got = 0;
-    const int readError = ReadRecord(state.ConfigFile, record, sizeof record, got);
+    std::uint8_t spare[kListConfigSize];
+    RecordCursor cursor;
+    int readError = kDosOk;
+    const std::uint8_t* record = NextRecord(state.ConfigFile, sizeof spare, spare, cursor, readError);
     if (readError != kDosOk) EndWithFileError(state.Screen, readError, "read", state.ConfigFile);
-    if (got < sizeof record) {
+    if (record == nullptr) {
+        const std::size_t got = cursor.ShortBytes;
         // Error 100 alone does not tell the operator that the file is short.
         const std::string cause = std::string(choice.Path.View()) + " holds " + std::to_string(got) +
                                   (got == 1 ? " byte" : " bytes") + "; a configuration has " +

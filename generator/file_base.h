@@ -105,38 +105,6 @@ void ResolveEzyFile(const Text<255>& ezyPath, std::string_view relative, HostPat
 bool AreaFilePath(const Text<255>& ezyPath, int areaNumber, std::string_view extension, HostPath& out,
                   PathLook* look = nullptr);
 
-// ---- Reading records ---------------------------------------------------------
-
-// The records of a file that one read brought and that are not taken yet.
-// A loop over many records keeps it as a local, where it stays in registers.
-struct RecordCursor {
-    const std::uint8_t* Next = nullptr;
-    std::size_t Left = 0;
-};
-
-// The one way the generator reads fixed-size records: the next whole record
-// of `size` bytes where it lies in the file's buffer, or in `spare` (of
-// `size` bytes) where it straddles two reads; its bytes stay until the next
-// read and are only decoded, never changed. Null at the end of the file, for
-// a short last record, and on a failed read, whose code goes to `error`.
-inline const std::uint8_t* NextRecord(DosFile& file, std::size_t size, std::uint8_t* spare, RecordCursor& cursor,
-                                      int& error) {
-    error = kDosOk;
-    if (cursor.Left == 0) {
-        std::uint8_t* records = nullptr;
-        error = ReadRecordsInPlace(file, size, spare, records, cursor.Left);
-        cursor.Next = records;
-        if (error != kDosOk || cursor.Left == 0) {
-            cursor.Left = 0;
-            return nullptr;
-        }
-    }
-    const std::uint8_t* record = cursor.Next;
-    cursor.Next += size;
-    --cursor.Left;
-    return record;
-}
-
 // ---- Reading the file base -------------------------------------------------
 // The scan calls these in this order. Each ends the run itself, with its
 // message and exit code 1, where the file base cannot be read.

@@ -87,7 +87,13 @@ int LoadConfig(SetupState& state) {
     // over it is refused all the same), and a named pipe or a device is no
     // configuration.
     int error = choice.Exists ? OpenRegularFile(state.ConfigFile, choice.Path) : kFileNotFound;
-    if (error == kDosOk) error = ReadRecord(state.ConfigFile, record, sizeof record, got);
+    if (error == kDosOk) {
+        std::uint8_t spare[kListConfigSize];
+        RecordCursor cursor;
+        const std::uint8_t* read = NextRecord(state.ConfigFile, sizeof spare, spare, cursor, error);
+        got = read != nullptr ? sizeof record : cursor.ShortBytes;
+        std::memcpy(record, read != nullptr ? read : spare, got);
+    }
     DecodeListConfig(record, state.Config);
     if (error == kDosOk && got == sizeof record) {
         const int closeError = CloseFile(state.ConfigFile);

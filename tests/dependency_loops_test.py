@@ -15,16 +15,6 @@ import sys
 
 UNIT_DIRECTORIES = ["common", "generator", "setup"]
 
-# Known loops in the platform layer, being taken apart with its system-call
-# table; each is listed so that no other loop can join it unseen, and the
-# check fails once one is gone, so that its entry goes too.
-# The run-time error path: a failed console write ends the program, which
-# closes its files, whose errors are reported on the console.
-ERROR_PATH = frozenset({"common/console", "common/dos_file", "common/program_end"})
-EXPECTED_LOOPS = {
-    "include": {ERROR_PATH, frozenset({"common/dos_path", "common/system"})},
-    "call": {ERROR_PATH},
-}
 
 
 def unit_of(path, source):
@@ -163,13 +153,7 @@ def main():
             failures.append("no " + kind + " between the units was found: the check saw nothing")
         found = loops(graph)
         for component in found:
-            if component in EXPECTED_LOOPS[kind]:
-                print("expected, being removed: " + describe(kind, graph, component))
-            else:
-                failures.append(describe(kind, graph, component))
-        for expected in EXPECTED_LOOPS[kind] - set(found):
-            failures.append("the expected " + kind + " loop " + ", ".join(sorted(expected)) +
-                            " is gone: take it out of EXPECTED_LOOPS")
+            failures.append(describe(kind, graph, component))
 
     print("%d units, %d include and %d call dependencies" % (
         len(includes), sum(len(e) for e in includes.values()), sum(len(e) for e in calls.values())))

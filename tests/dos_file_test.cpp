@@ -42,6 +42,16 @@ int BindSocket(const std::string& path) {
     return listening;
 }
 
+// The next record's bytes copied into `record` and how many there were: the
+// whole record, the bytes of a short last one, 0 at the end.
+std::size_t ReadRecordCopy(DosFile& file, RecordCursor& cursor, std::uint8_t (&record)[110], int& error) {
+    std::uint8_t spare[110];
+    const std::uint8_t* bytes = NextRecord(file, sizeof spare, spare, cursor, error);
+    const std::size_t got = bytes != nullptr ? sizeof spare : cursor.ShortBytes;
+    std::memcpy(record, bytes != nullptr ? bytes : spare, got);
+    return got;
+}
+
 }  // namespace
 
 // Inputs are regular files opened for reading only; a failure keeps the
@@ -73,9 +83,11 @@ TEST(DosFileErrors, OpenFailuresMapToDosCodesAndKeepTheirReason) {
         ASSERT_NE(FailureReason(*file), nullptr) << c.path;
         EXPECT_STREQ(FailureReason(*file), c.reason) << c.path;
         // The read that finds the file not open still tells why the open failed.
-        std::uint8_t record[4];
-        std::size_t got = 0;
-        EXPECT_EQ(ReadRecord(*file, record, sizeof record, got), kFileNotOpen) << c.path;
+        std::uint8_t spare[4];
+        RecordCursor cursor;
+        int error = kDosOk;
+        EXPECT_EQ(NextRecord(*file, sizeof spare, spare, cursor, error), nullptr) << c.path;
+        EXPECT_EQ(error, kFileNotOpen) << c.path;
         EXPECT_STREQ(FailureReason(*file), c.reason) << c.path;
     }
     close(listening);
@@ -83,10 +95,13 @@ TEST(DosFileErrors, OpenFailuresMapToDosCodesAndKeepTheirReason) {
     ASSERT_EQ(chmod((dir / "plain").c_str(), 0444), 0);
     ASSERT_EQ(OpenRegularFile(*file, Host(dir / "plain")), kDosOk);
     EXPECT_EQ(FailureReason(*file), nullptr);
-    std::uint8_t byte = 0;
-    std::size_t got = 0;
-    EXPECT_EQ(ReadRecord(*file, &byte, 1, got), kDosOk);
-    EXPECT_EQ(byte, 'x');
+    std::uint8_t spare = 0;
+    RecordCursor cursor;
+    int error = kDosOk;
+    const std::uint8_t* byte = NextRecord(*file, 1, &spare, cursor, error);
+    EXPECT_EQ(error, kDosOk);
+    ASSERT_NE(byte, nullptr);
+    EXPECT_EQ(*byte, 'x');
 
     EXPECT_EQ(CreateReplacement(*file, Host(dir / "nodir/new.lst")), kPathNotFound);
     EXPECT_STREQ(FailureReason(*file), "No such file or directory");
@@ -114,15 +129,18 @@ TEST(DosFileReads, RecordsUntilTheEndWithAShortLastOne) {
     auto file = std::make_unique<DosFile>();
     ASSERT_EQ(OpenRegularFile(*file, Host(dir / "area.bbs")), kDosOk);
     std::uint8_t record[110];
-    std::size_t got = 0;
+    RecordCursor cursor;
+    int error = kDosOk;
     const std::size_t kWant[] = {110, 110, 5, 0};
     for (std::size_t want : kWant) {
-        ASSERT_EQ(ReadRecord(*file, record, sizeof record, got), kDosOk);
-        EXPECT_EQ(got, want);
+        EXPECT_EQ(ReadRecordCopy(*file, cursor, record, error), want);
+        ASSERT_EQ(error, kDosOk);
     }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record), 5), "ccccc");
     EXPECT_TRUE(AtEndOfFile(*file));
     EXPECT_EQ(CloseFile(*file), kDosOk);
-    EXPECT_EQ(ReadRecord(*file, record, sizeof record, got), kFileNotOpen);
+    ReadRecordCopy(*file, cursor, record, error);
+    EXPECT_EQ(error, kFileNotOpen);
 }
 
 TEST(DosFileReads, RecordsAcrossTheBufferBoundary) {
@@ -133,11 +151,13 @@ TEST(DosFileReads, RecordsAcrossTheBufferBoundary) {
     auto file = std::make_unique<DosFile>();
     ASSERT_EQ(OpenRegularFile(*file, Host(dir / "big.bbs")), kDosOk);
     std::uint8_t record[110];
-    std::size_t got = 0;
+    RecordCursor cursor;
+    int error = kDosOk;
     for (int i = 0; i < 1000; ++i) {
-        ASSERT_FALSE(AtEndOfFile(*file));
-        ASSERT_EQ(ReadRecord(*file, record, sizeof record, got), kDosOk);
-        ASSERT_EQ(got, 110u);
+        // Between records the cursor still holds, the file's buffer is theirs.
+        ASSERT_TRUE(cursor.Left > 0 || !AtEndOfFile(*file));
+        ASSERT_EQ(ReadRecordCopy(*file, cursor, record, error), 110u);
+        ASSERT_EQ(error, kDosOk);
         ASSERT_EQ(record[0], 'A' + i % 26);
         ASSERT_EQ(record[109], 'A' + i % 26);
     }
@@ -159,37 +179,43 @@ TEST(DosFileReads, RecordsReadInPlaceAcrossTheBufferBoundary) {
     auto file = std::make_unique<DosFile>();
     ASSERT_EQ(OpenRegularFile(*file, Host(dir / "big.bbs")), kDosOk);
     std::uint8_t spare[110];
+    RecordCursor cursor;
+    // The records each read brought, as the cursor was filled: 0 for one
+    // copied into the spare.
     std::vector<std::size_t> runs;
-    int next = 0;
-    while (next < 1200) {
-        std::uint8_t* records = nullptr;
-        std::size_t count = 0;
-        ASSERT_EQ(ReadRecordsInPlace(*file, sizeof spare, spare, records, count), kDosOk);
-        ASSERT_GT(count, 0u) << next;
-        ASSERT_LE(next + static_cast<int>(count), 1200);
-        // Only a record that straddles two reads is copied, and it comes alone.
-        if (records == spare) {
-            ASSERT_EQ(count, 1u);
-        } else {
-            ASSERT_TRUE(records >= file->Buffer && records + 110 * count <= file->Buffer + sizeof file->Buffer);
+    for (int next = 0; next < 1200; ++next) {
+        const bool filled = cursor.Left == 0;
+        int error = kDosOk;
+        const std::uint8_t* record = NextRecord(*file, sizeof spare, spare, cursor, error);
+        ASSERT_EQ(error, kDosOk) << next;
+        ASSERT_NE(record, nullptr) << next;
+        if (filled) {
+            ASSERT_LE(next + static_cast<int>(cursor.Left) + 1, 1200);
+            runs.push_back(record == spare ? 0 : cursor.Left + 1);
         }
-        for (std::size_t i = 0; i < count; ++i, ++next)
-            ASSERT_EQ(std::string(reinterpret_cast<const char*>(records + 110 * i), 110), bytes.substr(110 * next, 110))
-                << next;
-        runs.push_back(records == spare ? 0 : count);
+        // Only a record that straddles two reads is copied, and it comes alone.
+        if (record == spare) {
+            ASSERT_TRUE(filled);
+            ASSERT_EQ(cursor.Left, 0u);
+        } else {
+            ASSERT_TRUE(record >= file->Buffer && record + 110 * (cursor.Left + 1) <= file->Buffer + sizeof file->Buffer);
+        }
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(record), 110), bytes.substr(110 * next, 110)) << next;
     }
     // 132,000 bytes in reads of 65,536: 595 whole records, the one at 65,450
     // straddling, 595 more, the one at 131,010, and the 8 before the short end.
     EXPECT_EQ(runs, (std::vector<std::size_t>{595, 0, 595, 0, 8}));
-    std::uint8_t* records = spare;
-    std::size_t count = 9;
-    EXPECT_EQ(ReadRecordsInPlace(*file, sizeof spare, spare, records, count), kDosOk);
-    EXPECT_EQ(records, nullptr);  // the short last record is no record
-    EXPECT_EQ(count, 0u);
+    int error = kDosOk;
+    EXPECT_EQ(NextRecord(*file, sizeof spare, spare, cursor, error), nullptr);  // the short last record is no record
+    EXPECT_EQ(error, kDosOk);
+    EXPECT_EQ(cursor.Left, 0u);
+    EXPECT_EQ(cursor.ShortBytes, 5u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(spare), 5), "short");
     EXPECT_TRUE(AtEndOfFile(*file));
     EXPECT_EQ(CloseFile(*file), kDosOk);
-    EXPECT_EQ(ReadRecordsInPlace(*file, sizeof spare, spare, records, count), kFileNotOpen);
-    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(NextRecord(*file, sizeof spare, spare, cursor, error), nullptr);
+    EXPECT_EQ(error, kFileNotOpen);
+    EXPECT_EQ(cursor.Left, 0u);
 }
 
 TEST(DosFileReads, TextLinesEndAtCrCrLfAndLfAndStopAtCtrlZ) {
@@ -266,7 +292,7 @@ TEST(DosFileWrites, LargeWritesGoOutWholeThroughTheBuffer) {
     EXPECT_EQ(ReadWholeFile(dir / "big.lst"), expected);
 }
 
-TEST(DosFileWrites, LinesBuiltInPlaceGoOutWholeBetweenOtherLines) {
+TEST(DosFileWrites, LinesWrittenWholeOrInPiecesGoOutInOrder) {
     TempDir dir;
     auto file = std::make_unique<DosFile>();
     ASSERT_EQ(CreateReplacement(*file, Host(dir / "big.lst")), kDosOk);
@@ -276,13 +302,9 @@ TEST(DosFileWrites, LinesBuiltInPlaceGoOutWholeBetweenOtherLines) {
         if (i % 3 == 0) {
             ASSERT_EQ(WriteTextLine(*file, line), kDosOk);
         } else {
-            // Room for more than the line, as a caller that writes whole fields asks for.
-            char* room = nullptr;
-            ASSERT_EQ(ReserveLine(*file, 90, room), kDosOk);
-            ASSERT_NE(room, nullptr);
-            std::memset(room, '?', 90);
-            std::memcpy(room, line.data(), line.size());
-            EndLineInPlace(*file, line.size());
+            // In pieces, which meet the buffer's end in every place.
+            ASSERT_EQ(WriteBytes(*file, line), kDosOk);
+            ASSERT_EQ(WriteBytes(*file, "\r\n"), kDosOk);
         }
         expected += line + "\r\n";
     }
@@ -290,20 +312,18 @@ TEST(DosFileWrites, LinesBuiltInPlaceGoOutWholeBetweenOtherLines) {
     EXPECT_EQ(ReadWholeFile(dir / "big.lst"), expected);
 }
 
-TEST(DosFileWrites, RoomForALineThatCannotBeMadeIsAnError) {
+TEST(DosFileWrites, ALineThatCannotBeWrittenIsAnError) {
     TempDir dir;
     auto file = std::make_unique<DosFile>();
-    char* room = nullptr;
-    EXPECT_EQ(ReserveLine(*file, 90, room), kFileNotOpen);
-    EXPECT_EQ(room, nullptr);
+    const std::string line(90, 'y');
+    EXPECT_EQ(WriteTextLine(*file, line), kFileNotOpen);
     ASSERT_EQ(CreateReplacement(*file, Host(dir / "full.lst")), kDosOk);
-    // The buffer full up to less than the room asked for: making room writes it, and fails.
+    // The buffer full up to less than the line: writing the buffer fails.
     ASSERT_EQ(WriteBytes(*file, std::string(kFileBufferSize - 50, 'z')), kDosOk);
     SetWriteFaultAfter(0);
-    const int error = ReserveLine(*file, 90, room);
+    const int error = WriteTextLine(*file, line);
     SetWriteFaultAfter(-1);
     EXPECT_EQ(error, kDiskWriteFailure);
-    EXPECT_EQ(room, nullptr);
     AbandonFile(*file);
     EXPECT_TRUE(ListDirectory(dir.Path()).empty());
 }

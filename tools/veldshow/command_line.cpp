@@ -229,13 +229,18 @@ bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name, const
         return false;
     }
     if (preview.Style == ShowStyle::Html) BeginPageSection(output, section);
-    std::uint8_t chunk[4096];
+    // Read in chunks of a fixed size, the last one short.
+    std::uint8_t spare[4096];
+    RecordCursor cursor;
     for (;;) {
-        std::size_t got = 0;
-        error = ReadRecord(*file, chunk, sizeof chunk, got);
-        if (got > 0) PreviewBytes(preview, output, chunk, got);
+        const std::uint8_t* chunk = NextRecord(*file, sizeof spare, spare, cursor, error);
+        if (chunk != nullptr) {
+            PreviewBytes(preview, output, chunk, sizeof spare);
+        } else if (cursor.ShortBytes > 0) {
+            PreviewBytes(preview, output, spare, cursor.ShortBytes);
+        }
         // Past a Ctrl-Z, or once the output failed, the rest would not be shown.
-        if (error != kDosOk || got < sizeof chunk || preview.Ended || output.OutputFailed) break;
+        if (chunk == nullptr || preview.Ended || output.OutputFailed) break;
     }
     // What was shown stays shown, and the terminal gets its colours back either way.
     FinishPreview(preview, output);
