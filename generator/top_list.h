@@ -3,23 +3,53 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "file_base.h"
 #include "list_writer.h"
 
 // Entries 1 to TopEntries are ranked; the entry behind the last ranked one is
-// the overflow slot that takes what falls off the end. Index 0 is unused.
+// the overflow place that takes what falls off the end.
 constexpr int kTopTableEntries = 101;
 
 // Nothing limits TopEntries in the configuration; the table has room for 100
-// ranked entries and the overflow slot, so a larger value ranks and lists 100.
+// ranked entries and the overflow place, so a larger value ranks and lists 100.
 constexpr int kMostRankedEntries = kTopTableEntries - 1;
 
-struct TopTable {
-    Text<12> FileName[kTopTableEntries + 1];
-    Text<50> Description[kTopTableEntries + 1];
-    std::uint16_t Count[kTopTableEntries + 1] = {};
+// The ranking is a ring of places, place 1 (the leader) at Head: a newcomer
+// goes in by moving the shorter side of the ranking one place, so a new
+// leader, as each file of a base in ascending download order is, moves
+// nothing. A place holds its count and the slot of its name and description,
+// which stay where they were written until their slot is given to a newcomer.
+constexpr int kTopRingPlaces = 128;  // a power of two above kTopTableEntries
+static_assert(kTopRingPlaces > kTopTableEntries && (kTopRingPlaces & (kTopRingPlaces - 1)) == 0);
+
+struct TopPlace {
+    std::uint16_t Count = 0;
+    std::uint8_t Slot = 0;
 };
+
+struct TopTable {
+    TopPlace Places[kTopRingPlaces] = {};
+    int Head = 0;
+    Text<12> FileName[kTopRingPlaces];  // by slot
+    Text<50> Description[kTopRingPlaces];
+    TopTable() {
+        for (int i = 0; i < kTopRingPlaces; ++i) Places[i].Slot = static_cast<std::uint8_t>(i);
+    }
+};
+
+// Place 1 to kTopTableEntries of the ranking: its count, name and description.
+inline const TopPlace& RankedPlace(const TopTable& table, int place) {
+    return table.Places[(table.Head + place - 1) & (kTopRingPlaces - 1)];
+}
+inline std::uint16_t RankedCount(const TopTable& table, int place) { return RankedPlace(table, place).Count; }
+inline std::string_view RankedName(const TopTable& table, int place) {
+    return table.FileName[RankedPlace(table, place).Slot].View();
+}
+inline std::string_view RankedDescription(const TopTable& table, int place) {
+    return table.Description[RankedPlace(table, place).Slot].View();
+}
 
 struct TopList {
     OutputFile List;
