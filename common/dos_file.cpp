@@ -742,15 +742,7 @@ int WriteBytes(DosFile& file, std::string_view bytes) {
     return kDosOk;
 }
 
-int WriteTextLine(DosFile& file, std::string_view line) {
-    // Most lines fit the room left in the buffer: one copy, no flush.
-    if (file.Writing && file.StandardOutput == nullptr && line.size() + 2 <= sizeof file.Buffer - file.End) {
-        if (!line.empty()) std::memcpy(file.Buffer + file.End, line.data(), line.size());
-        file.End += line.size();
-        file.Buffer[file.End++] = '\r';
-        file.Buffer[file.End++] = '\n';
-        return kDosOk;
-    }
+int WriteTextLineThroughBuffer(DosFile& file, std::string_view line) {
     const int error = WriteBytes(file, line);
     return error != kDosOk ? error : WriteBytes(file, "\r\n");
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "dos_path.h"
@@ -196,8 +197,21 @@ bool AtEndOfText(DosFile& file);
 
 int WriteBytes(DosFile& file, std::string_view bytes);
 
-// Writes the line followed by CR LF.
-int WriteTextLine(DosFile& file, std::string_view line);
+// Writes the line followed by CR LF, through the buffer.
+int WriteTextLineThroughBuffer(DosFile& file, std::string_view line);
+
+// Writes the line followed by CR LF. Inline, as the line of every file
+// passes here: most lines fit the room left in the buffer, one copy and no flush.
+inline int WriteTextLine(DosFile& file, std::string_view line) {
+    if (file.Writing && file.StandardOutput == nullptr && line.size() + 2 <= sizeof file.Buffer - file.End) {
+        if (!line.empty()) std::memcpy(file.Buffer + file.End, line.data(), line.size());
+        file.End += line.size();
+        file.Buffer[file.End++] = '\r';
+        file.Buffer[file.End++] = '\n';
+        return kDosOk;
+    }
+    return WriteTextLineThroughBuffer(file, line);
+}
 
 // Room for a line of at most `most` bytes that the caller builds in place in
 // the write buffer (flushed first where it has not that much room left),

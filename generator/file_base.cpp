@@ -16,6 +16,7 @@ void DecodeAreaRecord(const std::uint8_t* bytes, AreaRecord& area) {
 }
 
 void DecodeFileRecord(const std::uint8_t* bytes, FileRecord& file) {
+    file.Bytes = bytes;
     file.FileName = GetTextView<kFileNameCapacity>(bytes, 0);
     file.FileDescription = GetTextView<kFileDescriptionCapacity>(bytes, 13);
     file.FileSize = GetI32(bytes, 64);
@@ -23,6 +24,17 @@ void DecodeFileRecord(const std::uint8_t* bytes, FileRecord& file) {
     file.FileFlags = bytes[70];
     file.FileUploader = GetTextView<kFileUploaderCapacity>(bytes, 72);
     file.FileDownloads = GetU16(bytes, 108);
+}
+
+namespace {
+
+constexpr char kNoDescriptionField[kFileDescriptionCapacity + 1] = "Not Described Yet";
+constexpr std::string_view kNoDescription(kNoDescriptionField);
+
+}  // namespace
+
+void ReplaceMissingDescription(FileRecord& file) {
+    if (file.FileDescription.empty()) file.FileDescription = kNoDescription;
 }
 
 namespace {

@@ -42,6 +42,7 @@ inline bool IsAboveSecurityCeiling(const AreaRecord& area, std::int16_t ceiling)
 // and keep the view's length.
 constexpr std::size_t kFileNameCapacity = 12, kFileDescriptionCapacity = 50, kFileUploaderCapacity = 35;
 struct FileRecord {
+    const std::uint8_t* Bytes = nullptr;  // the kFileRecordSize bytes the fields were decoded from
     std::string_view FileName;        // offset 0
     std::string_view FileDescription; // offset 13
     std::int32_t FileSize = 0;        // offset 64
@@ -53,6 +54,11 @@ struct FileRecord {
 
 void DecodeAreaRecord(const std::uint8_t* bytes, AreaRecord& area);
 void DecodeFileRecord(const std::uint8_t* bytes, FileRecord& file);
+
+// Every output, the ranking and the area header included, shows a record
+// without a description with "Not Described Yet", a view of a field of the
+// description's capacity as every description view has behind it.
+void ReplaceMissingDescription(FileRecord& file);
 
 // A record with this flag is passed over entirely.
 constexpr std::uint8_t kFileHiddenFlag = 0x20;

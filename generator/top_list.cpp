@@ -2,8 +2,6 @@
 // offered to the ranking as the scan meets it; the list is written last.
 #include "top_list.h"
 
-#include <cstring>
-
 #include "cp437.h"
 
 namespace {
@@ -36,14 +34,6 @@ int FindPlace(const TopTable& table, int last, std::uint16_t count) {
     return low;
 }
 
-// A record's text view begins a whole field of the text's capacity: one
-// copy of a fixed size, and the view's length.
-template <std::size_t N>
-void CopyWholeField(Text<N>& text, std::string_view field) {
-    std::memcpy(text.Chars, field.data(), N);
-    text.Length = static_cast<std::uint8_t>(field.size());
-}
-
 Text<kListWidth> BoxEdge(char left, char tee, char right) {
     Text<kListWidth> line;
     AppendEdge(line, left, {kNameColumns, kCountColumns, kDescriptionColumns}, tee, right);
@@ -52,14 +42,12 @@ Text<kListWidth> BoxEdge(char left, char tee, char right) {
 
 }  // namespace
 
-void RankFile(TopList& top, const FileRecord& file) {
+void PlaceFile(TopList& top, const FileRecord& file) {
     const int entries = top.Entries;
-    if (entries <= 0) return;
     TopTable& table = top.Table;
     const std::uint16_t count = file.FileDownloads;
-    // Strict: a tie with the last ranked entry stays out, and so does every 0.
-    if (count <= RankedCount(table, entries)) return;
-    const int place = FindPlace(table, entries, count);
+    // A new leader, as every file of a base in ascending download order is, needs no search.
+    const int place = count > RankedCount(table, 1) ? 1 : FindPlace(table, entries, count);
     // The overflow place, behind the last ranked one, gives its slot to the newcomer.
     const std::uint8_t slot = PlaceAt(table, entries + 1).Slot;
     if (place - 1 < entries + 1 - place) {
@@ -72,8 +60,9 @@ void RankFile(TopList& top, const FileRecord& file) {
     }
     PlaceAt(table, place) = TopPlace{count, slot};
     static_assert(kFileNameCapacity == 12 && kFileDescriptionCapacity == 50);
-    CopyWholeField(table.FileName[slot], file.FileName);
-    CopyWholeField(table.Description[slot], file.FileDescription);
+    TopEntryTexts& texts = table.Texts[slot];
+    AssignWholeField(texts.FileName, file.FileName);
+    AssignWholeField(texts.Description, file.FileDescription);
 }
 
 void WriteTopList(TopList& top, Console& screen) {

@@ -29,11 +29,15 @@ struct TopPlace {
     std::uint8_t Slot = 0;
 };
 
+struct TopEntryTexts {
+    Text<12> FileName;
+    Text<50> Description;
+};
+
 struct TopTable {
     TopPlace Places[kTopRingPlaces] = {};
     int Head = 0;
-    Text<12> FileName[kTopRingPlaces];  // by slot
-    Text<50> Description[kTopRingPlaces];
+    TopEntryTexts Texts[kTopRingPlaces];  // by slot
     TopTable() {
         for (int i = 0; i < kTopRingPlaces; ++i) Places[i].Slot = static_cast<std::uint8_t>(i);
     }
@@ -45,10 +49,10 @@ inline const TopPlace& RankedPlace(const TopTable& table, int place) {
 }
 inline std::uint16_t RankedCount(const TopTable& table, int place) { return RankedPlace(table, place).Count; }
 inline std::string_view RankedName(const TopTable& table, int place) {
-    return table.FileName[RankedPlace(table, place).Slot].View();
+    return table.Texts[RankedPlace(table, place).Slot].FileName.View();
 }
 inline std::string_view RankedDescription(const TopTable& table, int place) {
-    return table.Description[RankedPlace(table, place).Slot].View();
+    return table.Texts[RankedPlace(table, place).Slot].Description.View();
 }
 
 struct TopList {
@@ -61,8 +65,15 @@ struct TopList {
     TopTable Table;
 };
 
-// Offers one counted file record to the ranking.
-void RankFile(TopList& top, const FileRecord& file);
+// Puts the file in its place in the ranking, which it enters.
+void PlaceFile(TopList& top, const FileRecord& file);
+
+// Offers one counted file record to the ranking. Inline: every file passes
+// here, and most rank no higher than the last entry.
+inline void RankFile(TopList& top, const FileRecord& file) {
+    // Strict: a tie with the last ranked entry stays out, and so does every 0.
+    if (top.Entries > 0 && file.FileDownloads > RankedCount(top.Table, top.Entries)) PlaceFile(top, file);
+}
 
 // Creates the list file, writes the ranking and commits it.
 void WriteTopList(TopList& top, Console& screen);
