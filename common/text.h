@@ -31,16 +31,6 @@ void Assign(Text<N>& text, std::string_view value) {
     text.Length = static_cast<std::uint8_t>(length);
 }
 
-// Assigns a view of at most N characters that begins a whole field of the
-// text's capacity, as the views of a decoded record do (cut to the field's
-// capacity when decoded): one copy of a fixed size and the view's length,
-// which a text that changes often (a ranking's newcomers) is worth.
-template <std::size_t N>
-void AssignWholeField(Text<N>& text, std::string_view field) {
-    std::memcpy(text.Chars, field.data(), N);
-    text.Length = static_cast<std::uint8_t>(field.size());
-}
-
 template <std::size_t N>
 void Append(Text<N>& text, std::string_view value) {
     const std::size_t room = N - text.Length;

@@ -105,7 +105,7 @@ void WriteMostPopularBlock(OutputFile& file, const AreaBest& best, bool creditUp
         AppendColour(thanks, kLightGreen);
         AppendText(thanks, "Thanks goes to ");
         AppendColour(thanks, kGreenOnBlue);
-        AppendText(thanks, kept.FileUploader);
+        AppendText(thanks, FileUploader(kept));
         AppendColour(thanks, kLightGreen);
         AppendText(thanks, " for uploading this file");
         CloseLine(thanks);

@@ -22,7 +22,6 @@ void DecodeFileRecord(const std::uint8_t* bytes, FileRecord& file) {
     file.FileSize = GetI32(bytes, 64);
     file.FileDate = GetU16(bytes, 68);
     file.FileFlags = bytes[70];
-    file.FileUploader = GetTextView<kFileUploaderCapacity>(bytes, 72);
     file.FileDownloads = GetU16(bytes, 108);
 }
 
@@ -33,8 +32,8 @@ constexpr std::string_view kNoDescription(kNoDescriptionField);
 
 }  // namespace
 
-void ReplaceMissingDescription(FileRecord& file) {
-    if (file.FileDescription.empty()) file.FileDescription = kNoDescription;
+std::string_view ShownDescription(std::string_view description) {
+    return description.empty() ? kNoDescription : description;
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // offered to the ranking as the scan meets it; the list is written last.
 #include "top_list.h"
 
+#include <cstring>
+
 #include "cp437.h"
 
 namespace {
@@ -59,10 +61,7 @@ void PlaceFile(TopList& top, const FileRecord& file) {
         for (int p = entries + 1; p > place; --p) PlaceAt(table, p) = PlaceAt(table, p - 1);
     }
     PlaceAt(table, place) = TopPlace{count, slot};
-    static_assert(kFileNameCapacity == 12 && kFileDescriptionCapacity == 50);
-    TopEntryTexts& texts = table.Texts[slot];
-    AssignWholeField(texts.FileName, file.FileName);
-    AssignWholeField(texts.Description, file.FileDescription);
+    std::memcpy(table.Texts[slot].Fields, file.Bytes, kFileTextFieldsSize);
 }
 
 void WriteTopList(TopList& top, Console& screen) {

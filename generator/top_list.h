@@ -20,7 +20,9 @@ constexpr int kMostRankedEntries = kTopTableEntries - 1;
 // goes in by moving the shorter side of the ranking one place, so a new
 // leader, as each file of a base in ascending download order is, moves
 // nothing. A place holds its count and the slot of its name and description,
-// which stay where they were written until their slot is given to a newcomer.
+// which stay where they were written until their slot is given to a newcomer:
+// the record's bytes of both fields, copied as one block and decoded when
+// the list is written.
 constexpr int kTopRingPlaces = 128;  // a power of two above kTopTableEntries
 static_assert(kTopRingPlaces > kTopTableEntries && (kTopRingPlaces & (kTopRingPlaces - 1)) == 0);
 
@@ -30,8 +32,7 @@ struct TopPlace {
 };
 
 struct TopEntryTexts {
-    Text<12> FileName;
-    Text<50> Description;
+    std::uint8_t Fields[kFileTextFieldsSize] = {};
 };
 
 struct TopTable {
@@ -49,10 +50,14 @@ inline const TopPlace& RankedPlace(const TopTable& table, int place) {
 }
 inline std::uint16_t RankedCount(const TopTable& table, int place) { return RankedPlace(table, place).Count; }
 inline std::string_view RankedName(const TopTable& table, int place) {
-    return table.Texts[RankedPlace(table, place).Slot].FileName.View();
+    return GetTextView<kFileNameCapacity>(table.Texts[RankedPlace(table, place).Slot].Fields, 0);
 }
+// A place no file has filled (no file enters with 0 downloads) shows no
+// description; a file's shows "Not Described Yet" where it has none.
 inline std::string_view RankedDescription(const TopTable& table, int place) {
-    return table.Texts[RankedPlace(table, place).Slot].Description.View();
+    const TopPlace& ranked = RankedPlace(table, place);
+    const std::string_view description = GetTextView<kFileDescriptionCapacity>(table.Texts[ranked.Slot].Fields, 13);
+    return ranked.Count == 0 ? description : ShownDescription(description);
 }
 
 struct TopList {

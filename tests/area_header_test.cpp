@@ -166,7 +166,7 @@ TEST(AreaHeader, BestFileComparesUnsignedAndStrictly) {
     EXPECT_EQ(kept.FileDownloads, 65535);
     EXPECT_EQ(kept.FileDescription, "Most");
     EXPECT_EQ(kept.FileSize, 65535);
-    EXPECT_EQ(kept.FileUploader, "B");
+    EXPECT_EQ(FileUploader(kept), "B");
     // A new area starts empty, and a file without downloads never becomes its best.
     ClearAreaBest(run.State->Outputs.Headers);
     OfferFile(run.State->Outputs.Headers, {"ZERO.ZIP", "None", 10, "E", 0});
@@ -174,7 +174,7 @@ TEST(AreaHeader, BestFileComparesUnsignedAndStrictly) {
     DecodeFileRecord(best.Record, kept);
     EXPECT_TRUE(kept.FileName.empty());
     EXPECT_TRUE(kept.FileDescription.empty());
-    EXPECT_TRUE(kept.FileUploader.empty());
+    EXPECT_TRUE(FileUploader(kept).empty());
     EXPECT_EQ(kept.FileSize, 0);
 }
 
