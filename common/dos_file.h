@@ -28,7 +28,7 @@ enum DosError : int {
     kFileNotOpen = 103,
 };
 
-constexpr std::size_t kFileBufferSize = 64 * 1024;
+constexpr std::size_t kFileBufferSize = 256 * 1024;
 
 // What a name on disk is, for a reader that takes regular files only.
 enum class FileKind : std::uint8_t { Regular, Directory, CharacterDevice, BlockDevice, NamedPipe, Socket, Other };
@@ -52,6 +52,10 @@ struct DosFile {
     // A read that failed where the end was tested: the next read reports it,
     // so a failing read is never taken for the end of the file.
     int PendingError = 0;
+    // A regular file opened for reading: the bytes its size at the open
+    // leaves unread. Once none are, its end is taken without another read.
+    bool SizeKnown = false;
+    std::uint64_t UnreadOfKnownSize = 0;
     // A replacement is written under TempName and takes TargetName's place when closed.
     Commit Replacement = Commit::None;
     bool TargetIsNew = false;     // no file had the target's name when it was created
