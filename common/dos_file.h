@@ -204,17 +204,22 @@ int WriteBytes(DosFile& file, std::string_view bytes);
 // Writes the line followed by CR LF, through the buffer.
 int WriteTextLineThroughBuffer(DosFile& file, std::string_view line);
 
-// Writes the line followed by CR LF. Inline, as the line of every file
-// passes here: most lines fit the room left in the buffer, one copy and no flush.
+// Puts the line followed by CR LF in the buffer when it fits the room left,
+// as most lines do: one copy, no flush, no call. False when it does not, or
+// the file has no buffer: nothing is written then. Inline, as the line of
+// every file passes here.
+inline bool BufferTextLine(DosFile& file, std::string_view line) {
+    if (!file.Writing || file.StandardOutput != nullptr || line.size() + 2 > sizeof file.Buffer - file.End) return false;
+    if (!line.empty()) std::memcpy(file.Buffer + file.End, line.data(), line.size());
+    file.End += line.size();
+    file.Buffer[file.End++] = '\r';
+    file.Buffer[file.End++] = '\n';
+    return true;
+}
+
+// Writes the line followed by CR LF.
 inline int WriteTextLine(DosFile& file, std::string_view line) {
-    if (file.Writing && file.StandardOutput == nullptr && line.size() + 2 <= sizeof file.Buffer - file.End) {
-        if (!line.empty()) std::memcpy(file.Buffer + file.End, line.data(), line.size());
-        file.End += line.size();
-        file.Buffer[file.End++] = '\r';
-        file.Buffer[file.End++] = '\n';
-        return kDosOk;
-    }
-    return WriteTextLineThroughBuffer(file, line);
+    return BufferTextLine(file, line) ? kDosOk : WriteTextLineThroughBuffer(file, line);
 }
 
 // Room for a line of at most `most` bytes that the caller builds in place in
