@@ -44,6 +44,11 @@ Text<kListWidth> BoxEdge(char left, char tee, char right) {
 
 }  // namespace
 
+void SetTopEntries(TopList& top, int entries) {
+    top.Entries = entries > kMostRankedEntries ? kMostRankedEntries : entries;
+    top.CountToBeat = top.Entries > 0 ? RankedCount(top.Table, top.Entries) : 0xFFFF;
+}
+
 void PlaceFile(TopList& top, const FileRecord& file) {
     const int entries = top.Entries;
     TopTable& table = top.Table;
@@ -62,6 +67,7 @@ void PlaceFile(TopList& top, const FileRecord& file) {
     }
     PlaceAt(table, place) = TopPlace{count, slot};
     std::memcpy(table.Texts[slot].Fields, file.Bytes, kFileTextFieldsSize);
+    top.CountToBeat = RankedCount(table, entries);
 }
 
 void WriteTopList(TopList& top, Console& screen) {

@@ -63,12 +63,18 @@ inline std::string_view RankedDescription(const TopTable& table, int place) {
 struct TopList {
     OutputFile List;
     Text<50> Name;    // TopList
-    int Entries = 0;  // TopEntries, at most kMostRankedEntries
+    int Entries = 0;  // TopEntries, at most kMostRankedEntries; set by SetTopEntries
+    // The count a file must exceed to enter: the last ranked entry's. A
+    // ranking of no entries takes no file: no count exceeds 65,535.
+    std::uint16_t CountToBeat = 0xFFFF;
     // MinSecurity: the list, which every caller may fetch, never names a file
     // of an area above it, header-only under /HEADER as that area may be.
     std::int16_t SecurityCeiling = 0;
     TopTable Table;
 };
+
+// Sets the number of ranked entries, TopEntries held to the table's room.
+void SetTopEntries(TopList& top, int entries);
 
 // Puts the file in its place in the ranking, which it enters.
 void PlaceFile(TopList& top, const FileRecord& file);
@@ -77,7 +83,7 @@ void PlaceFile(TopList& top, const FileRecord& file);
 // here, and most rank no higher than the last entry.
 inline void RankFile(TopList& top, const FileRecord& file) {
     // Strict: a tie with the last ranked entry stays out, and so does every 0.
-    if (top.Entries > 0 && file.FileDownloads > RankedCount(top.Table, top.Entries)) PlaceFile(top, file);
+    if (file.FileDownloads > top.CountToBeat) PlaceFile(top, file);
 }
 
 // Creates the list file, writes the ranking and commits it.
