@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "console.h"
@@ -47,6 +48,7 @@ int RefusedKind(DosFile& file, FileKind kind) {
 void ForgetFailure(DosFile& file) {
     file.SystemError = 0;
     file.Kind = FileKind::Regular;
+    file.Holder = NameHolder::None;
     file.Reason[0] = 0;
 }
 
@@ -72,6 +74,7 @@ void ResetState(DosFile& file) {
     file.GiveOwner = false;
     file.NoFollow = false;
     file.TemporaryEntry = -1;
+    file.TargetFd = -1;
 }
 
 bool CopyName(char* to, std::string_view from) {
@@ -116,9 +119,19 @@ int DosErrorFromRename(int error) {
     }
 }
 
+// A link is followed only when it belongs to this user or to root: one of
+// another account may have been put into a directory that both may write,
+// to have a file of this user's read out or written over.
+bool IsTrustedLink(const struct stat& link) { return link.st_uid == geteuid() || link.st_uid == 0; }
+
+// What ResolveLinks returns for a link of another account as the last part.
+constexpr int kUntrustedLink = -1;
+
 // The name of the file `name` leads to, every symbolic link on the way
 // followed, in `out` (relative where `name` is): what realpath gives, made
-// of the calls of the system-call table. Returns 0 or the errno value.
+// of the calls of the system-call table. Returns 0 or the errno value, or
+// kUntrustedLink where the last part turns out to be a link of another
+// account (one put there since the name was looked at).
 int ResolveLinks(const char* name, char* out) {
     std::string pending = name;
     std::string resolved = pending.starts_with('/') ? "/" : "";
@@ -151,6 +164,7 @@ int ResolveLinks(const char* name, char* out) {
         struct stat info;
         if (Retried(g_SystemCalls.Lstat)(resolved.c_str(), &info) != 0) return errno;
         if (!S_ISLNK(info.st_mode)) continue;
+        if (pending.find_first_not_of('/', at) == std::string::npos && !IsTrustedLink(info)) return kUntrustedLink;
         if (++hops > 40) return ELOOP;
         char link[kHostPathCapacity];
         const ssize_t length = Retried(g_SystemCalls.Readlink)(resolved.c_str(), link, sizeof link - 1);
@@ -172,27 +186,72 @@ int ResolveLinks(const char* name, char* out) {
     return 0;
 }
 
-// The name a new file gets through a chain of symbolic links that leads to
-// nothing: the last link's target. False when the chain does not end.
-bool FollowToNewName(const char* name, char* out) {
-    if (!CopyName(out, name)) return false;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info;
-        if (Retried(g_SystemCalls.Lstat)(out, &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+// How a chain of symbolic links at the last part of a name ends.
+enum class LinkChain {
+    Ends,       // at a name that is no link (or at nothing)
+    Untrusted,  // at a link of another account, which is not followed
+    Endless,    // in a loop, or a name too long
+};
+
+// Follows the symbolic links that `name` is, one after the other, to the
+// name they lead to, in `out` (`name` itself when it is no link), and gives
+// that name's lstat in `info`: `found` false when nothing is there (a link
+// to nothing leads to the name a new file gets). Links of the directories
+// on the way are the system's to follow.
+LinkChain FollowLastLinks(const char* name, char* out, struct stat& info, bool& found) {
+    found = false;
+    if (!CopyName(out, name)) return LinkChain::Endless;
+    for (int hops = 0; hops <= 40; ++hops) {
+        if (Retried(g_SystemCalls.Lstat)(out, &info) != 0) return LinkChain::Ends;
+        if (!S_ISLNK(info.st_mode)) {
+            found = true;
+            return LinkChain::Ends;
+        }
+        if (!IsTrustedLink(info)) return LinkChain::Untrusted;
         char link[kHostPathCapacity];
         const ssize_t length = Retried(g_SystemCalls.Readlink)(out, link, sizeof link - 1);
-        if (length <= 0) return false;
+        if (length <= 0) return LinkChain::Endless;
         link[length] = 0;
         if (link[0] == '/') {
-            if (!CopyName(out, link)) return false;
+            if (!CopyName(out, link)) return LinkChain::Endless;
             continue;
         }
         // A relative link is read from the link's own directory.
         const std::size_t directory = DirectoryOf(out).size();
-        if (directory + static_cast<std::size_t>(length) >= kHostPathCapacity) return false;
+        if (directory + static_cast<std::size_t>(length) >= kHostPathCapacity) return LinkChain::Endless;
         std::memcpy(out + directory, link, static_cast<std::size_t>(length) + 1);
     }
-    return false;
+    return LinkChain::Endless;
+}
+
+// Whose file refused to be written: this user's own only where its owner may
+// not write it (write-protected by its mode); a refusal of a file of its own
+// for any other reason is no choice of the operator's and names no holder.
+NameHolder HolderOf(const struct stat& info) {
+    if (info.st_uid != geteuid()) return NameHolder::AnotherUser;
+    return (info.st_mode & S_IWUSR) == 0 ? NameHolder::ThisUser : NameHolder::None;
+}
+
+// In a sticky directory (such as /tmp, or an upload area) only the file's
+// owner, the directory's owner and root may rename over a file: another
+// account's name there is refused with error 5, before anything is written.
+int RefuseHeldInStickyDirectory(DosFile& file, const char* name, const struct stat& info) {
+    const uid_t user = geteuid();
+    if (user == 0 || info.st_uid == user) return kDosOk;
+    char directory[kHostPathCapacity];
+    const std::string_view part = DirectoryOf(name);
+    if (!CopyName(directory, part.empty() ? std::string_view(".") : part)) return kDosOk;
+    struct stat above;
+    if (Retried(g_SystemCalls.Stat)(directory, &above) != 0) return FailedOpen(file, errno, directory);
+    if ((above.st_mode & S_ISVTX) == 0 || above.st_uid == user) return kDosOk;
+    file.Holder = NameHolder::AnotherUser;
+    return Failed(file, kAccessDenied, EPERM);
+}
+
+// A name refused because a link of another account stands on the way.
+int RefusedLink(DosFile& file) {
+    std::snprintf(file.Reason, sizeof file.Reason, "A symbolic link of another user, not followed");
+    return Failed(file, kAccessDenied, EACCES);
 }
 
 FileKind KindOfFile(mode_t mode) {
@@ -256,7 +315,9 @@ int FlushWrites(DosFile& file) {
 // Opens a device or a pipe for writing where it is. A pipe is opened without
 // waiting for a reader (none: access denied), then written as usual.
 int OpenInPlace(DosFile& file, const char* name, bool pipe) {
-    const int fd = Retried(g_SystemCalls.Open)(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | (pipe ? O_NONBLOCK : 0), 0);
+    const int fd =
+        Retried(g_SystemCalls.Open)(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (pipe ? O_NONBLOCK : 0), 0);
+    if (fd < 0 && errno == ELOOP) return RefusedLink(file);
     if (fd < 0) return errno == ENXIO ? Failed(file, kAccessDenied, ENXIO) : FailedOpen(file, errno, name);
     if (pipe) Retried(g_SystemCalls.Fcntl)(fd, F_SETFL, Retried(g_SystemCalls.Fcntl)(fd, F_GETFL, 0) & ~O_NONBLOCK);
     file.Fd = fd;
@@ -265,6 +326,66 @@ int OpenInPlace(DosFile& file, const char* name, bool pipe) {
 }
 
 void RemoveTemporary(DosFile& file);
+
+// Opens the old file of a copy in place, once, at the start: the copy at the
+// end goes into this descriptor, so that whatever takes the name meanwhile
+// (a named pipe, a link, another file) is never opened nor written. Without
+// waiting (a pipe there already answers at once) and never through a link;
+// the descriptor must be the very file that was looked at.
+int OpenCopyTarget(DosFile& file, const struct stat& old) {
+    const int fd = Retried(g_SystemCalls.Open)(file.TargetName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0);
+    if (fd < 0 && errno == ELOOP) return RefusedLink(file);
+    if (fd < 0) return errno == ENXIO ? Failed(file, kAccessDenied, ENXIO) : FailedOpen(file, errno, file.TargetName);
+    struct stat info;
+    if (Retried(g_SystemCalls.Fstat)(fd, &info) != 0) {
+        const int error = errno;
+        CloseDescriptor(fd);
+        return FailedOpen(file, error, file.TargetName);
+    }
+    if (!S_ISREG(info.st_mode) || info.st_dev != old.st_dev || info.st_ino != old.st_ino) {
+        CloseDescriptor(fd);
+        if (!S_ISREG(info.st_mode)) return RefusedKind(file, KindOfFile(info.st_mode));
+        std::snprintf(file.Reason, sizeof file.Reason, "Another file took its name meanwhile");
+        return Failed(file, kAccessDenied, 0);
+    }
+    file.TargetFd = fd;
+    return kDosOk;
+}
+
+// The extended attributes a replacement keeps: the access list and the
+// user's own attributes. The others (security.*, trusted.*) are the
+// system's to set on a new file.
+bool IsKeptAttribute(std::string_view name) {
+    return name == "system.posix_acl_access" || name.starts_with("user.");
+}
+
+// Gives the new file `fd` the kept attributes of the old file `path`, the
+// access list after the mode (setting it sets the group bits from its mask,
+// as the old file had them). A file system without extended attributes has
+// nothing to keep. Returns 0 or the errno value of the failure. The write
+// buffer, still empty, holds each value.
+int CopyAttributes(DosFile& file, const char* path, int fd) {
+    std::string names(4096, '\0');
+    ssize_t length = 0;
+    for (;;) {
+        length = Retried(g_SystemCalls.Llistxattr)(path, names.data(), names.size());
+        if (length >= 0) break;
+        if (errno == ENOTSUP || errno == ENOSYS) return 0;
+        if (errno != ERANGE || names.size() >= 1024 * 1024) return errno;
+        names.resize(names.size() * 4);
+    }
+    for (std::size_t at = 0; at < static_cast<std::size_t>(length);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        if (!IsKeptAttribute(name)) continue;
+        const ssize_t size = Retried(g_SystemCalls.Lgetxattr)(path, name, file.Buffer, sizeof file.Buffer);
+        if (size < 0 && errno == ENODATA) continue;  // removed meanwhile
+        if (size < 0) return errno;
+        if (Retried(g_SystemCalls.Fsetxattr)(fd, name, file.Buffer, static_cast<std::size_t>(size), 0) != 0)
+            return errno;
+    }
+    return 0;
+}
 
 // Whether a file of this user can be given the owner and group of `old`, by
 // the rules of chown rather than by trying: a file given away on trial would
@@ -325,15 +446,28 @@ int StartReplacement(DosFile& file, const struct stat* old) {
         file.OwnerToGive = old->st_uid;
         file.GroupToGive = old->st_gid;
     }
-    // Made private, the temporary file gets its final permissions only
-    // where it becomes the target: the old file's, or those of a new file.
-    // A new file left private would be unreadable to the BBS: a failure here fails the replacement.
-    const mode_t mode = old != nullptr ? old->st_mode & 0777 : NewFileMode();
-    if (commit == Commit::Rename && Retried(g_SystemCalls.Fchmod)(fd, mode) != 0) {
-        const int error = errno;
-        CloseDescriptor(fd);
-        RemoveTemporary(file);
-        return FailedWrite(file, error);
+    if (commit == Commit::CopyInPlace) {
+        const int error = OpenCopyTarget(file, *old);
+        if (error != kDosOk) {
+            CloseDescriptor(fd);
+            RemoveTemporary(file);
+            return error;
+        }
+    } else {
+        // Made private, the temporary file gets its final permissions only
+        // where it becomes the target: the old file's, or those of a new
+        // file, and then the old file's access list and user attributes. A
+        // new file left private would be unreadable to the BBS, one without
+        // its access list readable to those it denied: a failure here fails
+        // the replacement.
+        const mode_t mode = old != nullptr ? old->st_mode & 0777 : NewFileMode();
+        int error = Retried(g_SystemCalls.Fchmod)(fd, mode) == 0 ? 0 : errno;
+        if (error == 0 && old != nullptr) error = CopyAttributes(file, file.TargetName, fd);
+        if (error != 0) {
+            CloseDescriptor(fd);
+            RemoveTemporary(file);
+            return FailedWrite(file, error);
+        }
     }
     file.Fd = fd;
     file.Writing = true;
@@ -382,12 +516,39 @@ int FindTargetSpelling(DosFile& file) {
     return kDosOk;
 }
 
+// Makes sure the old file's file system has room for the new contents
+// before the first byte of the old file is written over: its free space,
+// and then the file grown to the new size (its length unchanged). Either
+// saying no is a full disk, the old file intact. Where the file system
+// answers neither, the copy goes ahead and a full disk can still cut it.
+int ReserveRoom(DosFile& file, int target) {
+    struct stat fresh, old;
+    if (Retried(g_SystemCalls.Fstat)(file.Fd, &fresh) != 0 || Retried(g_SystemCalls.Fstat)(target, &old) != 0)
+        return FailedWrite(file, errno);
+    const long long needed = static_cast<long long>(fresh.st_size) - static_cast<long long>(old.st_blocks) * 512;
+    struct statvfs space;
+    if (Retried(g_SystemCalls.Fstatvfs)(target, &space) == 0 && needed > 0) {
+        // Root may use the blocks kept back from other users.
+        const unsigned long long blocks = geteuid() == 0 ? space.f_bfree : space.f_bavail;
+        if (blocks * space.f_frsize < static_cast<unsigned long long>(needed))
+            return Failed(file, kDiskWriteFailure, ENOSPC);
+    }
+    if (fresh.st_size > 0 && Retried(g_SystemCalls.Fallocate)(target, FALLOC_FL_KEEP_SIZE, 0, fresh.st_size) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        return FailedWrite(file, errno);
+    return kDosOk;
+}
+
 // Copies the complete temporary file into the old file, which keeps its
 // inode: written over from its start, then cut to the new length.
 int CopyIntoTarget(DosFile& file) {
-    const int target = Retried(g_SystemCalls.Open)(file.TargetName, O_WRONLY | O_CLOEXEC | O_NOCTTY | (file.NoFollow ? O_NOFOLLOW : 0), 0);
-    if (target < 0) return FailedOpen(file, errno, file.TargetName);
-    int error = kDosOk;
+    const int target = file.TargetFd;
+    file.TargetFd = -1;
+    int error = ReserveRoom(file, target);
+    if (error != kDosOk) {
+        CloseDescriptor(target);
+        return error;
+    }
     off_t at = 0;
     for (;;) {
         const ssize_t count = Retried(g_SystemCalls.Pread)(file.Fd, file.Buffer, sizeof file.Buffer, at);
@@ -410,6 +571,8 @@ int CommitReplacement(DosFile& file) {
     int error = FlushWrites(file);
     if (file.Replacement == Commit::CopyInPlace) {
         if (error == kDosOk) error = CopyIntoTarget(file);
+        if (file.TargetFd >= 0) CloseDescriptor(file.TargetFd);
+        file.TargetFd = -1;
         CloseDescriptor(file.Fd);
         file.Fd = -1;
         RemoveTemporary(file);
@@ -501,14 +664,26 @@ int OpenRegularFile(DosFile& file, const HostPath& path, const PathLook* look) {
     if (path.LookupError != 0) return Failed(file, kReadPastEnd, path.LookupError);
     // Told before opening, so that no device is opened and no pipe waited
     // for; a regular file the resolution has just seen needs no second look.
+    // A link is followed here, by hand, only where it may be: the file
+    // opened is the name the links lead to, never through a link.
     struct stat info;
+    char name[kHostPathCapacity];
     const bool knownRegular = look != nullptr && look->Examined && S_ISREG(look->Status.st_mode);
-    if (!knownRegular && Retried(g_SystemCalls.Stat)(path.CStr(), &info) == 0 && !S_ISREG(info.st_mode))
-        return RefusedKind(file, KindOfFile(info.st_mode));
+    if (knownRegular) {
+        std::memcpy(name, path.Chars, path.Length + 1);
+    } else {
+        bool found = false;
+        const LinkChain chain = FollowLastLinks(path.CStr(), name, info, found);
+        if (chain == LinkChain::Untrusted) return RefusedLink(file);
+        if (chain == LinkChain::Endless) return Failed(file, kPathNotFound, ELOOP);
+        if (found && !S_ISREG(info.st_mode)) return RefusedKind(file, KindOfFile(info.st_mode));
+    }
     // The name may have changed in between: the descriptor is checked again,
-    // and a pipe put there meanwhile does not block the open.
-    const int fd = Retried(g_SystemCalls.Open)(path.CStr(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-    if (fd < 0) return FailedOpen(file, errno, path.CStr());
+    // a pipe put there meanwhile does not block the open, and a link put
+    // there meanwhile is not followed.
+    const int fd = Retried(g_SystemCalls.Open)(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0);
+    if (fd < 0 && errno == ELOOP) return RefusedLink(file);
+    if (fd < 0) return FailedOpen(file, errno, name);
     if (Retried(g_SystemCalls.Fstat)(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int error = errno;
         CloseDescriptor(fd);
@@ -588,36 +763,61 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, Devic
     // link that is to be followed.
     struct stat info;
     const bool examined = look != nullptr && look->Examined && (file.NoFollow || !S_ISLNK(look->Status.st_mode));
-    if (examined) info = look->Status;
-    if (!examined && (file.NoFollow ? Retried(g_SystemCalls.Lstat)(name, &info) : Retried(g_SystemCalls.Stat)(name, &info)) != 0) {
+    bool found = true;
+    char followed[kHostPathCapacity];
+    if (examined) {
+        info = look->Status;
+    } else if (file.NoFollow) {
+        found = Retried(g_SystemCalls.Lstat)(name, &info) == 0;
+    } else {
+        const LinkChain chain = FollowLastLinks(name, followed, info, found);
+        if (chain == LinkChain::Untrusted) return RefusedLink(file);
+        if (chain == LinkChain::Endless) return Failed(file, kPathNotFound, ELOOP);
+    }
+    if (!found) {
         if (errno != ENOENT) return FailedOpen(file, errno, name);
         // Nothing there yet, or a link that leads to nothing: the new file
         // gets the name the link gives.
-        if (file.NoFollow ? !CopyName(file.TargetName, name) : !FollowToNewName(name, file.TargetName))
-            return Failed(file, kPathNotFound, ELOOP);
+        if (!CopyName(file.TargetName, file.NoFollow || examined ? name : followed))
+            return Failed(file, kPathNotFound, ENAMETOOLONG);
         file.TargetIsNew = true;
         return StartReplacement(file, nullptr);
     }
-    if (S_ISLNK(info.st_mode)) {
-        // Only under LinkRule::Replace: the link itself is replaced.
+    // Only under LinkRule::Replace a link is here: it is replaced itself;
+    // under DeviceRule::Replace a device, a pipe or a socket likewise.
+    const bool givesWay = S_ISLNK(info.st_mode) ||
+                          (devices == DeviceRule::Replace && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode));
+    if (givesWay) {
+        if (const int error = RefuseHeldInStickyDirectory(file, name, info); error != kDosOk) return error;
         if (!CopyName(file.TargetName, name)) return Failed(file, kPathNotFound, ENAMETOOLONG);
         return StartReplacement(file, nullptr);
     }
+    // From here on the name the links led to, which is no link itself.
+    const char* target = examined || file.NoFollow ? name : followed;
     const bool inPlace = devices == DeviceRule::WriteInPlace;
-    if (S_ISCHR(info.st_mode) && inPlace) return OpenInPlace(file, name, false);
-    if (S_ISFIFO(info.st_mode) && inPlace) return OpenInPlace(file, name, true);
+    // A directory of another account at a name that gives way to the new
+    // file is one this user may not replace, as a file there would be.
+    if (S_ISDIR(info.st_mode) && devices == DeviceRule::Replace && info.st_uid != geteuid())
+        file.Holder = NameHolder::AnotherUser;
+    if (S_ISCHR(info.st_mode) && inPlace) return OpenInPlace(file, target, false);
+    if (S_ISFIFO(info.st_mode) && inPlace) return OpenInPlace(file, target, true);
     if (!S_ISREG(info.st_mode)) return RefusedKind(file, KindOfFile(info.st_mode));
 
     // The original would have refused to be emptied; so does its replacement.
     // Asked of the kernel with the effective ids, as an open for writing
     // would be: permissions, a read-only file system, an immutable file.
-    if (Retried(g_SystemCalls.Faccessat)(AT_FDCWD, name, W_OK, AT_EACCESS | (file.NoFollow ? AT_SYMLINK_NOFOLLOW : 0)) != 0)
-        return FailedOpen(file, errno, name);
+    if (Retried(g_SystemCalls.Faccessat)(AT_FDCWD, target, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == EACCES || errno == EPERM) file.Holder = HolderOf(info);
+        return FailedOpen(file, errno, target);
+    }
     if (file.NoFollow) {
         if (!CopyName(file.TargetName, name)) return Failed(file, kPathNotFound, ENAMETOOLONG);
-    } else if (const int error = ResolveLinks(name, file.TargetName); error != 0) {
-        // Through a symbolic link the file that is replaced is the link's target.
-        return FailedOpen(file, error, name);
+    } else if (const int error = ResolveLinks(target, file.TargetName); error == kUntrustedLink) {
+        return RefusedLink(file);
+    } else if (error != 0) {
+        // The directories on the way may be links too: the file that is
+        // replaced is named without any.
+        return FailedOpen(file, error, target);
     }
     return StartReplacement(file, &info);
 }
@@ -809,6 +1009,7 @@ int CloseFile(DosFile& file) {
 void AbandonFile(DosFile& file) {
     if (file.Fd >= 0) CloseDescriptor(file.Fd);
     file.Fd = -1;
+    if (file.TargetFd >= 0) CloseDescriptor(file.TargetFd);
     if (file.Replacement != Commit::None) RemoveTemporary(file);
     ResetState(file);
 }

@@ -33,6 +33,10 @@ constexpr std::size_t kFileBufferSize = 256 * 1024;
 // What a name on disk is, for a reader that takes regular files only.
 enum class FileKind : std::uint8_t { Regular, Directory, CharacterDevice, BlockDevice, NamedPipe, Socket, Other };
 
+// Whose file holds a name that a replacement was refused for (not writable,
+// or in a sticky directory another's): None when no file held it.
+enum class NameHolder : std::uint8_t { None, ThisUser, AnotherUser };
+
 // How a file written as a replacement takes its target's place when closed.
 enum class Commit : std::uint8_t {
     None,         // written in place: a new file's name, a device or a pipe, standard output
@@ -67,6 +71,9 @@ struct DosFile {
     unsigned GroupToGive = 0;
     bool NoFollow = false;        // the target is never opened through a symbolic link
     int TemporaryEntry = -1;      // its entry in the signal handler's table
+    // A copy in place: the old file, opened once when the replacement
+    // starts; the copy goes into this descriptor, never to the name again.
+    int TargetFd = -1;
     char TempName[kHostPathCapacity] = {};
     char TargetName[kHostPathCapacity] = {};
     // Why the last failure happened, for the messages: the system's error
@@ -75,6 +82,7 @@ struct DosFile {
     // file not open still tells why the open failed.
     int SystemError = 0;
     FileKind Kind = FileKind::Regular;
+    NameHolder Holder = NameHolder::None;
     // The reason of a failure the system did not give: a name on a drive
     // that has no directory.
     char Reason[64] = {};
@@ -95,7 +103,9 @@ bool IsOpen(const DosFile& file);
 // anything else (a directory, a named pipe, a device, a socket) is refused
 // with error 5 and file.Kind says what it is; the open never waits for the
 // writer of a named pipe nor reads from a device, and never makes a terminal
-// the program's controlling terminal.
+// the program's controlling terminal. A symbolic link as the last part of
+// the name is followed only when it is this user's own or root's; one of
+// another account is refused with error 5 and that reason.
 // `look`, from the lookup of `path` just before, spares looking at it again.
 int OpenRegularFile(DosFile& file, const HostPath& path, const PathLook* look = nullptr);
 
@@ -122,7 +132,8 @@ bool ReadStandardInputIdentity(FileIdentity& identity);
 
 // What a replacement does with a name that is a symbolic link.
 enum class LinkRule {
-    Follow,   // the file the link leads to is replaced (the operator's own lists)
+    Follow,   // the file the link leads to is replaced (the operator's own lists);
+              // only a link of the user's own or root's is followed
     Replace,  // the link itself gives way to the new file, nothing is written through it
 };
 
@@ -130,6 +141,7 @@ enum class LinkRule {
 enum class DeviceRule {
     WriteInPlace,  // written where it is (a list sent to /dev/null or a pipe)
     Refuse,        // error 5: only a regular file may take the new contents
+    Replace,       // it gives way to the new file, as a link does (a header's name)
 };
 
 // Creates a file that replaces `path` only once it is complete, so that a
@@ -138,14 +150,18 @@ enum class DeviceRule {
 // - A regular file, or a name not there yet, is written to a hidden
 //   temporary file beside it (".NAME.PID-N.tmp", made anew so that two runs
 //   never share one), which CloseFile flushes to the disk and renames over
-//   the target. The new file gets the old one's permission bits and, where
-//   this user may set them, its owner and group.
+//   the target. The new file gets the old one's permission bits, then its
+//   access list and user attributes, and, where this user may set them,
+//   its owner and group.
 // - Where the old file cannot simply be renamed over (its owner or group
 //   cannot be given to the new file, it has other hard links, or its
 //   directory does not let a file be made), the complete temporary file
 //   (kept in the system's temporary directory when the target's does not
 //   take it) is copied into the old file in place, which keeps its inode,
-//   owner, links and permissions. Under LinkRule::Replace a file with other
+//   owner, links and permissions. The old file is opened for that when the
+//   replacement is created, and the copy goes into that descriptor after
+//   its file system has been found to have room (error 101 otherwise, the
+//   old file intact). Under LinkRule::Replace a file with other
 //   hard links is renamed over instead, so that nothing is written into the
 //   file behind another name.
 // - A name that is not there yet in any letter case when the file is
@@ -155,7 +171,15 @@ enum class DeviceRule {
 //   there (none: error 5). A block device, a socket or a directory is
 //   refused with error 5, and so is a file this user may not write, which
 //   stays as it is. Under DeviceRule::Refuse a device or a pipe is refused
-//   with error 5 as well.
+//   with error 5 as well; under DeviceRule::Replace a device, a pipe or a
+//   socket gives way to a regular file, as a link does under
+//   LinkRule::Replace.
+// - A name held by a file this user may not replace (write-protected, or in
+//   a sticky directory another account's that this user may not rename
+//   over) is refused with error 5, and file.Holder says whose it is.
+// - Under LinkRule::Follow a link as the last part of the name is followed
+//   only when it is this user's own or root's; one of another account is
+//   refused with error 5 and that reason, and nothing is made where it leads.
 // `look`, from the lookup of `path` just before, spares looking at it again.
 int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links = LinkRule::Follow,
                       DeviceRule devices = DeviceRule::WriteInPlace, const PathLook* look = nullptr);

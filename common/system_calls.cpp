@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +46,11 @@ const SystemCalls kHostSystemCalls = {
     .Fchmod = fchmod,
     .Fchown = fchown,
     .Fstat = fstat,
+    .Fstatvfs = fstatvfs,
+    .Fallocate = fallocate,
+    .Llistxattr = llistxattr,
+    .Lgetxattr = lgetxattr,
+    .Fsetxattr = fsetxattr,
     .Lstat = lstat,
     .Stat = stat,
     .Faccessat = faccessat,

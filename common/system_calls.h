@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <type_traits>
@@ -31,6 +32,11 @@ struct SystemCalls {
     int (*Fchmod)(int fd, mode_t mode);
     int (*Fchown)(int fd, uid_t owner, gid_t group);
     int (*Fstat)(int fd, struct stat* info);
+    int (*Fstatvfs)(int fd, struct statvfs* info);
+    int (*Fallocate)(int fd, int mode, off_t at, off_t length);
+    ssize_t (*Llistxattr)(const char* path, char* names, std::size_t capacity);
+    ssize_t (*Lgetxattr)(const char* path, const char* name, void* value, std::size_t capacity);
+    int (*Fsetxattr)(int fd, const char* name, const void* value, std::size_t length, int flags);
     int (*Lstat)(const char* path, struct stat* info);
     int (*Stat)(const char* path, struct stat* info);
     int (*Faccessat)(int directory, const char* path, int mode, int flags);

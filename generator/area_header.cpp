@@ -5,9 +5,11 @@
 #include "area_header.h"
 
 #include <cstring>
+#include <string>
 
 #include "cp437.h"
 #include "credits.h"
+#include "system.h"
 
 namespace {
 
@@ -115,6 +117,24 @@ void WriteMostPopularBlock(OutputFile& file, const AreaBest& best, bool creditUp
     WriteHeaderLine(file, BoxLine(kTeeRight, {kBoxColumns}, 0, kTeeLeft));
 }
 
+// A header this user may not replace, kept as it is: the operator's own
+// write-protected file is a choice, told in a notice; another account's
+// file is named with the reason, and the run's exit code says it.
+void ReportKeptHeader(AreaHeaders& headers, const HostPath& path, NameHolder holder, const DosFile& file) {
+    std::string line = "veldorin: kept ";
+    line.append(path.View());
+    if (holder == NameHolder::ThisUser) {
+        line += ", which is write-protected";
+    } else {
+        const char* reason = FailureReason(file);
+        line += ", another user's file that may not be replaced (";
+        line += reason != nullptr ? reason : "Permission denied";
+        line += ")";
+        headers.KeptOthers = true;
+    }
+    WriteErrorLine(line);
+}
+
 }  // namespace
 
 void ClearAreaBest(AreaHeaders& headers) { headers.Best = AreaBest{}; }
@@ -134,10 +154,16 @@ void WriteAreaHeader(AreaHeaders& headers, Console& screen, const AreaRecord& ar
     HostPath path;
     PathLook look;
     if (!AreaFilePath(headers.EzyPath, areaNumber, ".ASC", path, &look)) return;
-    // Anyone who may write in an area directory may have put a link there:
-    // a header never writes through one, it takes the link's place.
+    // Anyone who may write in an area directory may have put a link, a
+    // named pipe or a device there: a header never writes through one, it
+    // takes its place. A file there that may not be replaced stops this
+    // header only.
     OutputFile& file = headers.File;
-    CreateOutput(file, screen, path, LinkRule::Replace, &look);
+    const NameHolder holder = CreateOutputUnlessHeld(file, screen, path, LinkRule::Replace, DeviceRule::Replace, &look);
+    if (holder != NameHolder::None) {
+        ReportKeptHeader(headers, path, holder, file.File);
+        return;
+    }
 
     HeaderLine produced;
     AppendColour(produced, kWhite);

@@ -21,6 +21,10 @@ struct AreaHeaders {
     Text<255> EzyPath;           // where the FileBase tree is
     bool CreditUploader = false;  // the uploader's line is written
     AreaBest Best;
+    // A header name held by another account's file that this user may not
+    // replace: that header is kept, and the run ends with error 5 once
+    // everything else is written.
+    bool KeptOthers = false;
 };
 
 // Empties AreaBest at the start of a processed area.

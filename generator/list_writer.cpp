@@ -23,6 +23,15 @@ void CreateOutput(OutputFile& output, Console& screen, const HostPath& path, Lin
     if (error != kDosOk) EndWithOutputError(output, error, "create");
 }
 
+NameHolder CreateOutputUnlessHeld(OutputFile& output, Console& screen, const HostPath& path, LinkRule links,
+                                  DeviceRule devices, const PathLook* look) {
+    output.Screen = &screen;
+    const int error = CreateReplacement(output.File, path, links, devices, look);
+    if (error == kAccessDenied && output.File.Holder != NameHolder::None) return output.File.Holder;
+    if (error != kDosOk) EndWithOutputError(output, error, "create");
+    return NameHolder::None;
+}
+
 void CreateListOutput(OutputFile& output, Console& screen, const Text<50>& name) {
     HostPath path;
     ResolveDosPath(name.View(), path);

@@ -28,6 +28,12 @@ constexpr int kListWidth = 80;
 void CreateOutput(OutputFile& output, Console& screen, const HostPath& path, LinkRule links,
                   const PathLook* look = nullptr);
 
+// As CreateOutput, but a name held by a file that this user may not replace
+// is no failure: nothing is created, and whose file it is comes back
+// (NameHolder::None: the output is created).
+NameHolder CreateOutputUnlessHeld(OutputFile& output, Console& screen, const HostPath& path, LinkRule links,
+                                  DeviceRule devices, const PathLook* look = nullptr);
+
 // A list named in the configuration: a DOS path, through symbolic links,
 // since the list directory is the operator's.
 void CreateListOutput(OutputFile& output, Console& screen, const Text<50>& name);

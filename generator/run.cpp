@@ -34,7 +34,9 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
         ReleaseOutput(state.Screen, !state.HeadersOnly && state.Config.OutputList.Empty());
         RunAreaScan(state);
         done = true;
-        EndProgram(state.Screen, 0);
+        // Every output is written; a header kept for another account is
+        // still a refusal that the exit code tells.
+        EndProgram(state.Screen, state.Outputs.Headers.KeptOthers ? kAccessDenied : 0);
     } catch (const ProgramEnd& end) {
         code = end.Code;
     }

@@ -30,6 +30,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <tuple>
 #include <type_traits>
 #include <unistd.h>
@@ -51,12 +52,14 @@ namespace fs = std::filesystem;
 enum Kind : int {
     kOpen, kRead, kWrite, kPread, kLseek, kClose, kFdatasync, kFtruncate, kRename, kLink, kUnlink, kFchmod,
     kFchown, kFstat, kLstat, kStat, kFaccessat, kReadlink, kFcntl, kFlock, kDup2, kOpendir, kReaddir, kClosedir,
-    kUmask, kPoll, kIsatty, kTcgetattr, kTcsetattr, kGetWindowSize, kTime, kGetrandom, kKindCount
+    kUmask, kPoll, kIsatty, kTcgetattr, kTcsetattr, kGetWindowSize, kTime, kGetrandom, kFstatvfs, kFallocate,
+    kLlistxattr, kLgetxattr, kFsetxattr, kKindCount
 };
 constexpr const char* kKindNames[kKindCount] = {
     "open", "read", "write", "pread", "lseek", "close", "fdatasync", "ftruncate", "rename", "link", "unlink",
     "fchmod", "fchown", "fstat", "lstat", "stat", "faccessat", "readlink", "fcntl", "flock", "dup2", "opendir",
-    "readdir", "closedir", "umask", "poll", "isatty", "tcgetattr", "tcsetattr", "window size", "time", "getrandom"};
+    "readdir", "closedir", "umask", "poll", "isatty", "tcgetattr", "tcsetattr", "window size", "time", "getrandom",
+    "fstatvfs", "fallocate", "llistxattr", "lgetxattr", "fsetxattr"};
 
 enum class Way { Fail, Short, Interrupt, KillBefore, KillAfter };
 
@@ -148,6 +151,11 @@ void InstallShims() {
     t.GetWindowSize = Shim<&SystemCalls::GetWindowSize, kGetWindowSize>::Call;
     t.Time = Shim<&SystemCalls::Time, kTime>::Call;
     t.Getrandom = Shim<&SystemCalls::Getrandom, kGetrandom>::Call;
+    t.Fstatvfs = Shim<&SystemCalls::Fstatvfs, kFstatvfs>::Call;
+    t.Fallocate = Shim<&SystemCalls::Fallocate, kFallocate>::Call;
+    t.Llistxattr = Shim<&SystemCalls::Llistxattr, kLlistxattr>::Call;
+    t.Lgetxattr = Shim<&SystemCalls::Lgetxattr, kLgetxattr>::Call;
+    t.Fsetxattr = Shim<&SystemCalls::Fsetxattr, kFsetxattr>::Call;
 }
 
 // The ways each kind is failed. The clock and the umask cannot fail; isatty
@@ -181,7 +189,11 @@ std::vector<WayOfFailing> WaysOf(int kind) {
         case kLseek: return {{Way::Fail, EIO}};
         case kClose:
         case kFdatasync:
+        case kFallocate:
+        case kFsetxattr:
         case kFtruncate: return {{Way::Fail, EIO}, {Way::Fail, ENOSPC}, interrupt};
+        case kLlistxattr:
+        case kLgetxattr: return {{Way::Fail, EACCES}, {Way::Fail, EIO}, interrupt};
         case kUmask:
         case kTime:
         case kIsatty: return {};
@@ -222,7 +234,9 @@ struct Scenario {
 };
 
 // Four areas in three directories; the second area's header exists in
-// capitals, so its lookup reads the directory.
+// capitals, so its lookup reads the directory. Last night's complete list
+// carries a user attribute, which its replacement keeps (where the file
+// system has them).
 void WriteFourAreaBase(const std::string& dir) {
     std::vector<AreaFields> areas(201, AreaFields{"", 0x10, 'A', 0});
     areas[0] = {"Utilities", 0x10, 'A', 10};
@@ -271,6 +285,7 @@ const std::vector<Scenario>& Scenarios() {
          [](const std::string& dir) {
              WriteFourAreaBase(dir);
              for (const std::string& name : Joined(kLists, kHeaders)) WriteWholeFile(dir + "/" + name, Previous(name));
+             (void)setxattr((dir + "/ALLFILES.LST").c_str(), "user.published", "nightly", 7, 0);
          },
          Joined(kLists, kHeaders), ""},
         {"hard-linked list", Program::Generator, {"A"},
@@ -765,6 +780,81 @@ TEST(FaultFindings, EachFailureIsReportedAndReplacesNothingUnfinished) {
                 ADD_FAILURE() << finding.What << ": " << name << " left behind";
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Another account swaps the list for a named pipe while the run reads the
+// area files: the copy in place goes into the old file, opened when the
+// list was created, and never opens the name again, which would wait for a
+// reader for ever.
+bool g_Swapped = false;
+int SwappingOpen(const char* path, int flags, mode_t mode) {
+    if (!g_Swapped && std::string_view(path).find("File001.BBS") != std::string_view::npos) {
+        g_Swapped = true;
+        if (mkfifo("ALLFILES.PIPE", 0666) != 0 || rename("ALLFILES.PIPE", "ALLFILES.LST") != 0) _exit(251);
+    }
+    return kHostSystemCalls.Open(path, flags, mode);
+}
+
+TEST(FaultFindings, AListSwappedForANamedPipeDuringTheRun) {
+    void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    g_Counts = static_cast<Counts*>(shared);
+    const Scenario& scenario = Scenarios()[1];  // ALLFILES.LST has a second name, ALLFILES.BAK
+    TempDir root;
+    const RowPlace place{root / "row"};
+    PreparePlace(scenario, place);
+    ASSERT_EQ(RunRow(scenario, place, Strike{}).ExitCode, 0);
+    const std::string fresh = ReadWholeFile(place.Run() + "/ALLFILES.LST");
+    PreparePlace(scenario, place);
+    const RowResult result = RunRow(scenario, place, Strike{}, [] {
+        alarm(20);  // a run that waits on the pipe ends here, by SIGALRM
+        g_SystemCalls.Open = SwappingOpen;
+    });
+    EXPECT_EQ(result.ExitCode, 0) << result.Output << result.Errors;
+    struct stat info;
+    ASSERT_EQ(lstat((place.Run() + "/ALLFILES.LST").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(ReadWholeFile(place.Run() + "/ALLFILES.BAK"), fresh);
+    for (const std::string& entry : ListDirectory(place.Run())) EXPECT_NE(entry.front(), '.') << entry;
+    EXPECT_TRUE(ListDirectory(place.Run() + "/tmp").empty());
+    munmap(shared, sizeof(Counts));
+}
+
+// Another account puts a link of its own at the list's name after the run
+// has looked at the name and before it resolves where the list goes: the
+// link is not followed, and the file it leads to stays as it was.
+int LinkingFaccessat(int directory, const char* path, int mode, int flags) {
+    if (!g_Swapped && std::string_view(path).find("ALLFILES.LST") != std::string_view::npos) {
+        g_Swapped = true;
+        if (symlink("BANNER.TXT", "ALLFILES.LINK") != 0 || lchown("ALLFILES.LINK", 4242, 4242) != 0 ||
+            rename("ALLFILES.LINK", "ALLFILES.LST") != 0)
+            _exit(251);
+    }
+    return kHostSystemCalls.Faccessat(directory, path, mode, flags);
+}
+
+TEST(FaultFindings, ALinkOfAnotherAccountPutAtAListsNameDuringTheRun) {
+    void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    g_Counts = static_cast<Counts*>(shared);
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another account";
+    const Scenario& scenario = Scenarios()[0];
+    TempDir root;
+    const RowPlace place{root / "row"};
+    PreparePlace(scenario, place);
+    const std::string banner = ReadWholeFile(place.Run() + "/BANNER.TXT");
+    const RowResult result = RunRow(scenario, place, Strike{}, [] { g_SystemCalls.Faccessat = LinkingFaccessat; });
+    EXPECT_EQ(result.ExitCode, 5) << result.Output << result.Errors;
+    EXPECT_NE(result.Output.find("Runtime error 005 at create ALLFILES.LST: A symbolic link of another user, not followed."),
+              std::string::npos)
+        << result.Output;
+    EXPECT_EQ(ReadWholeFile(place.Run() + "/BANNER.TXT"), banner);
+    for (const std::string& entry : ListDirectory(place.Run())) EXPECT_NE(entry.front(), '.') << entry;
+    munmap(shared, sizeof(Counts));
 }
 
 }  // namespace

@@ -28,10 +28,13 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <cstring>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "expected_lines.h"
@@ -1096,4 +1099,289 @@ TEST(FaultsEndToEnd, ReaderOfStandardOutputGoesAway) {
         }
         for (const std::string& entry : ListDirectory(dir.Path())) EXPECT_NE(entry.front(), '.') << entry;
     }
+}
+
+// ---- Neighbours who may write the same directories ---------------------------
+
+namespace {
+namespace hostile {
+
+// An account that is neither the run's user nor root: its files and links
+// are the ones another user of the machine could plant.
+constexpr uid_t kOtherAccount = 4242;
+
+void GiveToOtherAccount(const std::string& path) {
+    ASSERT_EQ(lchown(path.c_str(), kOtherAccount, kOtherAccount), 0) << path << ": " << std::strerror(errno);
+}
+
+// A small file system mounted for the test, unmounted when it goes.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::string& at, const char* size) : at_(at) {
+        const std::string options = std::string("size=") + size + ",mode=0755";
+        mounted_ = mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        error_ = errno;
+    }
+    ~SmallFileSystem() {
+        if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool Mounted() const { return mounted_; }
+    int Error() const { return error_; }
+
+private:
+    std::string at_;
+    bool mounted_ = false;
+    int error_ = 0;
+};
+
+// Writes `path` until the file system is full.
+void FillUp(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    close(fd);
+}
+
+}  // namespace hostile
+}  // namespace
+
+// A list that must be copied in place (its directory takes no new file) on
+// a file system without room for the new list: the copy is refused before
+// it begins, so the old list stays whole, run-time error 101.
+TEST(FaultsEndToEnd, CopyInPlaceOnAFullFileSystemKeepsTheOldList) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    UnprivilegedDir work;
+    if (!work.SkipReason().empty()) GTEST_SKIP() << work.SkipReason();
+    const TempDir& dir = work.Dir();
+    ConfigFields config;
+    config.BannerFile = "BANNER.TXT";
+    config.OutputList = "lists\\ALLFILES.LST";
+    WriteFaultBase(dir.Path(), config);
+    // A list of about 30 KB, far more than the 4 KB block the old one holds.
+    std::vector<FileFields> files;
+    for (int i = 0; i < 500; ++i)
+        files.push_back({"FILE" + std::to_string(i) + ".ZIP", "A file of the area, number " + std::to_string(i), 1000,
+                         0x1A44, 0, "Up", 1});
+    WriteAreaFile(dir / "ezy", 1, files);
+    MakeDirectories(dir / "lists");
+    MakeDirectories(dir / "tmp");
+    hostile::SmallFileSystem small(dir / "lists", "64k");
+    if (!small.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(small.Error());
+    WriteWholeFile(dir / "lists/ALLFILES.LST", Previous("ALLFILES.LST"));
+    hostile::FillUp(dir / "lists/filler");
+    work.GiveToUser();
+    // The list is the user's and writable; its directory is root's.
+    ASSERT_EQ(chown((dir / "lists").c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod((dir / "tmp").c_str(), 01777), 0);
+    const std::string program = work.ReachableProgram(VELDORIN_EXE);
+
+    const ProgramResult result =
+        work.RunProgram(program, {"A"}, dir.Path(), {{"EZY", dir / "ezy"}, {"TMPDIR", dir / "tmp"}});
+    EXPECT_EQ(result.ExitCode, 101) << result.Output << result.Errors;
+    EXPECT_NE(result.Output.find("Runtime error 101 at write lists/ALLFILES.LST: No space left on device."),
+              std::string::npos)
+        << result.Output;
+    EXPECT_EQ(ReadWholeFile(dir / "lists/ALLFILES.LST"), Previous("ALLFILES.LST"));
+    EXPECT_EQ(ListDirectory(dir / "lists"), (std::vector<std::string>{"ALLFILES.LST", "filler"}));
+    EXPECT_TRUE(ListDirectory(dir / "tmp").empty());
+}
+
+// In an area directory that every account may write (sticky, as an upload
+// area is), a header name held by another account's named pipe or file is
+// kept and named, and the run writes everything else, then ends with exit
+// code 5; the operator's own pipe gives way to the header, and the
+// operator's own write-protected header is kept with a notice, exit code 0.
+TEST(FaultsEndToEnd, HeaderNamesHeldInAnAreaDirectoryThatAllMayWrite) {
+    const CleanRun& clean = CleanRunOutputs();
+    UnprivilegedDir work;
+    if (!work.SkipReason().empty()) GTEST_SKIP() << work.SkipReason();
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another account";
+    const std::string program = work.ReachableProgram(VELDORIN_EXE);
+    enum class Held { OthersPipe, OwnPipe, OthersDirectory };  // area 1's header name
+    struct Case {
+        const char* what;
+        Held area1;
+        bool othersFile;    // area 101's: another account's file, else the user's own write-protected one
+        int exitCode;
+        const char* lines;  // on standard error, $DIR the run's directory
+    };
+    const Case kCases[] = {
+        {"another account's pipe and file", Held::OthersPipe, true, 5,
+         "veldorin: kept $DIR/ezy/FileBase/Area1/File001.ASC, another user's file that may not be replaced "
+         "(Operation not permitted)\n"
+         "veldorin: kept $DIR/ezy/FileBase/Area2/File101.ASC, another user's file that may not be replaced "
+         "(Permission denied)\n"},
+        {"the operator's own pipe and write-protected header", Held::OwnPipe, false, 0,
+         "veldorin: kept $DIR/ezy/FileBase/Area2/File101.ASC, which is write-protected\n"},
+        {"another account's directory", Held::OthersDirectory, false, 5,
+         "veldorin: kept $DIR/ezy/FileBase/Area1/File001.ASC, another user's file that may not be replaced "
+         "(Is a directory)\n"
+         "veldorin: kept $DIR/ezy/FileBase/Area2/File101.ASC, which is write-protected\n"},
+    };
+    int number = 0;
+    for (const Case& c : kCases) {
+        const std::string run = work.Dir() / ("case" + std::to_string(++number));
+        WriteFaultBase(run, FaultConfig());
+        for (const std::string& name : {std::string("ALLFILES.LST"), std::string("NEWFILES.LST"), std::string("TOPFILES.LST")})
+            WriteWholeFile(run + "/" + name, Previous(name));
+        if (c.area1 == Held::OthersDirectory) {
+            MakeDirectories(run + "/" + kHeader1);
+        } else {
+            ASSERT_EQ(mkfifo((run + "/" + kHeader1).c_str(), 0666), 0);
+        }
+        WriteWholeFile(run + "/" + kHeader101, Previous(kHeader101));
+        work.GiveToUser();
+        for (const char* area : {"/ezy/FileBase/Area1", "/ezy/FileBase/Area2"}) {
+            ASSERT_EQ(chown((run + area).c_str(), 0, 0), 0);
+            ASSERT_EQ(chmod((run + area).c_str(), 01777), 0);
+        }
+        if (c.area1 != Held::OwnPipe) hostile::GiveToOtherAccount(run + "/" + kHeader1);
+        ASSERT_EQ(chmod((run + "/" + kHeader101).c_str(), 0444), 0);
+        if (c.othersFile) hostile::GiveToOtherAccount(run + "/" + kHeader101);
+
+        const ProgramResult result = work.RunProgram(program, {"A", "/HEADER"}, run, {{"EZY", run + "/ezy"}});
+        EXPECT_EQ(result.ExitCode, c.exitCode) << c.what << "\n" << result.Output << result.Errors;
+        EXPECT_EQ(result.Output, kScreenBanner + kProgress) << c.what;
+        std::string lines = c.lines;
+        for (std::size_t at; (at = lines.find("$DIR")) != std::string::npos;) lines.replace(at, 4, run);
+        EXPECT_EQ(result.Errors, lines) << c.what;
+        EXPECT_EQ(ReadWholeFile(run + "/ALLFILES.LST"), kCompleteList) << c.what;
+        EXPECT_EQ(ReadWholeFile(run + "/NEWFILES.LST"), kNewFilesList) << c.what;
+        EXPECT_EQ(ReadWholeFile(run + "/TOPFILES.LST"), kTopFilesList) << c.what;
+        const struct stat held = StatOf(run + "/" + kHeader1);
+        switch (c.area1) {
+            case Held::OthersPipe: EXPECT_TRUE(S_ISFIFO(held.st_mode)) << c.what; break;
+            case Held::OthersDirectory: EXPECT_TRUE(S_ISDIR(held.st_mode)) << c.what; break;
+            case Held::OwnPipe:
+                ASSERT_TRUE(S_ISREG(held.st_mode)) << c.what;
+                EXPECT_EQ(ReadWholeFile(run + "/" + kHeader1), clean.Header1) << c.what;
+                break;
+        }
+        EXPECT_EQ(ReadWholeFile(run + "/" + kHeader101), Previous(kHeader101)) << c.what;
+        for (const char* area : {"/ezy/FileBase/Area1", "/ezy/FileBase/Area2"})
+            for (const std::string& entry : ListDirectory(run + area)) EXPECT_NE(entry.front(), '.') << c.what;
+    }
+}
+
+// In a directory both accounts may write (a shared web root), another
+// account's symbolic link at a name the programs write or read is never
+// followed: the operator's file it leads to is neither written over nor
+// published, and a link to nothing makes no file. The user's own link is
+// followed as before.
+TEST(FaultsEndToEnd, LinksOfAnotherAccountAreNotFollowed) {
+    UnprivilegedDir work;
+    if (!work.SkipReason().empty()) GTEST_SKIP() << work.SkipReason();
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another account";
+    const std::string veldorin = work.ReachableProgram(VELDORIN_EXE);
+    const std::string veldconf = work.ReachableProgram(VELDCONF_EXE);
+    const std::string veldshow = work.ReachableProgram(VELDSHOW_EXE);
+    const std::string kPrivate = "the operator's private file\r\n";
+    struct Case {
+        const char* what;
+        const char* linkName;    // in the run's directory
+        const char* linkTarget;  // relative to it
+        bool others;             // the link is another account's
+        const std::string* program;
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* said;        // in the output or the errors, $DIR the run's directory
+        const char* absent;      // a name that must not appear
+    };
+    const Case kCases[] = {
+        {"a list's name", "ALLFILES.LST", "private.txt", true, &veldorin, {"A"}, 5,
+         "Runtime error 005 at create ALLFILES.LST: A symbolic link of another user, not followed.\n", ""},
+        {"a record file's name", "ezy/FileBase/Area1/File001.BBS", "../../../private.txt", true, &veldorin, {"A"}, 1,
+         "($DIR/ezy/FileBase/Area1/File001.BBS: A symbolic link of another user, not followed)\n", "ALLFILES.LST"},
+        {"a page's name", "page.html", "private.txt", true, &veldshow, {"--html", "-o", "page.html", "BANNER.TXT"}, 1,
+         "A symbolic link of another user, not followed", ""},
+        {"a configuration's name, leading to nothing", "VELDORIN.CFB", "made.cfb", true, &veldconf,
+         {"--set", "B", "TopEntries=5"}, 5, "A symbolic link of another user, not followed", "made.cfb"},
+        {"FILES.EZY's name", "ezy/FILES.EZY", "../private.txt", true, &veldorin, {"A"}, 1,
+         "($DIR/ezy/FILES.EZY: A symbolic link of another user, not followed)\n", "ALLFILES.LST"},
+        {"the configuration's name", "VELDORIN.CFA", "private.txt", true, &veldorin, {"A"}, 103,
+         "Runtime error 103 at read VELDORIN.CFA: A symbolic link of another user, not followed.\n", "ALLFILES.LST"},
+        {"the banner's name", "BANNER.TXT", "private.txt", true, &veldorin, {"A"}, 5,
+         "Runtime error 005 at open BANNER.TXT: A symbolic link of another user, not followed.\n", ""},
+        {"a file given to veldshow", "shown.txt", "private.txt", true, &veldshow, {"--plain", "shown.txt"}, 1,
+         "veldshow: cannot open shown.txt: access denied (A symbolic link of another user, not followed)\n", ""},
+        {"the operator's own link at a list's name", "ALLFILES.LST", "private.txt", false, &veldorin, {"A"}, 0, "", ""},
+    };
+    int number = 0;
+    for (const Case& c : kCases) {
+        const std::string run = work.Dir() / ("case" + std::to_string(++number));
+        ConfigFields config;
+        config.BannerFile = "BANNER.TXT";
+        WriteFaultBase(run, config);
+        WriteWholeFile(run + "/private.txt", kPrivate);
+        fs::remove(run + "/" + c.linkName);
+        fs::create_symlink(c.linkTarget, run + "/" + c.linkName);
+        work.GiveToUser();
+        if (c.others) hostile::GiveToOtherAccount(run + "/" + c.linkName);
+
+        const ProgramResult result = work.RunProgram(*c.program, c.arguments, run, {{"EZY", run + "/ezy"}});
+        EXPECT_EQ(result.ExitCode, c.exitCode) << c.what << "\n" << result.Output << result.Errors;
+        std::string said = c.said;
+        for (std::size_t at; (at = said.find("$DIR")) != std::string::npos;) said.replace(at, 4, run);
+        EXPECT_NE((result.Output + result.Errors).find(said), std::string::npos)
+            << c.what << "\n" << result.Output << result.Errors;
+        EXPECT_EQ((result.Output + result.Errors).find("operator's private"), std::string::npos) << c.what;
+        if (c.others) {
+            EXPECT_EQ(ReadWholeFile(run + "/private.txt"), kPrivate) << c.what;
+            EXPECT_TRUE(fs::is_symlink(run + "/" + c.linkName)) << c.what;
+        } else {
+            EXPECT_NE(ReadWholeFile(run + "/private.txt"), kPrivate) << c.what;
+        }
+        if (*c.absent != 0) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(run + "/" + c.absent))) << c.what;
+        }
+        for (const std::string& entry : ListDirectory(run)) EXPECT_NE(entry.front(), '.') << c.what << ": " << entry;
+    }
+}
+
+// A list's replacement keeps its access list (a deny entry for another
+// account) and its user attributes; the mode stays as the list had it.
+TEST(FaultsEndToEnd, AListKeepsItsAccessListAndUserAttributes) {
+    TempDir dir;
+    WriteFaultBase(dir.Path(), FaultConfig());
+    const std::string list = dir / "ALLFILES.LST";
+    WriteWholeFile(list, Previous("ALLFILES.LST"));
+    ASSERT_EQ(chmod(list.c_str(), 0644), 0);
+    if (setxattr(list.c_str(), "user.published", "nightly", 7, 0) != 0)
+        GTEST_SKIP() << "the file system of " << dir.Path() << " has no user attributes: " << std::strerror(errno);
+    // The access list as the system stores it: a version word, then per
+    // entry its tag, permissions and id, little-endian, in order of tags.
+    std::string acl;
+    const auto entry = [&](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
+        const std::size_t at = acl.size();
+        acl.resize(at + 8);
+        PutLe16(acl, at, tag);
+        PutLe16(acl, at + 2, permissions);
+        PutLe32(acl, at + 4, id);
+    };
+    acl.resize(4);
+    PutLe32(acl, 0, 2);
+    entry(0x01, 6, 0xFFFFFFFF);  // the owner: read and write
+    entry(0x02, 0, 65534);       // nobody: nothing
+    entry(0x04, 4, 0xFFFFFFFF);  // the group: read
+    entry(0x10, 4, 0xFFFFFFFF);  // the mask: read
+    entry(0x20, 4, 0xFFFFFFFF);  // others: read
+    if (setxattr(list.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "the file system of " << dir.Path() << " has no access lists: " << std::strerror(errno);
+    const struct stat old = StatOf(list);
+
+    const Ended result = RunToEnd(InBase(dir), dir.Path());
+    EXPECT_EQ(result.ExitCode, 0) << result.Output << result.Errors;
+    EXPECT_EQ(ReadWholeFile(list), kCompleteList);
+    const struct stat now = StatOf(list);
+    EXPECT_NE(now.st_ino, old.st_ino);  // a new file, renamed over the old one
+    EXPECT_EQ(now.st_mode & 07777, 0644u);
+    char value[256];
+    const ssize_t published = getxattr(list.c_str(), "user.published", value, sizeof value);
+    EXPECT_EQ(published < 0 ? std::string("none") : std::string(value, static_cast<std::size_t>(published)), "nightly");
+    const ssize_t kept = getxattr(list.c_str(), "system.posix_acl_access", value, sizeof value);
+    EXPECT_EQ(kept < 0 ? std::string("none") : std::string(value, static_cast<std::size_t>(kept)), acl);
 }

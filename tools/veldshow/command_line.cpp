@@ -80,6 +80,18 @@ const char* DosErrorText(int error) {
     }
 }
 
+// The failure of an open or a create, with the reason the file layer gave
+// where it refused the name itself (a link of another account).
+std::string OpenErrorText(int error, const DosFile& file) {
+    std::string text = DosErrorText(error);
+    if (file.Reason[0] != 0 && file.Kind == FileKind::Regular) {
+        text += " (";
+        text += file.Reason;
+        text += ")";
+    }
+    return text;
+}
+
 const char* KindText(FileKind kind) {
     switch (kind) {
         case FileKind::Directory: return "it is a directory";
@@ -213,7 +225,7 @@ bool ShowFile(Preview& preview, ShowOutput& output, std::string_view name, const
         // What the files before it showed comes first, then the message.
         FlushOutput(output);
         ReportProblem(output, kind == FileKind::Regular ? "cannot open" : "cannot show", ShownName(name),
-                      kind == FileKind::Regular ? DosErrorText(error) : KindText(kind));
+                      kind == FileKind::Regular ? OpenErrorText(error, *file) : KindText(kind));
         return false;
     }
     if (preview.Style == ShowStyle::Html) BeginPageSection(output, section);
@@ -283,7 +295,7 @@ int RunWithDirectories(int argumentCount, const char* const* arguments, ShowOutp
         target = std::make_unique<DosFile>();
         const int error = CreateReplacement(*target, path);
         if (error != kDosOk) {
-            ReportProblem(output, "cannot create", options.OutputName, DosErrorText(error));
+            ReportProblem(output, "cannot create", options.OutputName, OpenErrorText(error, *target));
             return 1;
         }
         output.File = target.get();
