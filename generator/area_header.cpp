@@ -4,6 +4,7 @@
 // columns on screen.
 #include "area_header.h"
 
+#include <cstring>
 #include <string>
 
 #include "cp437.h"
@@ -76,6 +77,9 @@ HeaderLine InnerLine() {
 }
 
 void WriteMostPopularBlock(OutputFile& file, const AreaBest& best, bool creditUploader) {
+    FileRecord kept;
+    DecodeFileRecord(best.Record, kept);
+    ReplaceMissingDescription(kept);
     HeaderLine downloads = InnerLine();
     AppendColour(downloads, kLightGreen);
     AppendText(downloads, "Most popular file in this area (which was downloaded ");
@@ -88,13 +92,13 @@ void WriteMostPopularBlock(OutputFile& file, const AreaBest& best, bool creditUp
 
     HeaderLine named = InnerLine();
     AppendColour(named, kLightCyan);
-    AppendText(named, best.FileName.View());
+    AppendText(named, kept.FileName);
     AppendText(named, "  ");
     AppendColour(named, kMagenta);
-    AppendDecimal(named.Bytes, best.Size);
+    AppendDecimal(named.Bytes, kept.FileSize);
     AppendText(named, "  ");
     AppendColour(named, kYellow);
-    AppendText(named, best.Description.View());
+    AppendText(named, kept.FileDescription);
     CloseLine(named);
     WriteHeaderLine(file, named);
 
@@ -103,7 +107,7 @@ void WriteMostPopularBlock(OutputFile& file, const AreaBest& best, bool creditUp
         AppendColour(thanks, kLightGreen);
         AppendText(thanks, "Thanks goes to ");
         AppendColour(thanks, kGreenOnBlue);
-        AppendText(thanks, best.Uploader.View());
+        AppendText(thanks, FileUploader(kept));
         AppendColour(thanks, kLightGreen);
         AppendText(thanks, " for uploading this file");
         CloseLine(thanks);
@@ -139,11 +143,8 @@ void TrackAreaBest(AreaHeaders& headers, const FileRecord& file) {
     AreaBest& best = headers.Best;
     // Strict: among equal counts the first file stays, and 0 downloads never count.
     if (file.FileDownloads <= best.Count) return;
-    Assign(best.FileName, file.FileName);
+    std::memcpy(best.Record, file.Bytes, kFileRecordSize);
     best.Count = file.FileDownloads;
-    Assign(best.Description, file.FileDescription);
-    best.Size = file.FileSize;
-    Assign(best.Uploader, file.FileUploader);
 }
 
 void WriteAreaHeader(AreaHeaders& headers, Console& screen, const AreaRecord& area, int areaNumber,

@@ -13,6 +13,36 @@ void WriteNewFilesHead(NewFilesList& list) {
     WriteOutputLine(list.List, line.View());
 }
 
+namespace {
+
+// The DayNumber of every packed date, in two parts that the test of every
+// file adds (DayNumber is a sum, modulo 65536): by the high 7 bits, the year,
+// and by the low 9, the month and the day. Made from the date's own decoding.
+struct PackedDayNumbers {
+    std::uint16_t Year[128];
+    std::uint16_t MonthDay[512];
+};
+
+constexpr PackedDayNumbers kPackedDayNumbers = [] {
+    PackedDayNumbers numbers{};
+    for (unsigned high = 0; high < 128; ++high) {
+        DosDate date;
+        DecodeFileDate(static_cast<std::uint16_t>(high << 9), date);
+        date.Month = 0;
+        date.Day = 0;
+        numbers.Year[high] = DayNumber(date);
+    }
+    for (unsigned low = 0; low < 512; ++low) {
+        DosDate date;
+        DecodeFileDate(static_cast<std::uint16_t>(low), date);
+        date.Year = 1900;
+        numbers.MonthDay[low] = DayNumber(date);
+    }
+    return numbers;
+}();
+
+}  // namespace
+
 void SetNewFilesToday(NewFilesList& list, const DosDate& today) {
     list.TodayNumber = DayNumber(today);
 }
@@ -20,8 +50,7 @@ void SetNewFilesToday(NewFilesList& list, const DosDate& today) {
 bool IsNewFile(const NewFilesList& list, std::uint16_t fileDate) {
     // A record without a date has no age; it is never taken for a new file.
     if (fileDate == kNoFileDate) return false;
-    // DayNumber of the packed fields: the year minus 1900 is the year field plus 80.
-    const unsigned number = 365u * ((fileDate >> 9) + 80u) + 30u * (((fileDate >> 5) & 15u) + 1) + (fileDate & 31u) + 1;
+    const unsigned number = kPackedDayNumbers.Year[fileDate >> 9] + kPackedDayNumbers.MonthDay[fileDate & 511];
     const auto age = static_cast<std::uint16_t>(list.TodayNumber - number);
     // A day count of 0 or below admits nothing: an age is never below it.
     return static_cast<int>(age) < list.Days;
