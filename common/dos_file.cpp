@@ -68,6 +68,8 @@ void ResetState(DosFile& file) {
     file.StandardOutput = nullptr;
     file.Start = file.End = 0;
     file.PendingError = kDosOk;
+    file.SizeKnown = false;
+    file.UnreadOfKnownSize = 0;
     file.Replacement = Commit::None;
     file.TargetIsNew = false;
     file.GiveOwner = false;
@@ -270,11 +272,17 @@ int Refill(DosFile& file) {
         file.PendingError = kDosOk;
         return pending;
     }
+    // The size told at the open is read: a read after it would only find the end.
+    if (file.SizeKnown && file.UnreadOfKnownSize == 0) return kDosOk;
     for (;;) {
         const ssize_t count = g_SystemCalls.Read(file.Fd, file.Buffer, sizeof file.Buffer);
         if (count < 0 && CutShortByBreak(count, sizeof file.Buffer)) return Failed(file, kReadPastEnd, EINTR);
         if (count >= 0) {
             file.End = static_cast<std::size_t>(count);
+            // A file cut shorter meanwhile ends where a read finds nothing;
+            // one grown longer, where its size at the open is read.
+            const auto got = static_cast<std::uint64_t>(count);
+            file.UnreadOfKnownSize = got < file.UnreadOfKnownSize ? file.UnreadOfKnownSize - got : 0;
             return kDosOk;
         }
         if (errno == EINTR) continue;
@@ -688,6 +696,10 @@ int OpenRegularFile(DosFile& file, const HostPath& path, const PathLook* look) {
     // Of the flags F_SETFL can change, the open set only O_NONBLOCK: setting none clears it.
     Retried(g_SystemCalls.Fcntl)(fd, F_SETFL, 0);
     file.Fd = fd;
+    // A size of 0 is not taken at its word: files of the kernel's own file
+    // systems tell it and still have bytes to read.
+    file.SizeKnown = info.st_size > 0;
+    file.UnreadOfKnownSize = file.SizeKnown ? static_cast<std::uint64_t>(info.st_size) : 0;
     return kDosOk;
 }
 
@@ -964,15 +976,7 @@ int WriteBytes(DosFile& file, std::string_view bytes) {
     return kDosOk;
 }
 
-int WriteTextLine(DosFile& file, std::string_view line) {
-    // Most lines fit the room left in the buffer: one copy, no flush.
-    if (file.Writing && file.StandardOutput == nullptr && line.size() + 2 <= sizeof file.Buffer - file.End) {
-        if (!line.empty()) std::memcpy(file.Buffer + file.End, line.data(), line.size());
-        file.End += line.size();
-        file.Buffer[file.End++] = '\r';
-        file.Buffer[file.End++] = '\n';
-        return kDosOk;
-    }
+int WriteTextLineThroughBuffer(DosFile& file, std::string_view line) {
     const int error = WriteBytes(file, line);
     return error != kDosOk ? error : WriteBytes(file, "\r\n");
 }

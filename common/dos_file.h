@@ -32,7 +32,7 @@ enum DosError : int {
     kFileNotOpen = 103,
 };
 
-constexpr std::size_t kFileBufferSize = 64 * 1024;
+constexpr std::size_t kFileBufferSize = 256 * 1024;
 
 // What a name on disk is, for a reader that takes regular files only.
 enum class FileKind : std::uint8_t { Regular, Directory, CharacterDevice, BlockDevice, NamedPipe, Socket, Other };
@@ -60,6 +60,10 @@ struct DosFile {
     // A read that failed where the end was tested: the next read reports it,
     // so a failing read is never taken for the end of the file.
     int PendingError = 0;
+    // A regular file opened for reading: the bytes its size at the open
+    // leaves unread. Once none are, its end is taken without another read.
+    bool SizeKnown = false;
+    std::uint64_t UnreadOfKnownSize = 0;
     // A replacement is written under TempName and takes TargetName's place when closed.
     Commit Replacement = Commit::None;
     bool TargetIsNew = false;     // no file had the target's name when it was created
@@ -257,8 +261,26 @@ bool AtEndOfText(DosFile& file);
 
 int WriteBytes(DosFile& file, std::string_view bytes);
 
+// Writes the line followed by CR LF, through the buffer.
+int WriteTextLineThroughBuffer(DosFile& file, std::string_view line);
+
+// Puts the line followed by CR LF in the buffer when it fits the room left,
+// as most lines do: one copy, no flush, no call. False when it does not, or
+// the file has no buffer: nothing is written then. Inline, as the line of
+// every file passes here.
+inline bool BufferTextLine(DosFile& file, std::string_view line) {
+    if (!file.Writing || file.StandardOutput != nullptr || line.size() + 2 > sizeof file.Buffer - file.End) return false;
+    if (!line.empty()) std::memcpy(file.Buffer + file.End, line.data(), line.size());
+    file.End += line.size();
+    file.Buffer[file.End++] = '\r';
+    file.Buffer[file.End++] = '\n';
+    return true;
+}
+
 // Writes the line followed by CR LF.
-int WriteTextLine(DosFile& file, std::string_view line);
+inline int WriteTextLine(DosFile& file, std::string_view line) {
+    return BufferTextLine(file, line) ? kDosOk : WriteTextLineThroughBuffer(file, line);
+}
 
 // Writes the first `length` bytes of `chars` as a line followed by CR LF.
 // Where the file's buffer has room for all N bytes, they are copied whole, one

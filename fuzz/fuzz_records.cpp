@@ -84,7 +84,7 @@ void CheckFileRecord(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(static_cast<std::uint32_t>(file.FileSize) == Le32(bytes.get(), 64));
     FUZZ_CHECK(file.FileDate == Le16(bytes.get(), 68));
     FUZZ_CHECK(file.FileFlags == bytes[70]);
-    CheckTextInPlace(file.FileUploader, bytes.get() + 72, 35);
+    CheckTextInPlace(FileUploader(file), bytes.get() + 72, 35);
     FUZZ_CHECK(file.FileDownloads == Le16(bytes.get(), 108));
     CheckFileLine(file, bytes.get());
 }

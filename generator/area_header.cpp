@@ -4,6 +4,7 @@
 // columns on screen.
 #include "area_header.h"
 
+#include <cstring>
 #include <string>
 
 #include "cp437.h"
@@ -85,6 +86,9 @@ HeaderLine InnerLine() {
 }
 
 void WriteMostPopularBlock(OutputFile& file, const AreaBest& best, bool creditUploader) {
+    FileRecord kept;
+    DecodeFileRecord(best.Record, kept);
+    ReplaceMissingDescription(kept);
     HeaderLine downloads = InnerLine();
     AppendColour(downloads, kLightGreen);
     AppendText(downloads, "Most popular file in this area (which was downloaded ");
@@ -97,13 +101,13 @@ void WriteMostPopularBlock(OutputFile& file, const AreaBest& best, bool creditUp
 
     HeaderLine named = InnerLine();
     AppendColour(named, kLightCyan);
-    AppendUploadedText(named, best.FileName.View());
+    AppendUploadedText(named, kept.FileName);
     AppendText(named, "  ");
     AppendColour(named, kMagenta);
-    AppendDecimal(named.Bytes, best.Size);
+    AppendDecimal(named.Bytes, kept.FileSize);
     AppendText(named, "  ");
     AppendColour(named, kYellow);
-    AppendUploadedText(named, best.Description.View());
+    AppendUploadedText(named, kept.FileDescription);
     CloseLine(named);
     WriteHeaderLine(file, named);
 
@@ -112,7 +116,7 @@ void WriteMostPopularBlock(OutputFile& file, const AreaBest& best, bool creditUp
         AppendColour(thanks, kLightGreen);
         AppendText(thanks, "Thanks goes to ");
         AppendColour(thanks, kGreenOnBlue);
-        AppendUploadedText(thanks, best.Uploader.View());
+        AppendUploadedText(thanks, FileUploader(kept));
         AppendColour(thanks, kLightGreen);
         AppendText(thanks, " for uploading this file");
         CloseLine(thanks);
@@ -148,11 +152,8 @@ void TrackAreaBest(AreaHeaders& headers, const FileRecord& file) {
     AreaBest& best = headers.Best;
     // Strict: among equal counts the first file stays, and 0 downloads never count.
     if (file.FileDownloads <= best.Count) return;
-    Assign(best.FileName, file.FileName);
+    std::memcpy(best.Record, file.Bytes, kFileRecordSize);
     best.Count = file.FileDownloads;
-    Assign(best.Description, file.FileDescription);
-    best.Size = file.FileSize;
-    Assign(best.Uploader, file.FileUploader);
 }
 
 void WriteAreaHeader(AreaHeaders& headers, Console& screen, const RunInputs& inputs, const AreaRecord& area,

@@ -9,12 +9,12 @@
 #include "run_inputs.h"
 
 // The most downloaded file of the area being processed.
+// The area's most downloaded file: its record's bytes as read, kept in one
+// copy (a base in ascending download order gives a new best with each
+// file), decoded again when the header is written.
 struct AreaBest {
-    Text<12> FileName;
-    std::uint16_t Count = 0;
-    Text<50> Description;
-    std::int32_t Size = 0;
-    Text<35> Uploader;
+    std::uint8_t Record[kFileRecordSize] = {};
+    std::uint16_t Count = 0;  // 0: no file was downloaded
 };
 
 struct AreaHeaders {

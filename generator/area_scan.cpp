@@ -9,10 +9,6 @@ namespace {
 
 constexpr std::string_view kDefaultGroups = "ABCDEFGHIJKLMNOPQRSTUVWXY*";
 constexpr std::uint8_t kAreaListFlag = 0x10;
-// The description of a record without one, in a field of the description's
-// capacity as every description view has behind it.
-constexpr char kNoDescriptionField[kFileDescriptionCapacity + 1] = "Not Described Yet";
-constexpr std::string_view kNoDescription(kNoDescriptionField);
 
 bool InGroupSet(const GeneratorState& state, std::uint8_t group) {
     for (char entry : state.GroupSet.View())
@@ -45,8 +41,7 @@ void ShowProgress(GeneratorState& state, bool headerOnly) {
 // lists show for one that has none, and in a listed area its line, built
 // once for both lists.
 void HandOnFile(GeneratorState& state, FileRecord& file, Handover& handed) {
-    // Every output, the ranking and the area header included, shows the replacement.
-    if (file.FileDescription.empty()) file.FileDescription = kNoDescription;
+    ReplaceMissingDescription(file);
     if (handed.AreaListed) BuildFileLine(file, handed.Line);
     CountFileInOutputs(state.Outputs, handed);
 }

@@ -17,13 +17,24 @@ void DecodeAreaRecord(const std::uint8_t* bytes, AreaRecord& area) {
 }
 
 void DecodeFileRecord(const std::uint8_t* bytes, FileRecord& file) {
+    file.Bytes = bytes;
     file.FileName = GetTextView<kFileNameCapacity>(bytes, 0);
     file.FileDescription = GetTextView<kFileDescriptionCapacity>(bytes, 13);
     file.FileSize = GetI32(bytes, 64);
     file.FileDate = GetU16(bytes, 68);
     file.FileFlags = bytes[70];
-    file.FileUploader = GetTextView<kFileUploaderCapacity>(bytes, 72);
     file.FileDownloads = GetU16(bytes, 108);
+}
+
+namespace {
+
+constexpr char kNoDescriptionField[kFileDescriptionCapacity + 1] = "Not Described Yet";
+constexpr std::string_view kNoDescription(kNoDescriptionField);
+
+}  // namespace
+
+std::string_view ShownDescription(std::string_view description) {
+    return description.empty() ? kNoDescription : description;
 }
 
 namespace {

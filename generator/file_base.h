@@ -34,25 +34,40 @@ inline bool IsAboveSecurityCeiling(const AreaRecord& area, std::int16_t ceiling)
     return static_cast<int>(area.AreaSecurity) > static_cast<int>(ceiling);
 }
 
-// A file record as the scan owns it: every field decoded from the 110 bytes
-// read. The texts are views of those bytes, cut to their capacity, which are
+// A file record as the scan owns it: every field the scan's outputs use
+// decoded from the 110 bytes read; the uploader, which only a header's kept
+// best shows, is decoded by FileUploader where it is shown. The texts are views of those bytes, cut to their capacity, which are
 // only read and stay until the next record is read; an output that keeps a
 // text copies it (most records are never copied at all). A text view always
 // begins a whole field of its capacity, so a line may copy the field whole
 // and keep the view's length.
 constexpr std::size_t kFileNameCapacity = 12, kFileDescriptionCapacity = 50, kFileUploaderCapacity = 35;
 struct FileRecord {
+    const std::uint8_t* Bytes = nullptr;  // the kFileRecordSize bytes the fields were decoded from
     std::string_view FileName;        // offset 0
     std::string_view FileDescription; // offset 13
     std::int32_t FileSize = 0;        // offset 64
     std::uint16_t FileDate = 0;       // offset 68, packed
     std::uint8_t FileFlags = 0;       // offset 70; bit 5 hides the record
-    std::string_view FileUploader;    // offset 72
     std::uint16_t FileDownloads = 0;  // offset 108
 };
 
+// The uploader's name, offset 72, a view of the record's bytes like the other texts.
+inline std::string_view FileUploader(const FileRecord& file) {
+    return GetTextView<kFileUploaderCapacity>(file.Bytes, 72);
+}
+
 void DecodeAreaRecord(const std::uint8_t* bytes, AreaRecord& area);
 void DecodeFileRecord(const std::uint8_t* bytes, FileRecord& file);
+
+// Every output, the ranking and the area header included, shows a record
+// without a description with "Not Described Yet", a view of a field of the
+// description's capacity as every description view has behind it.
+std::string_view ShownDescription(std::string_view description);
+inline void ReplaceMissingDescription(FileRecord& file) { file.FileDescription = ShownDescription(file.FileDescription); }
+
+// The bytes of a record up to its description's end: its name and description fields.
+constexpr std::size_t kFileTextFieldsSize = 64;
 
 // A record with this flag is passed over entirely.
 constexpr std::uint8_t kFileHiddenFlag = 0x20;

@@ -11,6 +11,11 @@ void EndWithOutputError(OutputFile& output, int error, std::string_view operatio
     EndWithFileError(*output.Screen, error, operation, output.File);
 }
 
+void WriteOutputLineThroughBuffer(OutputFile& output, std::string_view line) {
+    const int error = WriteTextLineThroughBuffer(output.File, line);
+    if (error != kDosOk) EndWithOutputError(output, error, "write");
+}
+
 void CreateOutput(OutputFile& output, Console& screen, const HostPath& path, LinkRule links,
                   const PathLook* look) {
     output.Screen = &screen;

@@ -45,11 +45,14 @@ void CreateStandardOutput(OutputFile& output, Console& screen);
 // `operation`, its temporary file removed first.
 [[noreturn]] void EndWithOutputError(OutputFile& output, int error, std::string_view operation);
 
+// Writes one line ended by CR LF where it does not fit the buffer's room; a
+// failure ends the run with the run-time error report.
+void WriteOutputLineThroughBuffer(OutputFile& output, std::string_view line);
+
 // Writes one line ended by CR LF; a failure ends the run with the run-time
 // error report. Inline, as the line of every file passes here.
 inline void WriteOutputLine(OutputFile& output, std::string_view line) {
-    const int error = WriteTextLine(output.File, line);
-    if (error != kDosOk) EndWithOutputError(output, error, "write");
+    if (!BufferTextLine(output.File, line)) WriteOutputLineThroughBuffer(output, line);
 }
 
 // The footer every list ends with: `generatedBy` and the version, the credit

@@ -4,28 +4,6 @@
 
 #include "complete_list.h"
 
-namespace {
-
-// The DayNumber of a packed date as the sum of two parts, looked up for the
-// date of every file: the year's (the year minus 1900 is the year field plus
-// 80) and the month and day's.
-struct PackedDayNumbers {
-    std::uint16_t OfYear[128] = {};
-    std::uint16_t OfMonthDay[512] = {};
-};
-
-constexpr PackedDayNumbers MakePackedDayNumbers() {
-    PackedDayNumbers numbers;
-    for (unsigned year = 0; year < 128; ++year) numbers.OfYear[year] = static_cast<std::uint16_t>(365u * (year + 80u));
-    for (unsigned monthDay = 0; monthDay < 512; ++monthDay)
-        numbers.OfMonthDay[monthDay] = static_cast<std::uint16_t>(30u * ((monthDay >> 5) + 1) + (monthDay & 31u) + 1);
-    return numbers;
-}
-
-constexpr PackedDayNumbers kPackedDayNumbers = MakePackedDayNumbers();
-
-}  // namespace
-
 void WriteNewFilesHead(NewFilesList& list) {
     WriteOutputLine(list.List, "");
     Text<80> line;
@@ -35,6 +13,36 @@ void WriteNewFilesHead(NewFilesList& list) {
     WriteOutputLine(list.List, line.View());
 }
 
+namespace {
+
+// The DayNumber of every packed date, in two parts that the test of every
+// file adds (DayNumber is a sum, modulo 65536): by the high 7 bits, the year,
+// and by the low 9, the month and the day. Made from the date's own decoding.
+struct PackedDayNumbers {
+    std::uint16_t Year[128];
+    std::uint16_t MonthDay[512];
+};
+
+constexpr PackedDayNumbers kPackedDayNumbers = [] {
+    PackedDayNumbers numbers{};
+    for (unsigned high = 0; high < 128; ++high) {
+        DosDate date;
+        DecodeFileDate(static_cast<std::uint16_t>(high << 9), date);
+        date.Month = 0;
+        date.Day = 0;
+        numbers.Year[high] = DayNumber(date);
+    }
+    for (unsigned low = 0; low < 512; ++low) {
+        DosDate date;
+        DecodeFileDate(static_cast<std::uint16_t>(low), date);
+        date.Year = 1900;
+        numbers.MonthDay[low] = DayNumber(date);
+    }
+    return numbers;
+}();
+
+}  // namespace
+
 void SetNewFilesToday(NewFilesList& list, const DosDate& today) {
     list.TodayNumber = DayNumber(today);
 }
@@ -42,7 +50,7 @@ void SetNewFilesToday(NewFilesList& list, const DosDate& today) {
 bool IsNewFile(const NewFilesList& list, std::uint16_t fileDate) {
     // A record without a date has no age; it is never taken for a new file.
     if (fileDate == kNoFileDate) return false;
-    const unsigned number = kPackedDayNumbers.OfYear[fileDate >> 9] + kPackedDayNumbers.OfMonthDay[fileDate & 511];
+    const unsigned number = kPackedDayNumbers.Year[fileDate >> 9] + kPackedDayNumbers.MonthDay[fileDate & 511];
     const auto age = static_cast<std::uint16_t>(list.TodayNumber - number);
     // A day count of 0 or below admits nothing: an age is never below it.
     return static_cast<int>(age) < list.Days;

@@ -114,7 +114,7 @@ constexpr OutputRow kOutputRows[kOutputCount] = {
         // Nothing limits TopEntries in the configuration: the ranking is held to its table.
         .Enable = [](RunOutputs& o, const OutputSettings& s) {
             o.Top.Name = s.Config.TopList;
-            o.Top.Entries = s.Config.TopEntries > kMostRankedEntries ? kMostRankedEntries : s.Config.TopEntries;
+            SetTopEntries(o.Top, s.Config.TopEntries);
             o.Top.SecurityCeiling = s.Config.MinSecurity;
             return !s.HeadersOnly && !s.Config.TopList.Empty();
         },

@@ -2,6 +2,8 @@
 // offered to the ranking as the scan meets it; the list is written last.
 #include "top_list.h"
 
+#include <cstring>
+
 #include "cp437.h"
 #include "uploaded_text.h"
 
@@ -16,10 +18,23 @@ constexpr std::size_t kDescriptionEnd = 71;
 // The columns between the box's bars: name, count, description.
 constexpr int kNameColumns = 12, kCountColumns = 5, kDescriptionColumns = 51;
 
-void CopyEntry(TopTable& table, int from, int to) {
-    table.FileName[to] = table.FileName[from];
-    table.Count[to] = table.Count[from];
-    table.Description[to] = table.Description[from];
+TopPlace& PlaceAt(TopTable& table, int place) {
+    return table.Places[(table.Head + place - 1) & (kTopRingPlaces - 1)];
+}
+
+// The first place whose count is below `count`, among places 1 to `last`
+// (whose count is below): ties stay ahead of the newcomer.
+int FindPlace(const TopTable& table, int last, std::uint16_t count) {
+    int low = 1, high = last;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (RankedCount(table, middle) >= count) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
 }
 
 Text<kListWidth> BoxEdge(char left, char tee, char right) {
@@ -30,19 +45,30 @@ Text<kListWidth> BoxEdge(char left, char tee, char right) {
 
 }  // namespace
 
-void RankFile(TopList& top, const FileRecord& file) {
+void SetTopEntries(TopList& top, int entries) {
+    top.Entries = entries > kMostRankedEntries ? kMostRankedEntries : entries;
+    top.CountToBeat = top.Entries > 0 ? RankedCount(top.Table, top.Entries) : 0xFFFF;
+}
+
+void PlaceFile(TopList& top, const FileRecord& file) {
     const int entries = top.Entries;
-    if (entries <= 0) return;
     TopTable& table = top.Table;
     const std::uint16_t count = file.FileDownloads;
-    // Strict: a tie with the last ranked entry stays out, and so does every 0.
-    if (count <= table.Count[entries]) return;
-    int place = 1;
-    while (table.Count[place] >= count) ++place;
-    for (int j = entries; j >= place; --j) CopyEntry(table, j, j + 1);
-    Assign(table.FileName[place], file.FileName);
-    table.Count[place] = count;
-    Assign(table.Description[place], file.FileDescription);
+    // A new leader, as every file of a base in ascending download order is, needs no search.
+    const int place = count > RankedCount(table, 1) ? 1 : FindPlace(table, entries, count);
+    // The overflow place, behind the last ranked one, gives its slot to the newcomer.
+    const std::uint8_t slot = PlaceAt(table, entries + 1).Slot;
+    if (place - 1 < entries + 1 - place) {
+        // Places 1 to place - 1 move one place towards the front.
+        table.Head = (table.Head - 1) & (kTopRingPlaces - 1);
+        for (int p = 1; p < place; ++p) PlaceAt(table, p) = PlaceAt(table, p + 1);
+    } else {
+        // Places place to entries move one place back, over the overflow place.
+        for (int p = entries + 1; p > place; --p) PlaceAt(table, p) = PlaceAt(table, p - 1);
+    }
+    PlaceAt(table, place) = TopPlace{count, slot};
+    std::memcpy(table.Texts[slot].Fields, file.Bytes, kFileTextFieldsSize);
+    top.CountToBeat = RankedCount(table, entries);
 }
 
 void WriteTopList(TopList& top, Console& screen) {
@@ -55,15 +81,15 @@ void WriteTopList(TopList& top, Console& screen) {
     for (int i = 1; i <= top.Entries; ++i) {
         Text<100> row;
         Append(row, kVertical);
-        Append(row, table.FileName[i].View());
+        Append(row, RankedName(table, i));
         FillTo(row, kNameEnd);
         Append(row, kVertical);
         Append(row, ' ');
-        AppendDecimal(row, table.Count[i]);
+        AppendDecimal(row, RankedCount(table, i));
         FillTo(row, kCountEnd);
         Append(row, kVertical);
         Append(row, ' ');
-        Append(row, table.Description[i].View());
+        Append(row, RankedDescription(table, i));
         FillTo(row, kDescriptionEnd);
         Append(row, kVertical);
         // Only the upload's name and description can hold such bytes.

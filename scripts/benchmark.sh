@@ -17,18 +17,28 @@
 # The disk's bases are in build/benchmark; the memory file system's in
 # /dev/shm, where it exists, removed when measured. The floor is reading
 # every input file (FILES.EZY, the .BBS files, the configuration and the
-# banner) in 64 KiB reads plus writing as many bytes as the run wrote, in as
-# many files of the same sizes, replacing them as the run replaces its
-# outputs (a new file, flushed to the disk, renamed over the old one),
+# banner) in 256 KiB reads plus writing as many bytes as the run wrote, in as
+# many new files of the same sizes, each one's write-back started as it is
+# written, all flushed (fdatasync, one after another) once the last is
+# written, then renamed over the old ones: the least a durable run must do,
 # measured on the same data. Both are timed with a warm cache (one run of
-# each before timing, then alternating); the times are medians. A ratio is
-# the median of the ratios of each run to the floor timed just before it
-# (the upper-case base's: to the full base's run timed just before it), so
-# that a spell in which the shared machine is slower weighs on both sides of
-# a pair instead of on either median alone.
-# The instructions per record are callgrind's count over a run of 40 areas
-# of 2,500 records less that of 40 areas without records, divided by the
-# 100,000 records.
+# each before timing, then alternating), each run started after a `sync`, so
+# that the previous run's write-back does not land in it; the times are
+# medians. A ratio is the median of the ratios of each run to the floor
+# timed just before it (the upper-case base's: to the full base's run timed
+# just before it), so that a spell in which the shared machine is slower
+# weighs on both sides of a pair instead of on either median alone.
+# Callgrind counts instructions, which the machine's other work does not
+# change:
+#   per record   a run of 40 areas of 2,500 records less that of 40 areas
+#                without records, divided by the 100,000 records;
+#   names        an upper-case base of 100 areas of 2,500 records with
+#                50,000 other names in FILEBASE/AREA1, against the same base
+#                without them;
+#   ascending    one area of 65,000 records in ascending download order with
+#                a top list of 100 entries, against the same records shuffled.
+# The peak memory is the most of every run above, the last two bases run
+# natively once each.
 # Then converts each size's complete list to a web page with veldshow --html
 # and compares the peak memory of the two. Exits with 1 when a target is missed.
 set -euo pipefail
@@ -43,7 +53,7 @@ if grep -q '^VELDORIN_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   echo "benchmark.sh: $build is a sanitizer build; its times would mean nothing" >&2
   exit 2
 fi
-cmake --build "$build" -j 8 --target veldorin make_sample bench_measure >/dev/null
+cmake --build "$build" -j "${JOBS:-8}" --target veldorin make_sample bench_measure >/dev/null
 bin=$(cd "$build" && pwd)
 scratch=$bin/benchmark
 memory_scratch=
@@ -59,6 +69,7 @@ sum_sizes() { find "$@" -type f -printf '%s\n' | awk '{ s += $1 } END { print s 
 # and stops the benchmark when the run fails.
 run_once() {
   local code
+  sync
   read -r run_seconds run_peak code < <(EZY=$1/ezy "$bin/bench_measure" run "$1" "$bin/veldorin" A /HEADER)
   [ "$code" = 0 ] || { echo "benchmark.sh: veldorin failed with exit code $code in $1" >&2; exit 2; }
 }
@@ -132,6 +143,7 @@ measure() {
   "$bin/bench_measure" floor "$floor_dir.list" "${inputs[@]}" >/dev/null
   local times=() floors=() ratios=() uppers=() upper_ratios=() paired=() peak=0 upper_peak=0 seconds floor_seconds
   for _ in $(seq "$runs"); do
+    sync
     floor_seconds=$("$bin/bench_measure" floor "$floor_dir.list" "${inputs[@]}")
     floors+=("$floor_seconds")
     run_once "$dir"
@@ -170,33 +182,63 @@ measure_file_system() {
   if [ "$fs" != disk ]; then rm -rf "$root/full" "$root/quarter"; fi
 }
 
-# instructions_per_record: callgrind's instructions of a run of 40 areas of
-# 2,500 records, less those of 40 areas without records, per record.
-instructions_per_record() {
+# instructions DIR: callgrind's count of instructions of one run in DIR.
+instructions() {
+  (cd "$1" && EZY=$1/ezy valgrind --tool=callgrind --callgrind-out-file="$1.out" \
+     "$bin/veldorin" A /HEADER >/dev/null 2>"$1.log")
+  awk '/^(summary|totals):/ { print $2; exit }' "$1.out"
+  rm -f "$1.out" "$1.log"
+}
+
+# counted_base DIR MAKE_SAMPLE_OPTIONS...: writes the base and runs veldorin
+# once natively on it, which leaves the outputs in place for the counted run
+# and gives its peak memory; prints the peak (KiB).
+counted_base() {
+  local dir=$1
+  shift
+  rm -rf "$dir"
+  "$bin/make_sample" "$dir" "$@" >/dev/null
+  run_once "$dir"
+  echo "$run_peak"
+}
+
+# instruction_figures: prints "per_record names_ratio ascending_ratio peak_kib".
+instruction_figures() {
+  local dir=$scratch/callgrind with without peak=0 p
   echo "benchmark: instructions per record (callgrind)" >&2
-  local dir name total=() count
-  for name in records no-records; do
-    dir=$scratch/callgrind-$name
-    count=2500
-    [ "$name" = records ] || count=0
-    make_base "$dir" 40 "$count"
-    (cd "$dir" && EZY=$dir/ezy valgrind --tool=callgrind --callgrind-out-file="$dir.out" \
-       "$bin/veldorin" A /HEADER >/dev/null 2>"$dir.log")
-    total+=("$(awk '/^(summary|totals):/ { print $2; exit }' "$dir.out")")
-    rm -rf "$dir" "$dir.out" "$dir.log"
-  done
-  awk -v a="${total[0]}" -v b="${total[1]}" 'BEGIN { printf "%.0f\n", (a - b) / 100000 }'
+  counted_base "$dir" --areas 40 --files 2500 >/dev/null
+  with=$(instructions "$dir")
+  counted_base "$dir" --areas 40 --files 0 >/dev/null
+  without=$(instructions "$dir")
+  local per_record
+  per_record=$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.0f\n", (a - b) / 100000 }')
+  echo "benchmark: upper-case base with and without 50,000 other names (callgrind)" >&2
+  p=$(counted_base "$dir" --upper --areas 100 --files 2500); [ "$p" -gt "$peak" ] && peak=$p
+  without=$(instructions "$dir")
+  p=$(counted_base "$dir" --upper --areas 100 --files 2500 --other-names 50000); [ "$p" -gt "$peak" ] && peak=$p
+  with=$(instructions "$dir")
+  local names
+  names=$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.3f\n", a / b }')
+  echo "benchmark: 65,000 records ascending and shuffled, 100 entries (callgrind)" >&2
+  p=$(counted_base "$dir" --areas 1 --files 65000 --top-entries 100 --downloads shuffled); [ "$p" -gt "$peak" ] && peak=$p
+  without=$(instructions "$dir")
+  p=$(counted_base "$dir" --areas 1 --files 65000 --top-entries 100 --downloads ascending); [ "$p" -gt "$peak" ] && peak=$p
+  with=$(instructions "$dir")
+  rm -rf "$dir"
+  echo "$per_record $names $(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.3f\n", a / b }') $peak"
 }
 
 results=$(measure_file_system disk "$scratch")
 if [ -n "$memory_scratch" ]; then
   results+=$'\n'$(measure_file_system memory "$memory_scratch")
 fi
-per_record=$(instructions_per_record)
+figures=$(instruction_figures)
+read -r per_record names_ratio ascending_ratio counted_peak <<<"$figures"
 
 echo "veldorin A /HEADER, all four outputs; $runs runs per figure, warm cache, median times, ratios the medians of paired runs; $(nproc) cores (nproc)"
 [ -n "$memory_scratch" ] || echo "no /dev/shm: the memory file system is not measured"
-printf '%s\n' "$results" | awk -v per_record="$per_record" '
+printf '%s\n' "$results" | awk -v per_record="$per_record" -v names="$names_ratio" -v ascending="$ascending_ratio" \
+  -v counted_peak="$counted_peak" '
   BEGIN {
     printf "%-7s %-8s %14s %9s %9s %9s %9s %7s %8s %10s\n", "fs", "size", "areas x recs", "input MB",
            "output MB", "time s", "floor s", "ratio", "MB/s", "peak KiB"
@@ -217,15 +259,17 @@ printf '%s\n' "$results" | awk -v per_record="$per_record" '
     for (i = 1; i <= 2; i++) {
       fs = systems[i]
       if (!(fs in seen)) continue
-      target("time <= 1.5x floor at full size, " fs, sprintf("%.2fx", ratio[fs, "full"]), ratio[fs, "full"] <= 1.5)
-      target("time <= 1.6x floor at 10,000 records per area, " fs, sprintf("%.2fx", ratio[fs, "10k"]),
-             ratio[fs, "10k"] <= 1.6)
+      target("time <= 1.3x floor at full size, " fs, sprintf("%.2fx", ratio[fs, "full"]), ratio[fs, "full"] <= 1.3)
+      target("time <= 1.3x floor at 10,000 records per area, " fs, sprintf("%.2fx", ratio[fs, "10k"]),
+             ratio[fs, "10k"] <= 1.3)
       target("upper-case base <= 1.05x the exact-case one, " fs, sprintf("%.3fx", upper[fs]), upper[fs] <= 1.05)
     }
-    target("instructions per record <= 350", per_record, per_record <= 350)
-    most = 0
+    target("instructions per record <= 180", per_record, per_record <= 180)
+    target("50,000 other names <= 1.2x the instructions without", sprintf("%.3fx", names), names <= 1.2)
+    target("65,000 ascending counts <= 1.3x the instructions shuffled", sprintf("%.3fx", ascending), ascending <= 1.3)
+    most = counted_peak
     for (key in peak) if (peak[key] > most) most = peak[key]
-    target("peak memory <= 8 MB (8192 KiB)", most " KiB", most <= 8192)
+    target("peak memory <= 8 MB (8192 KiB) at every size", most " KiB", most <= 8192)
     d = (peak["disk", "full"] - peak["disk", "quarter"]) / peak["disk", "full"] * 100; if (d < 0) d = -d
     target("quarter peak within 10% of full", sprintf("%.1f%%", d), d <= 10)
     exit (missed > 0) ? 1 : 0
@@ -235,7 +279,7 @@ printf '%s\n' "$results" | awk -v per_record="$per_record" '
 # The page is written as it is converted, so its peak memory is the same for
 # the quarter size's list as for the full one. Measured on the ALLFILES.LST
 # that the runs above left in each base, written with -o beside it.
-cmake --build "$build" -j 8 --target veldshow >/dev/null
+cmake --build "$build" -j "${JOBS:-8}" --target veldshow >/dev/null
 # html_page NAME: prints "name list_bytes page_bytes median_seconds peak_kib"
 html_page() {
   local dir=$scratch/$1 times=() peak=0 seconds rss code

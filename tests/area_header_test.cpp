@@ -158,19 +158,24 @@ TEST(AreaHeader, BestFileComparesUnsignedAndStrictly) {
                               {"TIE.ZIP", "Ties the best", 1, "D", 65535}};
     for (const auto& offered : kFiles) OfferFile(run.State->Outputs.Headers, offered);
     const AreaBest& best = run.State->Outputs.Headers.Best;
-    EXPECT_EQ(best.FileName.View(), "MOST.ZIP");
+    // The best is kept as its record's bytes, decoded when the header is written.
+    FileRecord kept;
+    DecodeFileRecord(best.Record, kept);
+    EXPECT_EQ(kept.FileName, "MOST.ZIP");
     EXPECT_EQ(best.Count, 65535);
-    EXPECT_EQ(best.Description.View(), "Most");
-    EXPECT_EQ(best.Size, 65535);
-    EXPECT_EQ(best.Uploader.View(), "B");
+    EXPECT_EQ(kept.FileDownloads, 65535);
+    EXPECT_EQ(kept.FileDescription, "Most");
+    EXPECT_EQ(kept.FileSize, 65535);
+    EXPECT_EQ(FileUploader(kept), "B");
     // A new area starts empty, and a file without downloads never becomes its best.
     ClearAreaBest(run.State->Outputs.Headers);
     OfferFile(run.State->Outputs.Headers, {"ZERO.ZIP", "None", 10, "E", 0});
     EXPECT_EQ(best.Count, 0);
-    EXPECT_TRUE(best.FileName.Empty());
-    EXPECT_TRUE(best.Description.Empty());
-    EXPECT_TRUE(best.Uploader.Empty());
-    EXPECT_EQ(best.Size, 0);
+    DecodeFileRecord(best.Record, kept);
+    EXPECT_TRUE(kept.FileName.empty());
+    EXPECT_TRUE(kept.FileDescription.empty());
+    EXPECT_TRUE(FileUploader(kept).empty());
+    EXPECT_EQ(kept.FileSize, 0);
 }
 
 // Every box line is 79 columns wide with its bars where the box top puts

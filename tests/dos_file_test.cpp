@@ -17,6 +17,7 @@
 
 #include "dos_file.h"
 #include "system.h"
+#include "system_calls.h"
 #include "temporary_files.h"
 #include "test_support.h"
 
@@ -168,7 +169,7 @@ TEST(DosFileReads, RecordsReadInPlaceAcrossTheBufferBoundary) {
     // Every record different, so a record put together from the wrong bytes shows.
     TempDir dir;
     std::string bytes;
-    for (int i = 0; i < 1200; ++i) {
+    for (int i = 0; i < 4800; ++i) {
         std::string record(110, static_cast<char>('A' + i % 26));
         const std::string number = std::to_string(i);
         record.replace(0, number.size(), number);
@@ -183,14 +184,14 @@ TEST(DosFileReads, RecordsReadInPlaceAcrossTheBufferBoundary) {
     // The records each read brought, as the cursor was filled: 0 for one
     // copied into the spare.
     std::vector<std::size_t> runs;
-    for (int next = 0; next < 1200; ++next) {
+    for (int next = 0; next < 4800; ++next) {
         const bool filled = cursor.Left == 0;
         int error = kDosOk;
         const std::uint8_t* record = NextRecord(*file, sizeof spare, spare, cursor, error);
         ASSERT_EQ(error, kDosOk) << next;
         ASSERT_NE(record, nullptr) << next;
         if (filled) {
-            ASSERT_LE(next + static_cast<int>(cursor.Left) + 1, 1200);
+            ASSERT_LE(next + static_cast<int>(cursor.Left) + 1, 4800);
             runs.push_back(record == spare ? 0 : cursor.Left + 1);
         }
         // Only a record that straddles two reads is copied, and it comes alone.
@@ -202,9 +203,10 @@ TEST(DosFileReads, RecordsReadInPlaceAcrossTheBufferBoundary) {
         }
         ASSERT_EQ(std::string(reinterpret_cast<const char*>(record), 110), bytes.substr(110 * next, 110)) << next;
     }
-    // 132,000 bytes in reads of 65,536: 595 whole records, the one at 65,450
-    // straddling, 595 more, the one at 131,010, and the 8 before the short end.
-    EXPECT_EQ(runs, (std::vector<std::size_t>{595, 0, 595, 0, 8}));
+    // 528,000 bytes in reads of 262,144: 2,383 whole records, the one at
+    // 262,130 straddling, 2,382 more, the one at 524,260, and the 33 before the short end.
+    static_assert(kFileBufferSize == 262144);
+    EXPECT_EQ(runs, (std::vector<std::size_t>{2383, 0, 2382, 0, 33}));
     int error = kDosOk;
     EXPECT_EQ(NextRecord(*file, sizeof spare, spare, cursor, error), nullptr);  // the short last record is no record
     EXPECT_EQ(error, kDosOk);
@@ -216,6 +218,48 @@ TEST(DosFileReads, RecordsReadInPlaceAcrossTheBufferBoundary) {
     EXPECT_EQ(NextRecord(*file, sizeof spare, spare, cursor, error), nullptr);
     EXPECT_EQ(error, kFileNotOpen);
     EXPECT_EQ(cursor.Left, 0u);
+}
+
+// The reads of a file that end at the size it had when opened: none past it
+// (the last record short or not); a file that tells a size of 0 is read.
+int g_ReadCalls = 0;
+ssize_t CountedRead(int fd, void* bytes, std::size_t length) {
+    ++g_ReadCalls;
+    return kHostSystemCalls.Read(fd, bytes, length);
+}
+
+TEST(DosFileReads, NoReadAfterTheSizeTheOpenFound) {
+    struct Case {
+        const char* what;
+        std::size_t bytes;
+        std::size_t records;
+        int reads;
+    };
+    const Case kCases[] = {
+        {"two whole records", 220, 2, 1},
+        {"a short last record", 300, 2, 1},
+        {"just over one buffer", kFileBufferSize + 50, (kFileBufferSize + 50) / 110, 2},
+        {"an empty file: its size of 0 is not taken at its word, each end test reads", 0, 0, 2},
+    };
+    for (const auto& c : kCases) {
+        TempDir dir;
+        WriteWholeFile(dir / "area.bbs", std::string(c.bytes, 'r'));
+        auto file = std::make_unique<DosFile>();
+        ASSERT_EQ(OpenRegularFile(*file, Host(dir / "area.bbs")), kDosOk) << c.what;
+        g_ReadCalls = 0;
+        g_SystemCalls.Read = CountedRead;
+        std::uint8_t spare[110];
+        RecordCursor cursor;
+        std::size_t records = 0;
+        int error = kDosOk;
+        while (NextRecord(*file, sizeof spare, spare, cursor, error) != nullptr) ++records;
+        ASSERT_EQ(error, kDosOk) << c.what;
+        EXPECT_TRUE(AtEndOfFile(*file)) << c.what;
+        ResetSystemCalls();
+        EXPECT_EQ(records, c.records) << c.what;
+        EXPECT_EQ(g_ReadCalls, c.reads) << c.what;
+        EXPECT_EQ(CloseFile(*file), kDosOk) << c.what;
+    }
 }
 
 TEST(DosFileReads, TextLinesEndAtCrCrLfAndLfAndStopAtCtrlZ) {

@@ -41,7 +41,7 @@ TEST(FileBaseRecords, FileRecordFieldsAtTheirOffsets) {
     EXPECT_EQ(file.FileSize, -2);
     EXPECT_EQ(file.FileDate, 0x1A44);
     EXPECT_EQ(file.FileFlags, 0xDF);
-    EXPECT_EQ(file.FileUploader, "Sysop");
+    EXPECT_EQ(FileUploader(file), "Sysop");
     EXPECT_EQ(file.FileDownloads, 40000);
 }
 
@@ -54,7 +54,7 @@ TEST(FileBaseRecords, OverlongLengthBytesReadAsTheCapacity) {
     DecodeFileRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()), file);
     EXPECT_EQ(file.FileName, std::string(12, 'x'));
     EXPECT_EQ(file.FileDescription, std::string(50, 'x'));
-    EXPECT_EQ(file.FileUploader, std::string(35, 'x'));
+    EXPECT_EQ(FileUploader(file), std::string(35, 'x'));
 }
 
 TEST(FileDates, DecodeAndText) {

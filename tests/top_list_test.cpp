@@ -105,6 +105,41 @@ TEST(TopList, RankingAndRows) {
          {{"DUP.ZIP", "From area one", 2}, {"DUP.ZIP", "From area two", 1}},
          {"│DUP.ZIP     │ 2   │ From area one                                     │",
           "│DUP.ZIP     │ 1   │ From area two                                     │", kEmptyTopRow}},
+        // The order the counts come in changes what the ranking costs, never what it gives.
+        {"ascending counts: each file is the new leader",
+         4,
+         {{"UP1.ZIP", "Up", 1}, {"UP2.ZIP", "Up", 2}, {"UP3.ZIP", "Up", 3}, {"UP4.ZIP", "Up", 4},
+          {"UP5.ZIP", "Up", 5}, {"UP6.ZIP", "Up", 6}, {"UP7.ZIP", "Up", 7}, {"UP8.ZIP", "Up", 8}},
+         {"│UP8.ZIP     │ 8   │ Up                                                │",
+          "│UP7.ZIP     │ 7   │ Up                                                │",
+          "│UP6.ZIP     │ 6   │ Up                                                │",
+          "│UP5.ZIP     │ 5   │ Up                                                │"}},
+        {"descending counts: the first files stay",
+         4,
+         {{"DOWN1.ZIP", "Down", 8}, {"DOWN2.ZIP", "Down", 7}, {"DOWN3.ZIP", "Down", 6}, {"DOWN4.ZIP", "Down", 5},
+          {"DOWN5.ZIP", "Down", 4}, {"DOWN6.ZIP", "Down", 3}, {"DOWN7.ZIP", "Down", 2}, {"DOWN8.ZIP", "Down", 1}},
+         {"│DOWN1.ZIP   │ 8   │ Down                                              │",
+          "│DOWN2.ZIP   │ 7   │ Down                                              │",
+          "│DOWN3.ZIP   │ 6   │ Down                                              │",
+          "│DOWN4.ZIP   │ 5   │ Down                                              │"}},
+        {"equal counts: the first files stay, in the order they came",
+         4,
+         {{"SAME1.ZIP", "Same", 5}, {"SAME2.ZIP", "Same", 5}, {"SAME3.ZIP", "Same", 5}, {"SAME4.ZIP", "Same", 5},
+          {"SAME5.ZIP", "Same", 5}, {"SAME6.ZIP", "Same", 5}, {"SAME7.ZIP", "Same", 5}, {"SAME8.ZIP", "Same", 5}},
+         {"│SAME1.ZIP   │ 5   │ Same                                              │",
+          "│SAME2.ZIP   │ 5   │ Same                                              │",
+          "│SAME3.ZIP   │ 5   │ Same                                              │",
+          "│SAME4.ZIP   │ 5   │ Same                                              │"}},
+        {"shuffled counts: ties in the order the files came",
+         5,
+         {{"M01.ZIP", "Mixed", 4}, {"M02.ZIP", "Mixed", 8}, {"M03.ZIP", "Mixed", 2}, {"M04.ZIP", "Mixed", 6},
+          {"M05.ZIP", "Mixed", 9}, {"M06.ZIP", "Mixed", 1}, {"M07.ZIP", "Mixed", 7}, {"M08.ZIP", "Mixed", 5},
+          {"M09.ZIP", "Mixed", 3}, {"M10.ZIP", "Mixed", 8}, {"M11.ZIP", "Mixed", 6}},
+         {"│M05.ZIP     │ 9   │ Mixed                                             │",
+          "│M02.ZIP     │ 8   │ Mixed                                             │",
+          "│M10.ZIP     │ 8   │ Mixed                                             │",
+          "│M07.ZIP     │ 7   │ Mixed                                             │",
+          "│M04.ZIP     │ 6   │ Mixed                                             │"}},
     };
     for (const auto& c : kCases) {
         TopListRun run("TOP.LST", c.entries);
@@ -134,8 +169,8 @@ TEST(TopList, EntriesAboveTheTableAreLimitedTo100) {
         EXPECT_EQ(run.Write(), -1) << entries;
         EXPECT_EQ(ReadWholeFile(run.Dir / "TOP.LST"), ExpectedTopList(rows)) << entries;
         // What fell off the end sits in the overflow slot, and nothing lies beyond it.
-        EXPECT_EQ(run.State->Outputs.Top.Table.Count[101], 20) << entries;
-        EXPECT_EQ(run.State->Outputs.Top.Table.FileName[101].View(), "F20.ZIP") << entries;
+        EXPECT_EQ(RankedCount(run.State->Outputs.Top.Table, 101), 20) << entries;
+        EXPECT_EQ(RankedName(run.State->Outputs.Top.Table, 101), "F20.ZIP") << entries;
     }
 }
 

@@ -5,12 +5,18 @@
 //       "SECONDS MAXRSS_KIB EXITCODE": wall time from fork to exit, and the
 //       child's peak resident memory.
 //   bench_measure floor OUTPUTS INPUT...
-//       reads every INPUT from start to end in 64 KiB reads, then for each
-//       line "BYTES PATH" of the file OUTPUTS writes BYTES bytes in 64 KiB
-//       writes to a new file beside PATH, flushes it to the disk (fdatasync)
-//       and renames it over PATH, and prints "SECONDS": the least a run can
-//       take that reads those inputs and replaces files of those sizes the
-//       way the generator replaces its outputs, with its own buffer size.
+//       reads every INPUT from start to end in 256 KiB reads, then for each
+//       line "BYTES PATH" of the file OUTPUTS writes BYTES bytes in 256 KiB
+//       writes to a new file beside PATH, starting its write-back
+//       (sync_file_range) as soon as it is written; once all are written,
+//       flushes each in turn (fdatasync), then renames each over its PATH;
+//       prints "SECONDS": the least a run can take that reads those inputs
+//       and replaces files of those sizes durably, no name ever pointing at
+//       data that is not on the disk. One flush per file after the last
+//       write is the cheapest durable way: the flushes of files whose data
+//       is already on its way wait for little more than one journal commit,
+//       and syncfs would also wait for every other program's writes on the
+//       file system (and before Linux 5.8 not report a write-back error).
 //
 // A benchmark tool, not part of the programs: it calls the system directly.
 #include <cerrno>
@@ -25,7 +31,7 @@
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = 256 * 1024;
 char g_Buffer[kBufferSize];
 
 [[noreturn]] void Fail(const char* what, const char* name) {
@@ -60,11 +66,10 @@ int Run(const char* directory, char** argv) {
     return 0;
 }
 
-// Replaces the file as the generator replaces an output: a new file beside
-// it, written whole, flushed to the disk, closed, and renamed over it.
-void ReplaceFile(const char* path, long long bytes) {
-    char temporary[4200];
-    std::snprintf(temporary, sizeof temporary, "%s.%ld.tmp", path, static_cast<long>(getpid()));
+// Writes the new file beside `path` whole and starts its write-back; returns
+// its descriptor, still open for the flush.
+int WriteNewFile(const char* path, char* temporary, std::size_t room, long long bytes) {
+    std::snprintf(temporary, room, "%s.%ld.tmp", path, static_cast<long>(getpid()));
     const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) Fail("create", temporary);
     while (bytes > 0) {
@@ -74,9 +79,8 @@ void ReplaceFile(const char* path, long long bytes) {
         if (written <= 0) Fail("write", temporary);
         bytes -= written;
     }
-    if (fdatasync(fd) != 0) Fail("flush", temporary);
-    if (close(fd) != 0) Fail("close", temporary);
-    if (rename(temporary, path) != 0) Fail("rename", temporary);
+    if (sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) != 0) Fail("start the write-back of", temporary);
+    return fd;
 }
 
 int Floor(const char* outputs, int inputCount, char** inputs) {
@@ -105,7 +109,16 @@ int Floor(const char* outputs, int inputCount, char** inputs) {
         close(fd);
     }
     std::memset(g_Buffer, 'x', sizeof g_Buffer);
-    for (int i = 0; i < fileCount; ++i) ReplaceFile(files[i].Path, files[i].Bytes);
+    static int fds[4096];
+    static char temporaries[4096][4200];
+    for (int i = 0; i < fileCount; ++i)
+        fds[i] = WriteNewFile(files[i].Path, temporaries[i], sizeof temporaries[i], files[i].Bytes);
+    for (int i = 0; i < fileCount; ++i) {
+        if (fdatasync(fds[i]) != 0) Fail("flush", temporaries[i]);
+        if (close(fds[i]) != 0) Fail("close", temporaries[i]);
+    }
+    for (int i = 0; i < fileCount; ++i)
+        if (rename(temporaries[i], files[i].Path) != 0) Fail("rename", temporaries[i]);
     std::printf("%.6f\n", Now() - start);
     return 0;
 }

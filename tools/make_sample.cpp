@@ -4,6 +4,11 @@
 //   make_sample DIR                        a small, realistic file base
 //   make_sample DIR --areas N --files M    N areas of M file records each
 //   --upper                                the tree in capitals, as copied from DOS
+//   --downloads ascending|shuffled         the download counts 1 to M in each
+//                                          area, in that order (default: random)
+//   --top-entries N                        the top list's entries (default 10)
+//   --other-names N                        N more empty files in the first area
+//                                          directory, as other programs leave there
 //
 // DIR receives ezy/FILES.EZY, the ezy/FileBase tree (ezy/FILEBASE/AREA1/
 // FILE001.BBS and so on with --upper), VELDORIN.CFA and BANNER.TXT. File dates are relative to today, so the new-files list has
@@ -16,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <vector>
 
@@ -31,6 +37,8 @@ using Bytes = std::vector<std::uint8_t>;
 // The file base tree's names: as the BBS spells them, or in capitals as a
 // copy from a DOS disk has them.
 bool g_Upper = false;
+
+enum class Downloads { Random, Ascending, Shuffled };
 
 void PutLe16(Bytes& bytes, std::size_t offset, unsigned value) {
     bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
@@ -142,14 +150,14 @@ void MakeFileBaseTree(const std::string& ezy, int areas) {
     for (int tree = 1; tree <= 4 && (tree - 1) * 100 < areas; ++tree) MakeDirectory(AreaDirectory(ezy, tree));
 }
 
-void WriteConfiguration(const std::string& directory, int newFilesDays, int minSecurity) {
+void WriteConfiguration(const std::string& directory, int newFilesDays, int minSecurity, int topEntries = 10) {
     Bytes bytes(kConfigSize, 0);
     PutText(bytes, 0, 50, "BANNER.TXT");
     PutText(bytes, 51, 50, "ALLFILES.LST");
     PutText(bytes, 102, 50, "NEWFILES.LST");
     PutLe16(bytes, 153, static_cast<unsigned>(newFilesDays));
     PutText(bytes, 155, 50, "TOPFILES.LST");
-    PutLe16(bytes, 206, 10);
+    PutLe16(bytes, 206, static_cast<unsigned>(topEntries));
     PutLe16(bytes, 208, static_cast<unsigned>(minSecurity));
     PutText(bytes, 210, 50, "");  // every group from A to Y and *
     PutText(bytes, 261, 7, "");   // areas 1 to 400
@@ -242,36 +250,63 @@ void WriteSmallSample(const std::string& directory) {
     WriteBanner(directory);
 }
 
+struct LargeSample {
+    int Areas = 0;
+    int FilesPerArea = 0;
+    Downloads Order = Downloads::Random;
+    int TopEntries = 10;
+    int OtherNames = 0;
+};
+
 // Many areas of many records, all listed, for timing the generator.
-void WriteLargeSample(const std::string& directory, int areaCount, int filesPerArea) {
+void WriteLargeSample(const std::string& directory, const LargeSample& sample) {
     const std::string ezy = directory + "/ezy";
-    MakeFileBaseTree(ezy, areaCount);
+    MakeFileBaseTree(ezy, sample.Areas);
     Output definitions = Create(ezy + "/FILES.EZY");
     std::uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return seed >> 8;
     };
-    for (int number = 1; number <= areaCount; ++number) {
+    for (int number = 1; number <= sample.Areas; ++number) {
         const Bytes areaBytes = AreaBytes({"Generated area " + std::to_string(number), 'A', 10, 0x10});
         Write(definitions, areaBytes.data(), areaBytes.size());
         // Areas above 400 have no record file in a file base.
         if (number > kHighestAreaWithPath) continue;
+        // The counts 1 to M, ascending or in an order shuffled by the same generator.
+        std::vector<unsigned> counts(static_cast<std::size_t>(sample.FilesPerArea));
+        for (std::size_t i = 0; i < counts.size(); ++i) counts[i] = static_cast<unsigned>(i + 1);
+        if (sample.Order == Downloads::Shuffled)
+            for (std::size_t i = counts.size(); i > 1; --i) std::swap(counts[i - 1], counts[next() % i]);
         Output out = Create(AreaFilePath(ezy, number));
-        for (int i = 1; i <= filesPerArea; ++i) {
+        for (int i = 1; i <= sample.FilesPerArea; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "F%03d%04d.ZIP", number % 1000, i % 10000);
-            const File file{name, "Generated file " + std::to_string(i) + " of area " + std::to_string(number),
-                            static_cast<std::int32_t>(next() % 4000000), static_cast<int>(next() % 730),
-                            static_cast<std::uint8_t>(next() % 50 == 0 ? 0x20 : 0), "Generated uploader",
-                            static_cast<unsigned>(next() % 1000)};
+            File file{name, "Generated file " + std::to_string(i) + " of area " + std::to_string(number),
+                      static_cast<std::int32_t>(next() % 4000000), static_cast<int>(next() % 730),
+                      static_cast<std::uint8_t>(next() % 50 == 0 ? 0x20 : 0), "Generated uploader",
+                      static_cast<unsigned>(next() % 1000)};
+            if (sample.Order != Downloads::Random) {
+                // Every record counts, so both orders rank the same records.
+                file.Flags = 0;
+                file.Downloads = counts[static_cast<std::size_t>(i - 1)];
+            }
             const Bytes bytes = FileBytes(file);
             Write(out, bytes.data(), bytes.size());
         }
         Close(out);
     }
     Close(definitions);
-    WriteConfiguration(directory, 30, 100);
+    if (sample.OtherNames > 0) {
+        const std::string area = AreaDirectory(ezy, 1);
+        for (int i = 1; i <= sample.OtherNames; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, g_Upper ? "/OTHER%05d.DAT" : "/Other%05d.dat", i);
+            Output other = Create(area + name);
+            Close(other);
+        }
+    }
+    WriteConfiguration(directory, 30, 100, sample.TopEntries);
     WriteBanner(directory);
 }
 
@@ -289,17 +324,28 @@ int ParseCount(const char* text) {
 
 int main(int argc, char** argv) {
     if (argc < 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: make_sample DIR [--areas N --files M] [--upper]\n");
+        std::fprintf(stderr, "usage: make_sample DIR [--areas N --files M] [--upper] [--downloads ascending|shuffled]\n"
+                             "       [--top-entries N] [--other-names N]\n");
         return 2;
     }
     const std::string directory = argv[1];
-    int areas = 0, files = 0;
+    LargeSample sample;
     bool large = false;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
         if ((option == "--areas" || option == "--files") && i + 1 < argc) {
-            (option == "--areas" ? areas : files) = ParseCount(argv[++i]);
+            (option == "--areas" ? sample.Areas : sample.FilesPerArea) = ParseCount(argv[++i]);
             large = true;
+        } else if (option == "--top-entries" && i + 1 < argc) {
+            sample.TopEntries = ParseCount(argv[++i]);
+        } else if (option == "--other-names" && i + 1 < argc) {
+            sample.OtherNames = ParseCount(argv[++i]);
+        } else if (option == "--downloads" && i + 1 < argc && std::strcmp(argv[i + 1], "ascending") == 0) {
+            sample.Order = Downloads::Ascending;
+            ++i;
+        } else if (option == "--downloads" && i + 1 < argc && std::strcmp(argv[i + 1], "shuffled") == 0) {
+            sample.Order = Downloads::Shuffled;
+            ++i;
         } else if (option == "--upper") {
             g_Upper = true;
         } else {
@@ -309,7 +355,7 @@ int main(int argc, char** argv) {
     }
     MakeDirectory(directory);
     if (large) {
-        WriteLargeSample(directory, areas, files);
+        WriteLargeSample(directory, sample);
     } else {
         WriteSmallSample(directory);
     }
