@@ -155,6 +155,8 @@ void VisitSameFold(const ListedDirectory& listed, std::string_view name, Visit v
 
 // Whether `name` is of a shape the run asks for.
 bool IsWanted(std::string_view name) {
+    // Most names of a large directory are told apart by their length alone.
+    if (name.size() >= 64 || (g_Cache->WantedLengths >> name.size() & 1) == 0) return false;
     for (int i = 0; i < g_Cache->WantedCount; ++i) {
         const std::string_view pattern = g_Cache->Wanted[i];
         if (pattern.size() != name.size()) continue;
@@ -473,12 +475,16 @@ void UseDirectoryCache(DirectoryCache* cache) {
     cache->Reads = 0;
     cache->Wanted = nullptr;
     cache->WantedCount = 0;
+    cache->WantedLengths = 0;
 }
 
 void WantNames(const std::string_view* patterns, int count) {
     if (g_Cache == nullptr) return;
     g_Cache->Wanted = patterns;
     g_Cache->WantedCount = count;
+    g_Cache->WantedLengths = 0;
+    for (int i = 0; i < count; ++i)
+        if (patterns[i].size() < 64) g_Cache->WantedLengths |= std::uint64_t{1} << patterns[i].size();
 }
 
 long DirectoryReads() { return g_Cache != nullptr ? g_Cache->Reads : 0; }

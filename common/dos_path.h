@@ -125,8 +125,8 @@ void NoteNameRemoved(const char* path);
 // another shape asked for in a directory whose names were not all kept is
 // looked for on the disk.
 constexpr int kListedDirectoryCount = 32;
-constexpr int kAnyNameCount = 8192;
-constexpr std::size_t kAnyNameBytes = 128 * 1024;
+constexpr int kAnyNameCount = 1024;
+constexpr std::size_t kAnyNameBytes = 16 * 1024;
 constexpr int kResolvedDirectoryCount = 32;
 
 struct ListedName {
@@ -165,6 +165,7 @@ struct DirectoryCache {
     ResolvedDirectory Resolved[kResolvedDirectoryCount];
     const std::string_view* Wanted = nullptr;
     int WantedCount = 0;
+    std::uint64_t WantedLengths = 0;  // bit n: a pattern has n characters
     int ListedCount = 0;  // slots used in Listed, in use or dropped
     int ResolvedCount = 0;
     long Reads = 0;
@@ -179,8 +180,9 @@ void UseDirectoryCache(DirectoryCache* cache);
 long DirectoryReads();
 
 // The shapes of the names the run asks for, in upper case, "#" standing for
-// any one digit ("FILE###.BBS"); they stay in use, so they are a static
-// table. Set once the cache is in use, before the first lookup.
+// any one digit ("FILE###.BBS"), each of fewer than 64 characters. The
+// table stays in use, so it is a static one. Set once the cache is in use,
+// before the first lookup.
 void WantNames(const std::string_view* patterns, int count);
 
 // The value of EZY with a separator ensured at its end: unchanged if it ends
