@@ -400,7 +400,7 @@ void FindFirstSpelling(const char* directory, std::string_view name, Spellings& 
                 // A name of a shape the run does not ask for, in a directory
                 // too large to keep whole: looked for on the disk.
                 dir = OpenDirectory(directory, error);
-                ++g_Cache->Reads;
+                if (dir != nullptr) ++g_Cache->Reads;
                 break;
         }
     }

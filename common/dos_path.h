@@ -13,7 +13,8 @@
 // drive-relative path starts at that directory's root, as every drive has
 // only one directory here. A drive without such a variable names no file.
 //
-// A directory is read at most once per run for such lookups, and a DOS
+// A directory is read at most once per run for such lookups (of a large
+// one, only names of the shapes the run asks for are kept), and a DOS
 // directory resolved that way is taken as found for every later path in it:
 // the run tells the resolution of each name it creates, renames or removes,
 // and sees no change that others make meanwhile.
