@@ -183,11 +183,22 @@ TEST(DosPaths, ALargeDirectoryIsReadOnceForTheNamesTheRunAsksFor) {
         std::snprintf(name, sizeof name, "OTHER%05d.DAT", i);
         names.push_back(name);
     }
-    for (const auto& name : names) {
-        const int fd = open((areaDir + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0) << name << ": " << std::strerror(errno);
-        close(fd);
-    }
+    const auto makeFiles = [](const std::string& directory, const std::vector<std::string>& files) {
+        for (const auto& name : files) {
+            const int fd = open((directory + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0) << name << ": " << std::strerror(errno);
+            close(fd);
+        }
+    };
+    makeFiles(areaDir, names);
+    // Another directory read first takes the cache's whole budget for names
+    // of any shape, whatever order the file system lists the names in.
+    const std::string otherArea = dir / "ezy/FILEBASE/AREA2";
+    MakeDirectories(otherArea);
+    std::vector<std::string> padding;
+    for (int i = 0; i < kAnyNameCount; ++i) padding.push_back("PAD" + std::to_string(i));
+    makeFiles(otherArea, padding);
+    EXPECT_EQ(Resolve(dir.Path() + "\\ezy\\FileBase\\Area2\\File101.BBS"), otherArea + "/File101.BBS");
     const DirectoryReadCount count(areaDir + "/");
     const std::string area = dir.Path() + "\\ezy\\FileBase\\Area1\\";
     struct Case { const char* dosName; const char* want; };
