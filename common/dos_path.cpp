@@ -116,36 +116,110 @@ ListedDirectory* FindListedByPath(std::string_view directory) {
     return nullptr;
 }
 
-// Adds `name` to the names of `listed`; false when the tables are full.
-bool AddName(ListedDirectory& listed, std::string_view name) {
-    DirectoryCache& cache = *g_Cache;
-    if (cache.NameCount == kListedNameCount || cache.NameBytesUsed + name.size() + 1 > kListedNameBytes) return false;
-    ListedName& entry = cache.Names[cache.NameCount];
-    entry.Next = listed.FirstName;
-    entry.Fold = FoldHash(name);
-    entry.Offset = static_cast<std::uint32_t>(cache.NameBytesUsed);
-    entry.Present = true;
-    std::memcpy(cache.NameBytes + cache.NameBytesUsed, name.data(), name.size());
-    cache.NameBytes[cache.NameBytesUsed + name.size()] = 0;
-    cache.NameBytesUsed += name.size() + 1;
-    listed.FirstName = cache.NameCount++;
-    return true;
+const char* NameOf(const ListedName& entry) { return g_Cache->NameBytes.data() + entry.Offset; }
+
+int ListingIndex(const ListedDirectory& listed) { return static_cast<int>(&listed - g_Cache->Listed); }
+
+std::size_t HomeSlot(std::uint32_t fold, int listing) {
+    const std::uint32_t key = fold ^ (static_cast<std::uint32_t>(listing) * 0x9e3779b9u);
+    return key & (g_Cache->Slots.size() - 1);
 }
 
-const char* NameOf(const ListedName& entry) { return g_Cache->NameBytes + entry.Offset; }
+void PutInSlots(int name) {
+    const ListedName& entry = g_Cache->Names[name];
+    std::vector<int>& slots = g_Cache->Slots;
+    std::size_t at = HomeSlot(entry.Fold, entry.Listing);
+    while (slots[at] != kNoName) at = (at + 1) & (slots.size() - 1);
+    slots[at] = name;
+}
+
+// Builds the slots anew for every name, in a table of `size` slots.
+void RebuildSlots(std::size_t size) {
+    g_Cache->Slots.assign(size, kNoName);
+    for (std::size_t i = 0; i < g_Cache->Names.size(); ++i) PutInSlots(static_cast<int>(i));
+}
+
+// Calls `visit` with every name of `listed` that folds to the fold of
+// `name`, until it returns false.
+template <typename Visit>
+void VisitSameFold(const ListedDirectory& listed, std::string_view name, Visit visit) {
+    const std::vector<int>& slots = g_Cache->Slots;
+    if (slots.empty()) return;
+    const std::uint32_t fold = FoldHash(name);
+    const int listing = ListingIndex(listed);
+    for (std::size_t at = HomeSlot(fold, listing); slots[at] != kNoName; at = (at + 1) & (slots.size() - 1)) {
+        ListedName& entry = g_Cache->Names[slots[at]];
+        if (entry.Listing != listing || entry.Fold != fold || !SameIgnoringAsciiCase(name, NameOf(entry))) continue;
+        if (!visit(entry)) return;
+    }
+}
+
+// Whether `name` is of a shape the run asks for.
+bool IsWanted(std::string_view name) {
+    // Most names of a large directory are told apart by their length alone.
+    if (name.size() >= 64 || (g_Cache->WantedLengths >> name.size() & 1) == 0) return false;
+    for (int i = 0; i < g_Cache->WantedCount; ++i) {
+        const std::string_view pattern = g_Cache->Wanted[i];
+        if (pattern.size() != name.size()) continue;
+        std::size_t at = 0;
+        while (at < name.size() && (pattern[at] == '#' ? name[at] >= '0' && name[at] <= '9'
+                                                       : UpperAscii(name[at]) == pattern[at]))
+            ++at;
+        if (at == name.size()) return true;
+    }
+    return false;
+}
+
+// Adds `name` to the names of `listed`.
+void AddName(ListedDirectory& listed, std::string_view name) {
+    DirectoryCache& cache = *g_Cache;
+    ListedName entry;
+    entry.Fold = FoldHash(name);
+    entry.Offset = static_cast<std::uint32_t>(cache.NameBytes.size());
+    entry.Listing = ListingIndex(listed);
+    entry.Present = true;
+    cache.NameBytes.insert(cache.NameBytes.end(), name.begin(), name.end());
+    cache.NameBytes.push_back(0);
+    cache.Names.push_back(entry);
+    if (cache.Names.size() * 2 > cache.Slots.size()) {
+        RebuildSlots(cache.Slots.empty() ? 1024 : cache.Slots.size() * 2);
+    } else {
+        PutInSlots(static_cast<int>(cache.Names.size() - 1));
+    }
+}
+
+// Adds a name read from the directory of `listed` while the budget lasts,
+// and past it only when it is wanted.
+void KeepReadName(ListedDirectory& listed, std::string_view name) {
+    const DirectoryCache& cache = *g_Cache;
+    if ((cache.Names.size() < static_cast<std::size_t>(kAnyNameCount) &&
+         cache.NameBytes.size() + name.size() + 1 <= kAnyNameBytes) ||
+        IsWanted(name)) {
+        AddName(listed, name);
+    } else {
+        listed.Partial = true;
+    }
+}
+
+enum class Listed { Found, Absent, Unknown };
 
 // The present name of `listed` that is exactly `name`, or else the first in
-// byte order that is `name` in another letter case; null when none is.
-const char* FindListedSpelling(const ListedDirectory& listed, std::string_view name) {
-    const std::uint32_t fold = FoldHash(name);
-    const char* best = nullptr;
-    for (int at = listed.FirstName; at != kNoName; at = g_Cache->Names[at].Next) {
-        const ListedName& entry = g_Cache->Names[at];
-        if (!entry.Present || entry.Fold != fold || !SameIgnoringAsciiCase(name, NameOf(entry))) continue;
-        if (std::string_view(NameOf(entry)) == name) return NameOf(entry);
-        if (best == nullptr || std::strcmp(NameOf(entry), best) < 0) best = NameOf(entry);
-    }
-    return best;
+// byte order that is `name` in another letter case, in `spelling`; Unknown
+// when the listing may not hold every spelling of `name`.
+Listed FindListedSpelling(const ListedDirectory& listed, std::string_view name, const char*& spelling) {
+    spelling = nullptr;
+    if (listed.Partial && !IsWanted(name)) return Listed::Unknown;
+    VisitSameFold(listed, name, [&](const ListedName& entry) {
+        if (!entry.Present) return true;
+        const char* entryName = NameOf(entry);
+        if (std::string_view(entryName) == name) {
+            spelling = entryName;
+            return false;
+        }
+        if (spelling == nullptr || std::strcmp(entryName, spelling) < 0) spelling = entryName;
+        return true;
+    });
+    return spelling != nullptr ? Listed::Found : Listed::Absent;
 }
 
 // Reads `directory` (empty: the current one) into a new listing; null when it
@@ -166,23 +240,17 @@ ListedDirectory* ReadListing(const char* directory, DIR*& dir, int& error) {
     listed.PathLength = length;
     listed.Device = info.st_dev;
     listed.Inode = info.st_ino;
-    listed.FirstName = kNoName;
-    const int namesBefore = cache.NameCount;
-    const std::size_t bytesBefore = cache.NameBytesUsed;
-    while (const dirent* entry = ReadEntry(dir, error)) {
-        if (AddName(listed, entry->d_name)) continue;
-        // Too many names to keep: this directory is searched on the disk.
-        cache.NameCount = namesBefore;
-        cache.NameBytesUsed = bytesBefore;
-        rewinddir(dir);
-        return nullptr;
-    }
+    listed.Partial = false;
+    const std::size_t namesBefore = cache.Names.size();
+    const std::size_t bytesBefore = cache.NameBytes.size();
+    while (const dirent* entry = ReadEntry(dir, error)) KeepReadName(listed, entry->d_name);
     Retried(g_SystemCalls.Closedir)(dir);
     dir = nullptr;
     if (error != 0) {
         // A listing cut short by a read error is no listing.
-        cache.NameCount = namesBefore;
-        cache.NameBytesUsed = bytesBefore;
+        cache.Names.resize(namesBefore);
+        cache.NameBytes.resize(bytesBefore);
+        RebuildSlots(cache.Slots.size());
         return nullptr;
     }
     listed.InUse = true;
@@ -247,21 +315,22 @@ void ChangeListings(const char* path, Change change) {
 }
 
 void MarkRemoved(ListedDirectory& listed, std::string_view name) {
-    const std::uint32_t fold = FoldHash(name);
-    for (int at = listed.FirstName; at != kNoName; at = g_Cache->Names[at].Next) {
-        ListedName& entry = g_Cache->Names[at];
-        if (entry.Present && entry.Fold == fold && std::string_view(NameOf(entry)) == name) entry.Present = false;
-    }
+    VisitSameFold(listed, name, [&](ListedName& entry) {
+        if (entry.Present && std::string_view(NameOf(entry)) == name) entry.Present = false;
+        return true;
+    });
 }
 
+// The run's own names are kept whatever their shape: they are few.
 void MarkAdded(ListedDirectory& listed, std::string_view name) {
-    const std::uint32_t fold = FoldHash(name);
-    for (int at = listed.FirstName; at != kNoName; at = g_Cache->Names[at].Next) {
-        const ListedName& entry = g_Cache->Names[at];
-        if (entry.Present && entry.Fold == fold && std::string_view(NameOf(entry)) == name) return;
-    }
-    // No room for the name: the directory is read again when next needed.
-    if (!AddName(listed, name)) listed.InUse = false;
+    bool present = false;
+    VisitSameFold(listed, name, [&](ListedName& entry) {
+        if (std::string_view(NameOf(entry)) != name) return true;
+        entry.Present = true;
+        present = true;
+        return false;
+    });
+    if (!present) AddName(listed, name);
 }
 
 const ResolvedDirectory* FindResolved(std::string_view dosDirectory) {
@@ -319,11 +388,22 @@ void FindFirstSpelling(const char* directory, std::string_view name, Spellings& 
     int& error = out.ReadError;
     DIR* dir = nullptr;
     if (const ListedDirectory* listed = ListingOf(directory, dir, error)) {
-        const char* spelling = FindListedSpelling(*listed, name);
-        if (spelling == nullptr || std::strlen(spelling) >= kEntryNameCapacity) return;
-        std::strcpy(out.Names[0], spelling);
-        out.Count = 1;
-        return;
+        const char* spelling = nullptr;
+        switch (FindListedSpelling(*listed, name, spelling)) {
+            case Listed::Found:
+                if (std::strlen(spelling) >= kEntryNameCapacity) return;
+                std::strcpy(out.Names[0], spelling);
+                out.Count = 1;
+                return;
+            case Listed::Absent:
+                return;
+            case Listed::Unknown:
+                // A name of a shape the run does not ask for, in a directory
+                // too large to keep whole: looked for on the disk.
+                dir = OpenDirectory(directory, error);
+                if (dir != nullptr) ++g_Cache->Reads;
+                break;
+        }
     }
     if (dir == nullptr) return;
     // Every entry is looked at, so the choice among several spellings does
@@ -388,12 +468,24 @@ void NoteNameRemoved(const char* path) { ChangeListings(path, MarkRemoved); }
 void UseDirectoryCache(DirectoryCache* cache) {
     g_Cache = cache;
     if (cache == nullptr) return;
-    // The counts alone: the tables' memory is only touched as it is used.
     cache->ListedCount = 0;
-    cache->NameCount = 0;
-    cache->NameBytesUsed = 0;
+    cache->Names.clear();
+    cache->NameBytes.clear();
+    cache->Slots.clear();
     cache->ResolvedCount = 0;
     cache->Reads = 0;
+    cache->Wanted = nullptr;
+    cache->WantedCount = 0;
+    cache->WantedLengths = 0;
+}
+
+void WantNames(const std::string_view* patterns, int count) {
+    if (g_Cache == nullptr) return;
+    g_Cache->Wanted = patterns;
+    g_Cache->WantedCount = count;
+    g_Cache->WantedLengths = 0;
+    for (int i = 0; i < count; ++i)
+        if (patterns[i].size() < 64) g_Cache->WantedLengths |= std::uint64_t{1} << patterns[i].size();
 }
 
 long DirectoryReads() { return g_Cache != nullptr ? g_Cache->Reads : 0; }
@@ -412,9 +504,9 @@ Lookup AppendSpelling(HostPath& out, std::string_view component, PathLook& look)
     if (component == "." || component == "..") return AppendBytes(out, component) ? Lookup::Found : Lookup::TooLong;
     const std::size_t before = out.Length;
     const char* spelling = nullptr;
-    if (const ListedDirectory* listed = FindListedByPath(out.View())) {
-        spelling = FindListedSpelling(*listed, component);
-    } else {
+    const ListedDirectory* listed = FindListedByPath(out.View());
+    // A directory listed before answers, unless its listing may not hold the name.
+    if (listed == nullptr || FindListedSpelling(*listed, component, spelling) == Listed::Unknown) {
         if (!AppendBytes(out, component)) return Lookup::TooLong;
         if (Retried(g_SystemCalls.Lstat)(out.Chars, &look.Status) == 0) {
             look.Examined = true;

@@ -13,7 +13,8 @@
 // drive-relative path starts at that directory's root, as every drive has
 // only one directory here. A drive without such a variable names no file.
 //
-// A directory is read at most once per run for such lookups, and a DOS
+// A directory is read at most once per run for such lookups (of a large
+// one, only names of the shapes the run asks for are kept), and a DOS
 // directory resolved that way is taken as found for every later path in it:
 // the run tells the resolution of each name it creates, renames or removes,
 // and sees no change that others make meanwhile.
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 #include "system.h"
 #include "text.h"
@@ -114,16 +116,24 @@ void NoteNameRemoved(const char* path);
 // copied from DOS in capitals costs one read of each directory per run, not
 // one per area. The run keeps both right as it creates, renames and removes
 // names itself (NoteNameAdded, NoteNameRemoved); changes made by others while
-// it runs are not seen. What does not fit the tables is looked up on the disk.
+// it runs are not seen.
+//
+// A listing keeps the names of a directory in a hash table by their folded
+// (upper-cased ASCII) form. Every name is kept while the cache holds fewer
+// than kAnyNameCount names of kAnyNameBytes; past that, a directory's names
+// are kept only when they are of a shape the run can ask for (WantNames), so
+// that a directory of any size costs one read and bounded memory. A name of
+// another shape asked for in a directory whose names were not all kept is
+// looked for on the disk.
 constexpr int kListedDirectoryCount = 32;
-constexpr int kListedNameCount = 8192;
-constexpr std::size_t kListedNameBytes = 128 * 1024;
+constexpr int kAnyNameCount = 1024;
+constexpr std::size_t kAnyNameBytes = 16 * 1024;
 constexpr int kResolvedDirectoryCount = 32;
 
 struct ListedName {
-    int Next;  // the directory's next name, or kNoName
     std::uint32_t Fold;  // a hash of the name upper-cased, tested before the name's bytes
     std::uint32_t Offset;  // of its bytes, NUL-ended, in NameBytes
+    int Listing;  // the index of its directory in Listed
     bool Present;  // false once the run has removed or renamed it
 };
 
@@ -132,8 +142,8 @@ struct ListedDirectory {
     std::size_t PathLength;
     dev_t Device;
     ino_t Inode;
-    int FirstName;
     bool InUse;
+    bool Partial;  // only the wanted names past the cache's budget were kept
 };
 
 // A DOS directory (the part of a path up to its last separator, as given) and
@@ -148,14 +158,18 @@ struct ResolvedDirectory {
 
 struct DirectoryCache {
     ListedDirectory Listed[kListedDirectoryCount];
-    ListedName Names[kListedNameCount];
-    char NameBytes[kListedNameBytes];
+    std::vector<ListedName> Names;
+    std::vector<char> NameBytes;
+    // Open addressing by directory and folded name: an index in Names, or -1.
+    // A power of two in size, at most half full.
+    std::vector<int> Slots;
     ResolvedDirectory Resolved[kResolvedDirectoryCount];
-    int ListedCount;  // slots used in Listed, in use or dropped
-    int NameCount;
-    std::size_t NameBytesUsed;
-    int ResolvedCount;
-    long Reads;
+    const std::string_view* Wanted = nullptr;
+    int WantedCount = 0;
+    std::uint64_t WantedLengths = 0;  // bit n: a pattern has n characters
+    int ListedCount = 0;  // slots used in Listed, in use or dropped
+    int ResolvedCount = 0;
+    long Reads = 0;
 };
 
 // Makes `cache`, owned by the run, the one the lookups use and keep
@@ -165,6 +179,12 @@ void UseDirectoryCache(DirectoryCache* cache);
 
 // How many directories have been read for lookups into the cache in use.
 long DirectoryReads();
+
+// The shapes of the names the run asks for, in upper case, "#" standing for
+// any one digit ("FILE###.BBS"), each of fewer than 64 characters. The
+// table stays in use, so it is a static one. Set once the cache is in use,
+// before the first lookup.
+void WantNames(const std::string_view* patterns, int count);
 
 // The value of EZY with a separator ensured at its end: unchanged if it ends
 // in "/" or "\", "\" appended when it is in DOS notation (holds a "\" or a

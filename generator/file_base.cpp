@@ -237,6 +237,11 @@ void ResolveEzyFile(const Text<255>& ezyPath, std::string_view relative, HostPat
     ResolveDosPath(std::string_view(joined, length), out, look);
 }
 
+// Areas 1 to 400: AREA1 to AREA4, FILE001 to FILE400.
+static_assert((kHighestAreaWithPath - 1) / 100 + 1 <= 9 && kHighestAreaWithPath <= 999);
+const std::string_view kFileBaseNames[] = {"FILES.EZY", "FILEBASE", "AREA#", "FILE###.BBS", "FILE###.ASC"};
+const int kFileBaseNameCount = sizeof kFileBaseNames / sizeof kFileBaseNames[0];
+
 bool AreaFilePath(const Text<255>& ezyPath, int areaNumber, std::string_view extension, HostPath& out,
                   PathLook* look) {
     if (areaNumber < 1 || areaNumber > kHighestAreaWithPath || extension.size() > 8) {

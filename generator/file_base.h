@@ -120,6 +120,12 @@ void ResolveEzyFile(const Text<255>& ezyPath, std::string_view relative, HostPat
 bool AreaFilePath(const Text<255>& ezyPath, int areaNumber, std::string_view extension, HostPath& out,
                   PathLook* look = nullptr);
 
+// The shapes of the names a run looks up in the file base, for the run's
+// directory cache (WantNames): a file base of any size in capitals costs one
+// read of each of its directories.
+extern const std::string_view kFileBaseNames[];
+extern const int kFileBaseNameCount;
+
 // ---- Reading the file base -------------------------------------------------
 // The scan calls these in this order. Each ends the run itself, with its
 // message and exit code 1, where the file base cannot be read.

@@ -4,6 +4,7 @@
 #include "area_scan.h"
 #include "config_load.h"
 #include "dos_path.h"
+#include "file_base.h"
 #include "program_end.h"
 #include "run_report.h"
 #include "startup.h"
@@ -19,6 +20,7 @@ int RunGenerator(GeneratorState& state, int argumentCount, const char* const* ar
     bool done = false;
     // Directories are read afresh by each run, and once.
     UseDirectoryCache(state.Directories.get());
+    WantNames(kFileBaseNames, kFileBaseNameCount);
     // On a terminal the screen goes out in frames, not after every text:
     // after start-up, with each area's progress line, with each line of a
     // list shown on the screen, and at the end.

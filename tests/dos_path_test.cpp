@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "dos_file.h"
 #include "dos_path.h"
+#include "system_calls.h"
 #include "test_support.h"
 
 namespace {
@@ -124,6 +127,102 @@ TEST(DosPaths, EachDirectoryIsReadOncePerRun) {
     EXPECT_EQ(Resolve(base.ezy + "FileBase\\Area2\\File101.BBS"), base.dir / "ezy/FILEBASE/AREA2/FILE101.BBS");
     EXPECT_EQ(Resolve(base.ezy + "FileBase\\Area2\\File102.BBS"), base.dir / "ezy/FILEBASE/AREA2/File102.BBS");
     EXPECT_EQ(DirectoryReads(), 4);
+}
+
+// Counts the reads of one directory through the system-call table.
+struct DirectoryReadCount {
+    static inline std::string Aimed;
+    static inline DIR* Open = nullptr;
+    static inline int Opens = 0;
+    static inline long Entries = 0;
+    static DIR* Opendir(const char* path) {
+        DIR* dir = kHostSystemCalls.Opendir(path);
+        if (path == Aimed) {
+            ++Opens;
+            Open = dir;
+        }
+        return dir;
+    }
+    static dirent* Readdir(DIR* dir) {
+        if (dir == Open) ++Entries;
+        return kHostSystemCalls.Readdir(dir);
+    }
+    static int Closedir(DIR* dir) {
+        if (dir == Open) Open = nullptr;
+        return kHostSystemCalls.Closedir(dir);
+    }
+    explicit DirectoryReadCount(std::string path) {
+        Aimed = std::move(path);
+        Opens = 0;
+        Entries = 0;
+        g_SystemCalls.Opendir = Opendir;
+        g_SystemCalls.Readdir = Readdir;
+        g_SystemCalls.Closedir = Closedir;
+    }
+    ~DirectoryReadCount() { ResetSystemCalls(); }
+    DirectoryReadCount(const DirectoryReadCount&) = delete;
+    DirectoryReadCount& operator=(const DirectoryReadCount&) = delete;
+};
+
+// An area directory of many other names, more than the cache keeps of any
+// shape: the names of the shapes the run asks for are still found, by the
+// same rule, from one read of the directory.
+TEST(DosPaths, ALargeDirectoryIsReadOnceForTheNamesTheRunAsksFor) {
+    static const std::string_view kWanted[] = {"FILEBASE", "AREA#", "FILE###.BBS", "FILE###.ASC"};
+    const RunDirectories directories;
+    WantNames(kWanted, 4);
+    TempDir dir;
+    const std::string areaDir = dir / "ezy/FILEBASE/AREA1";
+    MakeDirectories(areaDir);
+    const char* const kSpellings[] = {"FILE001.BBS", "File001.BBS", "file001.bbs", "FILE002.bbs",
+                                      "file002.BBS", "file003.asc", "FILE01.BBS", "FILE0010.BBS"};
+    std::vector<std::string> names(std::begin(kSpellings), std::end(kSpellings));
+    constexpr int kOtherNames = 50000;
+    for (int i = 0; i < kOtherNames; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "OTHER%05d.DAT", i);
+        names.push_back(name);
+    }
+    const auto makeFiles = [](const std::string& directory, const std::vector<std::string>& files) {
+        for (const auto& name : files) {
+            const int fd = open((directory + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0) << name << ": " << std::strerror(errno);
+            close(fd);
+        }
+    };
+    makeFiles(areaDir, names);
+    // Another directory read first takes the cache's whole budget for names
+    // of any shape, whatever order the file system lists the names in.
+    const std::string otherArea = dir / "ezy/FILEBASE/AREA2";
+    MakeDirectories(otherArea);
+    std::vector<std::string> padding;
+    for (int i = 0; i < kAnyNameCount; ++i) padding.push_back("PAD" + std::to_string(i));
+    makeFiles(otherArea, padding);
+    EXPECT_EQ(Resolve(dir.Path() + "\\ezy\\FileBase\\Area2\\File101.BBS"), otherArea + "/File101.BBS");
+    const DirectoryReadCount count(areaDir + "/");
+    const std::string area = dir.Path() + "\\ezy\\FileBase\\Area1\\";
+    struct Case { const char* dosName; const char* want; };
+    const Case kCases[] = {
+        {"File001.BBS", "File001.BBS"},  // the exact name
+        {"file001.bbs", "file001.bbs"},
+        {"FILE001.bbs", "FILE001.BBS"},  // else the first in byte order
+        {"File002.BBS", "FILE002.bbs"},
+        {"FILE003.ASC", "file003.asc"},
+        {"File004.BBS", "File004.BBS"},  // none: as given
+        {"File001.ASC", "File001.ASC"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(Resolve(area + c.dosName), areaDir + "/" + c.want) << c.dosName;
+    EXPECT_EQ(count.Opens, 1);
+    // Every entry, "." and "..", and the end.
+    EXPECT_EQ(count.Entries, static_cast<long>(names.size()) + 3);
+    // A name the run makes there is found from the listing.
+    WriteWholeFile(areaDir + "/File004.BBS", "");
+    NoteNameAdded((areaDir + "/File004.BBS").c_str());
+    EXPECT_EQ(Resolve(area + "FILE004.BBS"), areaDir + "/File004.BBS");
+    EXPECT_EQ(count.Opens, 1);
+    // A name of another shape may not be in the listing: it is looked for on the disk.
+    EXPECT_EQ(Resolve(area + "other00007.dat"), areaDir + "/OTHER00007.DAT");
+    EXPECT_EQ(count.Opens, 2);
 }
 
 TEST(DosPaths, NamesTheRunMakesAreFoundInADirectoryReadBefore) {
