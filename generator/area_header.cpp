@@ -209,5 +209,5 @@ void WriteAreaHeader(AreaHeaders& headers, Console& screen, const AreaRecord& ar
     WriteHeaderLine(file, totals);
 
     WriteHeaderLine(file, BoxLine(kBottomLeft, {kBoxColumns}, 0, kBottomRight));
-    CommitOutput(file);
+    FinishOutput(file);
 }

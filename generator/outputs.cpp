@@ -75,7 +75,7 @@ constexpr OutputRow kOutputRows[kOutputCount] = {
                     }},
         .EndRun = {1, [](RunOutputs& o, const Handover& h) {
                        FinishCompleteList(o.Complete, h.TotalFileCount, h.TotalByteCount);
-                       CommitOutput(o.Complete.List);
+                       FinishOutput(o.Complete.List);
                    }},
         .Abandon = [](RunOutputs& o) { AbandonOutput(o.Complete.List); },
     },
@@ -100,7 +100,7 @@ constexpr OutputRow kOutputRows[kOutputCount] = {
         .EndArea = {3, [](RunOutputs& o, const Handover&) { EndNewFilesArea(o.NewFiles); }},
         .EndRun = {2, [](RunOutputs& o, const Handover&) {
                        FinishNewFilesList(o.NewFiles);
-                       CommitOutput(o.NewFiles.List);
+                       FinishOutput(o.NewFiles.List);
                    }},
         .Abandon = [](RunOutputs& o) { AbandonOutput(o.NewFiles.List); },
     },
@@ -222,8 +222,14 @@ void EndAreaInOutputs(RunOutputs& outputs, const Handover& handed) {
     RunStep<&OutputRow::EndArea>(outputs, handed, outputs.On);
 }
 
-void EndOutputs(RunOutputs& outputs, const Handover& handed) { RunStep<&OutputRow::EndRun>(outputs, handed, outputs.On); }
+void EndOutputs(RunOutputs& outputs, const Handover& handed) {
+    RunStep<&OutputRow::EndRun>(outputs, handed, outputs.On);
+    // Only now, with every output written: a run that fails before this
+    // point leaves every output as it was.
+    CommitFinishedOutputs(outputs.Commit, *handed.Screen);
+}
 
 void AbandonOutputs(RunOutputs& outputs) {
     for (const OutputRow& row : kOutputRows) row.Abandon(outputs);
+    AbandonFinishedOutputs();
 }
