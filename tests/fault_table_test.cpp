@@ -654,7 +654,7 @@ TEST(FaultTable, VeldorinWithALinkedListAndAnotherUsersList) { RunFaultTable(Sce
 // Faults aimed at one file or directory by a part of its path: its reads
 // (or its directory's reads) fail, or a call on it fails, with `Error`.
 struct Aim {
-    int Kind = -1;            // kRead, kReaddir, kFchmod or kUnlink
+    int Kind = -1;            // kRead, kReaddir, kFchmod, kUnlink or kRename
     std::string PathPart;     // in the path given to open, opendir or unlink
     int Error = EIO;
 };
@@ -698,6 +698,14 @@ int AimedUnlink(const char* path) {
     return kHostSystemCalls.Unlink(path);
 }
 
+int AimedRename(const char* from, const char* to) {
+    if (std::string_view(to).find(g_Aim.PathPart) != std::string_view::npos) {
+        errno = g_Aim.Error;
+        return -1;
+    }
+    return kHostSystemCalls.Rename(from, to);
+}
+
 void InstallAim(const Aim& aim) {
     g_Aim = aim;
     g_SystemCalls = kHostSystemCalls;
@@ -709,6 +717,7 @@ void InstallAim(const Aim& aim) {
     }
     if (aim.Kind == kFchmod) g_SystemCalls.Fchmod = AimedFchmod;
     if (aim.Kind == kUnlink) g_SystemCalls.Unlink = AimedUnlink;
+    if (aim.Kind == kRename) g_SystemCalls.Rename = AimedRename;
 }
 
 struct Finding {
@@ -742,6 +751,10 @@ TEST(FaultFindings, EachFailureIsReportedAndReplacesNothingUnfinished) {
          {}, {"ezy/FileBase/Area1/File002.ASC"}},
         {"a new list that cannot get its permissions is not published", 0, {kFchmod, ""}, 101,
          "Runtime error 101 at create ALLFILES.LST: Input/output error.\n", {}, {}},
+        {"a header refused its place at the commit stops none of the others", 0, {kRename, "File001.ASC", EACCES}, 5,
+         "Runtime error 005 at write $DIR/ezy/FileBase/Area1/File001.ASC: Permission denied.\n",
+         {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST", "ezy/FileBase/Area1/FILE002.ASC",
+          "ezy/FileBase/Area2/File101.ASC", "ezy/FileBase/Area3/File201.ASC"}, {}},
         {"the copy's temporary file that cannot be removed is named", 1, {kUnlink, ".ALLFILES.LST."}, 0,
          ": cannot remove the temporary file .ALLFILES.LST.", {"ALLFILES.LST", "ALLFILES.BAK",
          "NEWFILES.LST", "TOPFILES.LST"}, {}},

@@ -74,6 +74,7 @@ struct Launch {
     std::vector<std::string> Arguments = {"A", "/HEADER"};
     EnvironmentChanges Environment;
     long long FileSizeLimit = -1;  // bytes, as `ulimit -f` limits every file
+    long OpenFileLimit = -1;       // descriptors, as `ulimit -n` limits them
     // Started as some service managers and cron set-ups start programs.
     bool CloseStandardInput = false;
     bool CloseStandardOutput = false;
@@ -105,6 +106,10 @@ pid_t Start(const Launch& launch, const std::string& directory, int out, int err
     if (launch.FileSizeLimit >= 0) {
         const rlimit limit{static_cast<rlim_t>(launch.FileSizeLimit), static_cast<rlim_t>(launch.FileSizeLimit)};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
+    if (launch.OpenFileLimit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(launch.OpenFileLimit), static_cast<rlim_t>(launch.OpenFileLimit)};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(125);
     }
     std::vector<char*> argv;
     for (auto& part : command) argv.push_back(part.data());
@@ -815,6 +820,24 @@ TEST(FaultsEndToEnd, SigkillLeavesEveryFileOldOrWhole) {
             EXPECT_TRUE(std::regex_match(entry, temporary)) << entry;
         }
     ExpectInputsUnchanged(dir, before, "SIGKILL");
+}
+
+// The outputs of a run wait for its commit without holding a descriptor
+// each: 400 headers and the lists are written under `ulimit -n 256`, and
+// every one of them is new, none left behind as a temporary file.
+TEST(FaultsEndToEnd, FourHundredAreasUnderALimitOf256OpenFiles) {
+    TempDir dir;
+    WriteLargeBase(dir, 5);
+    const InputSnapshot before = TakeInputs(dir);
+    WritePreviousOutputs(dir, LargeOutputs());
+    Launch launch = InBase(dir);
+    launch.OpenFileLimit = 256;
+    const Ended ended = RunToEnd(launch, dir.Path());
+    ASSERT_EQ(ended.ExitCode, 0) << ended.Output;
+    Contents outputs = ReadOutputs(dir, LargeOutputs());
+    for (const auto& [name, content] : outputs) EXPECT_NE(content, Previous(name)) << name;
+    ExpectEntries(dir, before, outputs, "ulimit -n 256");
+    ExpectInputsUnchanged(dir, before, "ulimit -n 256");
 }
 
 // A header never writes through a symbolic link, wherever it leads: the link
