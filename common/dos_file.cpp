@@ -573,6 +573,15 @@ int CopyIntoTarget(DosFile& file) {
     return error;
 }
 
+// Closes what a replacement still holds open and removes its temporary file.
+void DropReplacement(DosFile& file) {
+    if (file.TargetFd >= 0) CloseDescriptor(file.TargetFd);
+    file.TargetFd = -1;
+    if (file.Fd >= 0) CloseDescriptor(file.Fd);
+    file.Fd = -1;
+    RemoveTemporary(file);
+}
+
 // Puts a complete replacement, its data on the disk, in its target's place:
 // file.Fd, where open, is its temporary file, as it must be for a copy in
 // place and for an owner to give. On any failure the temporary file is
@@ -581,11 +590,7 @@ int PublishReplacement(DosFile& file) {
     int error = kDosOk;
     if (file.Replacement == Commit::CopyInPlace) {
         error = CopyIntoTarget(file);
-        if (file.TargetFd >= 0) CloseDescriptor(file.TargetFd);
-        file.TargetFd = -1;
-        CloseDescriptor(file.Fd);
-        file.Fd = -1;
-        RemoveTemporary(file);
+        DropReplacement(file);
         return error;
     }
     // Given away only now that it is complete and about to take the old one's place.
@@ -619,11 +624,7 @@ int CommitReplacement(DosFile& file) {
     if (error == kDosOk && file.Replacement == Commit::Rename && Retried(g_SystemCalls.Fdatasync)(file.Fd) != 0)
         error = FailedWrite(file, errno);
     if (error == kDosOk) return PublishReplacement(file);
-    if (file.TargetFd >= 0) CloseDescriptor(file.TargetFd);
-    file.TargetFd = -1;
-    CloseDescriptor(file.Fd);
-    file.Fd = -1;
-    RemoveTemporary(file);
+    DropReplacement(file);
     return error;
 }
 
@@ -1169,9 +1170,7 @@ int CommitFinishedReplacements(DosFile& report) {
         if (error == kDosOk) {
             error = PublishReplacement(report);
         } else {
-            if (report.TargetFd >= 0) CloseDescriptor(report.TargetFd);
-            report.TargetFd = -1;
-            RemoveTemporary(report);
+            DropReplacement(report);
         }
         if (error != kDosOk && first.Error == kDosOk) KeepFailure(first, report, error);
         ResetState(report);
