@@ -101,3 +101,12 @@ std::size_t Utf8ToCp437(const char* utf8, std::size_t length, char* out, std::si
     }
     return written;
 }
+
+long ReadUtf8CodePoint(std::string_view text, std::size_t at, std::size_t& size) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data() + at);
+    const int length = Utf8Length(bytes[0]);
+    const bool whole = length > 0 && at + static_cast<std::size_t>(length) <= text.size();
+    const long code = whole ? DecodeUtf8(bytes, length) : -1;
+    size = code < 0 ? 1 : static_cast<std::size_t>(length);
+    return code;
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The single-line box characters of the code page, as the outputs write them.
 constexpr char kHorizontal = '\xC4';   // ─
@@ -33,6 +34,10 @@ int Utf8Length(std::uint8_t lead);
 // The code point of one UTF-8 character of `length` bytes, or -1 when it is
 // malformed (a bad continuation byte, an overlong form, a surrogate).
 long DecodeUtf8(const std::uint8_t* bytes, int length);
+
+// The code point of the UTF-8 character at `at` of `text`, or -1 where no
+// whole character starts; `size` is its length in bytes, 1 after such a byte.
+long ReadUtf8CodePoint(std::string_view text, std::size_t at, std::size_t& size);
 
 // UTF-8 text as CP437 bytes; characters the code page lacks are dropped.
 // Returns the number of bytes written to `out`, at most `capacity`.

@@ -850,6 +850,17 @@ bool ReadRegularFileIdentity(const HostPath& path, FileIdentity& identity) {
     return path.Valid && Retried(g_SystemCalls.Stat)(path.CStr(), &info) == 0 && RegularFileIdentity(info, identity);
 }
 
+bool ReadRegularEntryIdentity(const HostPath& path, FileIdentity& identity, const PathLook* look) {
+    if (look != nullptr && look->Examined) return path.Valid && RegularFileIdentity(look->Status, identity);
+    struct stat info;
+    return path.Valid && Retried(g_SystemCalls.Lstat)(path.CStr(), &info) == 0 && RegularFileIdentity(info, identity);
+}
+
+bool ReadOpenFileIdentity(const DosFile& file, FileIdentity& identity) {
+    struct stat info;
+    return file.Fd >= 0 && Retried(g_SystemCalls.Fstat)(file.Fd, &info) == 0 && RegularFileIdentity(info, identity);
+}
+
 bool ReadStandardInputIdentity(FileIdentity& identity) {
     struct stat info;
     return Retried(g_SystemCalls.Fstat)(STDIN_FILENO, &info) == 0 && RegularFileIdentity(info, identity);

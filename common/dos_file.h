@@ -131,6 +131,18 @@ struct FileIdentity {
 // false when it names no regular file.
 bool ReadRegularFileIdentity(const HostPath& path, FileIdentity& identity);
 
+// The identity of the regular file `path` itself names, a symbolic link not
+// followed: the file a replacement that takes a link's place would replace.
+// `look`, from the lookup of `path` just before, spares looking at it again.
+bool ReadRegularEntryIdentity(const HostPath& path, FileIdentity& identity, const PathLook* look = nullptr);
+
+// The identity of the open file; false when it is not open.
+bool ReadOpenFileIdentity(const DosFile& file, FileIdentity& identity);
+
+inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.Device == b.Device && a.Inode == b.Inode;
+}
+
 // The identity of what standard input reads, when that is a regular file.
 bool ReadStandardInputIdentity(FileIdentity& identity);
 
@@ -268,6 +280,22 @@ inline bool BufferTextLine(DosFile& file, std::string_view line) {
 // Writes the line followed by CR LF.
 inline int WriteTextLine(DosFile& file, std::string_view line) {
     return BufferTextLine(file, line) ? kDosOk : WriteTextLineThroughBuffer(file, line);
+}
+
+// Writes the first `length` bytes of `chars` as a line followed by CR LF.
+// Where the file's buffer has room for all N bytes, they are copied whole, one
+// copy of a size known when compiled, and what follows the line overwrites
+// the bytes behind it: for a line written very often, such as a list's line
+// for each file.
+template <std::size_t N>
+int WriteTextLineFrom(DosFile& file, const char (&chars)[N], std::size_t length) {
+    if (file.Writing && file.StandardOutput == nullptr && N + 2 <= sizeof file.Buffer - file.End) {
+        std::memcpy(file.Buffer + file.End, chars, N);
+        std::memcpy(file.Buffer + file.End + length, "\r\n", 2);
+        file.End += length + 2;
+        return kDosOk;
+    }
+    return WriteTextLine(file, std::string_view(chars, length));
 }
 
 // Writes what is buffered, so that a failure shows at the write that caused it.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -540,6 +541,31 @@ char DriveLetterOf(std::string_view dosPath) {
 
 namespace {
 
+// `dosPath` ("C:..." on a drive) without the ".." components that would
+// climb above the drive's root, each with the separator after it, in
+// `kept`; false, and `kept` untouched, when there is none.
+bool DropClimbsAboveRoot(std::string_view dosPath, std::string& kept) {
+    int depth = 0;
+    bool dropped = false;
+    for (std::size_t at = 2; at < dosPath.size();) {
+        std::size_t end = at;
+        while (end < dosPath.size() && !IsSeparator(dosPath[end])) ++end;
+        const std::string_view component = dosPath.substr(at, end - at);
+        if (end < dosPath.size()) ++end;
+        const bool climbsAbove = component == ".." && depth == 0;
+        if (climbsAbove && !dropped) {
+            kept.assign(dosPath.substr(0, at));
+            dropped = true;
+        } else if (!climbsAbove && dropped) {
+            kept.append(dosPath.substr(at, end - at));
+        }
+        if (!climbsAbove && component == "..") --depth;
+        if (!climbsAbove && !component.empty() && component != "." && component != "..") ++depth;
+        at = end;
+    }
+    return dropped;
+}
+
 // The directory that stands for the drive, or nullptr when none is set.
 const char* DriveDirectory(char driveLetter) {
     const char* directory = ReadEnvironment(DriveVariableOf(driveLetter).Name);
@@ -585,7 +611,11 @@ void ResolveDosPath(std::string_view dosPath, HostPath& out, PathLook* look) {
         out.Valid = false;
         return;
     }
-    ResolveBelow(rootPath.View(), dosPath.substr(2), dosPath, out, kept);
+    // As on DOS, ".." at the drive's root stays there: the path never leaves
+    // the drive's directory, however far it climbs.
+    std::string withoutClimbs;
+    const std::string_view onDrive = DropClimbsAboveRoot(dosPath, withoutClimbs) ? withoutClimbs : dosPath;
+    ResolveBelow(rootPath.View(), onDrive.substr(2), onDrive, out, kept);
 }
 
 bool MakeEzyPath(std::string_view value, Text<kEzyPathCapacity>& path) {

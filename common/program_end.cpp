@@ -7,6 +7,7 @@
 
 #include "console.h"
 #include "dos_file.h"
+#include "shown_text.h"
 #include "system.h"
 
 [[noreturn]] void EndProgram(Console& console, int code) {
@@ -23,22 +24,27 @@
     line += " at ";
     line.append(operation);
     line += ' ';
-    line.append(fileName);
+    // A name, and a reason that may hold one, in the screen's code page with
+    // their control characters shown.
+    line += ShownText(fileName, TextCoding::Utf8, TextCoding::Cp437);
     if (!reason.empty()) {
         line += ": ";
-        line.append(reason);
+        line += ShownText(reason, TextCoding::Utf8, TextCoding::Cp437);
     }
     line += '.';
     // One line, also after a progress line and however long the path, so
     // that a log search for the report or the file finds it.
     WriteWholeLine(console, line);
-    if (!cause.empty()) WriteWholeLine(console, cause);
+    // The cause line may name files too.
+    const std::string shownCause = ShownText(cause, TextCoding::Utf8, TextCoding::Cp437);
+    if (!cause.empty()) WriteWholeLine(console, shownCause);
     if (!FlushConsole(console, true)) {
         // Standard output itself failed (a full disk behind a redirection):
         // the report still has to reach the operator.
-        line += '\n';
-        if (!cause.empty()) line.append(cause).append("\n");
-        (void)WriteAll(STDERR_FILENO, line.data(), line.size());
+        std::string text = ShownText(line, TextCoding::Cp437, TextCoding::Utf8);
+        text += '\n';
+        if (!cause.empty()) text.append(ShownText(shownCause, TextCoding::Cp437, TextCoding::Utf8)).append("\n");
+        (void)WriteAll(STDERR_FILENO, text.data(), text.size());
     }
     throw ProgramEnd{code};
 }

@@ -15,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "shown_text.h"
 #include "system_calls.h"
 
 namespace {
@@ -313,7 +314,8 @@ void CloseScratchFile(int fd) {
 bool WriteStandardOutputText(std::string_view text) { return WriteAll(STDOUT_FILENO, text.data(), text.size()); }
 
 void WriteErrorLine(std::string_view line) {
-    std::string text(line);
+    // Names and arguments in it reach the terminal as text, never as commands.
+    std::string text = ShownText(line, TextCoding::Utf8, TextCoding::Utf8);
     text += '\n';
     // Whole, whatever interrupts it; a standard error that fails is not told anywhere.
     std::size_t done = 0;

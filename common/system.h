@@ -129,7 +129,8 @@ bool TerminalEchoesControlCharacters(int fd);
 // The size of the terminal on `fd`; false when it cannot be told.
 bool ReadTerminalSize(int fd, int& columns, int& rows);
 
-// Writes one line to standard error, for messages that must not mix with the screen.
+// Writes one line to standard error, for messages that must not mix with the
+// screen: UTF-8, its control characters shown as escapes (see ShownText).
 void WriteErrorLine(std::string_view line);
 
 // Writes text to standard output as it is (the answers to --help and

@@ -7,8 +7,10 @@
 // per non-empty input component; and a path naming an entry of the scratch
 // tree in any letter case resolves to that entry, under its exact name when
 // the input gives it. A path on drive Q: is all that below the scratch
-// directory, which VELDORIN_DRIVE_Q names; one on any other drive, which
-// has no variable, is not valid and keeps the input as given.
+// directory, which VELDORIN_DRIVE_Q names, without the ".." components that
+// would climb above it (DOS keeps them at the drive's root), so it never
+// leaves the directory; one on any other drive, which has no variable, is
+// not valid and keeps the input as given.
 //
 // An input starting with a byte of 0xF0 or above is repeated up to about
 // 4 KiB (the first byte's low bits shift the length), so that paths at and
@@ -159,11 +161,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const bool absolute = drive == 0 && !rest.empty() && IsSeparator(rest.front());
-    const std::vector<std::string_view> parts = Components(rest, IsSeparator);
+    std::vector<std::string_view> parts = Components(rest, IsSeparator);
+    bool endsInSeparator = !rest.empty() && IsSeparator(rest.back());
+    if (drive == 'Q') {
+        // ".." at the drive's root stays there; after one that is dropped the
+        // path ends in the separator of the part before it.
+        std::vector<std::string_view> kept;
+        int depth = 0;
+        bool lastDropped = false;
+        for (std::string_view part : parts) {
+            lastDropped = part == ".." && depth == 0;
+            if (lastDropped) continue;
+            depth += part == ".." ? -1 : part == "." ? 0 : 1;
+            kept.push_back(part);
+        }
+        parts = kept;
+        endsInSeparator = endsInSeparator || lastDropped;
+    }
     std::size_t wantLength = rootLength + (absolute ? 1 : 0);
     for (std::string_view part : parts) wantLength += part.size();
     if (!parts.empty()) wantLength += parts.size() - 1;
-    if (!parts.empty() && IsSeparator(rest.back())) wantLength += 1;
+    if (!parts.empty() && endsInSeparator) wantLength += 1;
     FUZZ_CHECK(host->Valid == (wantLength < kHostPathCapacity));
     if (!host->Valid) return 0;
 
@@ -173,7 +191,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string_view> gotParts = Components(got, [](char c) { return c == '/'; });
     FUZZ_CHECK(gotParts.size() == parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i) FUZZ_CHECK(SameIgnoringCase(gotParts[i], parts[i]));
-    FUZZ_CHECK(got.empty() || (got.back() == '/') == IsSeparator(rest.back()));
+    FUZZ_CHECK(got.empty() || (got.back() == '/') == endsInSeparator);
+    if (drive == 'Q') {
+        // Never above the drive's directory.
+        int depth = 0;
+        for (std::string_view part : gotParts) {
+            depth += part == ".." ? -1 : part == "." ? 0 : 1;
+            FUZZ_CHECK(depth >= 0);
+        }
+    }
 
     // A relative path to a scratch entry in any letter case finds that entry,
     // the exact name first.

@@ -3,7 +3,8 @@
 // is decoded and encoded again keeps its bytes, only length bytes above a
 // field's capacity coming back as the capacity. The file record's line of
 // the lists, built from the decoded record, equals the line put together
-// piece by piece with printf, and stays in its room; the record's texts
+// piece by piece with printf (the name's and the description's line ends,
+// NUL, Ctrl-Z and ESC as spaces), and stays in its room; the record's texts
 // are read where they lie, never changed.
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +41,15 @@ std::string Stored(const std::uint8_t* field, std::size_t capacity) {
     return std::string(reinterpret_cast<const char*>(field + 1), field[0] < capacity ? field[0] : capacity);
 }
 
+// A caller's text as a list shows it: nothing in it ends or breaks the line.
+std::string AsListed(std::string text) {
+    for (char& c : text)
+        if (c == '\0' || c == '\n' || c == '\r' || c == '\x1a' || c == '\x1b') c = ' ';
+    return text;
+}
+
 void CheckFileLine(const FileRecord& file, const std::uint8_t* bytes) {
-    std::string want = Stored(bytes, 12);
+    std::string want = AsListed(Stored(bytes, 12));
     want.resize(12, ' ');
     // Kilobytes rounded half up, exact in long double; "-" for a negative size.
     const std::int32_t size = static_cast<std::int32_t>(Le32(bytes, 64));
@@ -59,7 +67,7 @@ void CheckFileLine(const FileRecord& file, const std::uint8_t* bytes) {
         want += text;
     }
     if (want.size() < 29) want.resize(29, ' ');
-    want += Stored(bytes + 13, 50);
+    want += AsListed(Stored(bytes + 13, 50));
 
     const std::unique_ptr<FileLine> line(new FileLine);
     BuildFileLine(file, *line);

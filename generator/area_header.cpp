@@ -10,6 +10,7 @@
 #include "cp437.h"
 #include "credits.h"
 #include "system.h"
+#include "uploaded_text.h"
 
 namespace {
 
@@ -45,6 +46,14 @@ void AppendColour(HeaderLine& line, std::string_view code) {
 }
 
 void AppendText(HeaderLine& line, std::string_view text) { Append(line.Bytes, text); }
+
+// A text of the upload: nothing in it may end the line or the file, or
+// start a colour code of its own.
+void AppendUploadedText(HeaderLine& line, std::string_view text) {
+    const std::size_t start = line.Bytes.Length;
+    Append(line.Bytes, text);
+    BlankReshapingBytes(line.Bytes.Chars + start, line.Bytes.Length - start, UploadedInto::Header);
+}
 
 // Fills the line with spaces until it reaches `column` on screen.
 void FillToColumn(HeaderLine& line, std::size_t column) {
@@ -92,13 +101,13 @@ void WriteMostPopularBlock(OutputFile& file, const AreaBest& best, bool creditUp
 
     HeaderLine named = InnerLine();
     AppendColour(named, kLightCyan);
-    AppendText(named, kept.FileName);
+    AppendUploadedText(named, kept.FileName);
     AppendText(named, "  ");
     AppendColour(named, kMagenta);
     AppendDecimal(named.Bytes, kept.FileSize);
     AppendText(named, "  ");
     AppendColour(named, kYellow);
-    AppendText(named, kept.FileDescription);
+    AppendUploadedText(named, kept.FileDescription);
     CloseLine(named);
     WriteHeaderLine(file, named);
 
@@ -107,7 +116,7 @@ void WriteMostPopularBlock(OutputFile& file, const AreaBest& best, bool creditUp
         AppendColour(thanks, kLightGreen);
         AppendText(thanks, "Thanks goes to ");
         AppendColour(thanks, kGreenOnBlue);
-        AppendText(thanks, FileUploader(kept));
+        AppendUploadedText(thanks, FileUploader(kept));
         AppendColour(thanks, kLightGreen);
         AppendText(thanks, " for uploading this file");
         CloseLine(thanks);
@@ -147,13 +156,15 @@ void TrackAreaBest(AreaHeaders& headers, const FileRecord& file) {
     best.Count = file.FileDownloads;
 }
 
-void WriteAreaHeader(AreaHeaders& headers, Console& screen, const AreaRecord& area, int areaNumber,
+void WriteAreaHeader(AreaHeaders& headers, Console& screen, const RunInputs& inputs, const AreaRecord& area,
+                     int areaNumber,
                      std::int64_t fileCount, std::int64_t byteCount) {
     // Only areas 1 to 400 have a file name; any other area gets no header
     // rather than the name of another area's header.
     HostPath path;
     PathLook look;
     if (!AreaFilePath(headers.EzyPath, areaNumber, ".ASC", path, &look)) return;
+    CheckHeaderTarget(inputs, screen, path, &look);
     // Anyone who may write in an area directory may have put a link, a
     // named pipe or a device there: a header never writes through one, it
     // takes its place. A file there that may not be replaced stops this

@@ -6,6 +6,7 @@
 
 #include "file_base.h"
 #include "list_writer.h"
+#include "run_inputs.h"
 
 // The most downloaded file of the area being processed.
 // The area's most downloaded file: its record's bytes as read, kept in one
@@ -35,5 +36,7 @@ void TrackAreaBest(AreaHeaders& headers, const FileRecord& file);
 
 // Writes the area's header file after its records have been read and
 // commits it, so it stays whole whatever happens to the run afterwards.
-void WriteAreaHeader(AreaHeaders& headers, Console& screen, const AreaRecord& area, int areaNumber,
+// A header file that is one of the run's inputs ends the run with run-time error 5.
+void WriteAreaHeader(AreaHeaders& headers, Console& screen, const RunInputs& inputs, const AreaRecord& area,
+                     int areaNumber,
                      std::int64_t fileCount, std::int64_t byteCount);

@@ -3,6 +3,8 @@
 // each counted file to the outputs.
 #include "area_scan.h"
 
+#include "shown_text.h"
+
 namespace {
 
 constexpr std::string_view kDefaultGroups = "ABCDEFGHIJKLMNOPQRSTUVWXY*";
@@ -26,7 +28,7 @@ void ShowProgress(GeneratorState& state, bool headerOnly) {
     GotoXY(screen, kProgressColumn, kProgressRow);
     WriteText(screen, kProgressText);
     GotoXY(screen, kProgressNameColumn, kProgressRow);
-    WriteText(screen, state.Area.AreaName.View());
+    WriteText(screen, ShownText(state.Area.AreaName.View(), TextCoding::Cp437, TextCoding::Cp437));
     if (headerOnly) {
         GotoXY(screen, kHeaderOnlyColumn, kProgressRow);
         WriteLine(screen, "Header-generation only");
@@ -50,6 +52,7 @@ void ProcessArea(GeneratorState& state, Handover& handed) {
     state.AreaFileCount = 0;
     state.AreaByteCount = 0;
     OpenAreaFileRecords(state.Base, state.Screen, state.EzyPath, state.AreaNumber);
+    NoteRecordFile(state.Inputs, state.Screen, state.Base.AreaFileRecords, areaNumber);
     handed.Area = &state.Area;
     handed.AreaNumber = areaNumber;
     handed.AreaListed = state.AreaListed;
@@ -154,8 +157,14 @@ void RunAreaScan(GeneratorState& state) {
     DeriveGroupSet(state);
     DeriveAreaRange(state);
     OpenAreaDefinitions(state.Base, state.Screen, state.EzyPath);
+    // Before any output is created: a list named like FILES.EZY or the
+    // configuration, or a second name of either, ends the run here.
+    state.Inputs.EzyPath = &state.EzyPath;
+    NoteInput(state.Inputs, state.Screen, state.Base.AreaDefinitions);
+    NoteListTargets(state.Outputs, state.Inputs, state.Screen);
     Handover handed;
     handed.Screen = &state.Screen;
+    handed.Inputs = &state.Inputs;
     // A run that passes midnight measures every file against the day it started.
     state.Today = ReadSystemDate();
     handed.Today = state.Today;

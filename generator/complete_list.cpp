@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cp437.h"
+#include "uploaded_text.h"
 
 namespace {
 
@@ -75,6 +76,16 @@ void BuildFileLine(const FileRecord& file, FileLine& line) {
     // The whole field, one copy of a fixed size; the line ends at the text's length.
     std::memcpy(out + length, file.FileDescription.data(), kFileDescriptionCapacity);
     line.Length = length + file.FileDescription.size();
+    // Only the upload's name and description can hold a control byte, which
+    // must not break the line or end the list.
+    static_assert(kFileNameWidth <= 16 && kDescriptionColumn - 1 >= 16);
+    if (HasControlBytes(out, length, line.Length))
+        BlankReshapingBytes(out, line.Length, UploadedInto::List);
+}
+
+void WriteFileLine(OutputFile& list, const FileLine& line) {
+    const int error = WriteTextLineFrom(list.File, line.Chars, line.Length);
+    if (error != kDosOk) EndWithOutputError(list, error, "write");
 }
 
 void WriteAreaTotals(CompleteList& list, std::int64_t fileCount, std::int64_t byteCount) {

@@ -30,7 +30,7 @@ constexpr std::size_t kSecurityColumn = 63;
 
 // A counted file's line, built once by the run for every list that shows it.
 struct FileLine {
-    char Chars[kFileLineRoom];
+    char Chars[kFileLineRoom] = {};
     std::size_t Length = 0;
     std::string_view View() const { return {Chars, Length}; }
 };
@@ -52,6 +52,10 @@ void WriteAreaHeading(OutputFile& list, std::string_view headingLine);
 // Builds a counted file's line. A file without a date shows blanks in the
 // date column.
 void BuildFileLine(const FileRecord& file, FileLine& line);
+
+// Writes a file's line to a list: one copy of the line's whole room, as this
+// runs for every file.
+void WriteFileLine(OutputFile& list, const FileLine& line);
 
 void WriteAreaTotals(CompleteList& list, std::int64_t fileCount, std::int64_t byteCount);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "program_end.h"
+#include "shown_text.h"
 
 void LoadConfiguration(GeneratorState& state) {
     // The file lies in the current directory, found in any letter case by
@@ -19,12 +20,13 @@ void LoadConfiguration(GeneratorState& state) {
     // Only read, so opened for reading only: a read-only file is read as well.
     const int openError = choice.Exists ? OpenRegularFile(state.ConfigFile, choice.Path) : kFileNotFound;
     if (openError == kFileNotFound) {
-        WriteText(state.Screen, state.ConfigFileName.View());
+        WriteText(state.Screen, ShownText(state.ConfigFileName.View(), TextCoding::Utf8, TextCoding::Cp437));
         WriteLine(state.Screen, " not found - please run VELDCONF to create a configuration file!");
         EndProgram(state.Screen, 0);
     }
     // Any other failed open (no permission to read, not a regular file)
     // shows at the read, which finds the file not open.
+    if (openError == kDosOk) NoteInput(state.Inputs, state.Screen, state.ConfigFile);
     std::uint8_t spare[kListConfigSize];
     RecordCursor cursor;
     int readError = kDosOk;

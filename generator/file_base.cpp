@@ -7,6 +7,7 @@
 #include <string>
 
 #include "program_end.h"
+#include "shown_text.h"
 
 void DecodeAreaRecord(const std::uint8_t* bytes, AreaRecord& area) {
     GetText(bytes, 0, area.AreaName);
@@ -263,7 +264,7 @@ namespace {
     WriteLine(screen, "Veldorin can not locate your FILES.EZY file anywhere.");
     // Six spaces after "the" put "filename" at the start of the next screen row.
     WriteText(screen, "According to the information taken from your EZY environment variable, the      filename should be: ");
-    WriteText(screen, ezyPath.View());
+    WriteText(screen, ShownText(ezyPath.View(), TextCoding::Utf8, TextCoding::Cp437));
     WriteLine(screen, "FILES.EZY, but it obviously isn't.");
     WriteLine(screen, "");
     EndProgram(screen, 1);
@@ -273,9 +274,9 @@ namespace {
 // not be opened, on one line, since the message itself names no cause.
 void WriteCauseLine(Console& screen, std::string_view name, const char* reason) {
     std::string line = "(";
-    line.append(name);
+    line += ShownText(name, TextCoding::Utf8, TextCoding::Cp437);
     line += ": ";
-    line += reason != nullptr ? reason : "cannot be opened";
+    line += ShownText(reason != nullptr ? reason : "cannot be opened", TextCoding::Utf8, TextCoding::Cp437);
     line += ')';
     WriteWholeLine(screen, line);
 }

@@ -12,6 +12,7 @@
 #include "file_base.h"
 #include "list_config.h"
 #include "outputs.h"
+#include "run_inputs.h"
 #include "system.h"
 #include "text.h"
 
@@ -69,6 +70,8 @@ struct GeneratorState {
 
     // The outputs, each with its own state, and which of them this run writes.
     RunOutputs Outputs;
+    // What the run has read, which no output may replace.
+    RunInputs Inputs;
 
     SelectionTally Tally;
     // Lines for standard error once the screen is done: the arguments the

@@ -56,14 +56,14 @@ bool IsNewFile(const NewFilesList& list, std::uint16_t fileDate) {
     return static_cast<int>(age) < list.Days;
 }
 
-void OfferNewFile(NewFilesList& list, std::uint16_t fileDate, std::string_view fileLine,
+void OfferNewFile(NewFilesList& list, std::uint16_t fileDate, const FileLine& fileLine,
                   std::string_view headingLine) {
     if (!IsNewFile(list, fileDate)) return;
     if (!list.HeadingWritten) {
         WriteAreaHeading(list.List, headingLine);
         list.HeadingWritten = true;
     }
-    WriteOutputLine(list.List, fileLine);
+    WriteFileLine(list.List, fileLine);
 }
 
 void EndNewFilesArea(NewFilesList& list) { list.HeadingWritten = false; }

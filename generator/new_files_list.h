@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "complete_list.h"
 #include "file_base.h"
 #include "list_writer.h"
 #include "system.h"
@@ -38,7 +39,7 @@ bool IsNewFile(const NewFilesList& list, std::uint16_t fileDate);
 // Writes the file's line when the file is new, after the area's heading the
 // first time the area has a new file.
 // Both lines are the ones the run built for the complete list.
-void OfferNewFile(NewFilesList& list, std::uint16_t fileDate, std::string_view fileLine, std::string_view headingLine);
+void OfferNewFile(NewFilesList& list, std::uint16_t fileDate, const FileLine& fileLine, std::string_view headingLine);
 
 // The next area starts without a heading in the new-files list.
 void EndNewFilesArea(NewFilesList& list);

@@ -32,6 +32,8 @@ struct OutputRow {
     OutputStep EndArea = {};
     OutputStep EndRun = {};
     void (*Abandon)(RunOutputs&) = nullptr;
+    // A list file the configuration names: its name (empty: none).
+    const Text<50>* (*ListName)(const RunOutputs&) = nullptr;
 };
 
 // The order of each step: for a counted file the complete list, the
@@ -52,7 +54,8 @@ constexpr OutputRow kOutputRows[kOutputCount] = {
         },
         .FileCounted = {4, [](RunOutputs& o, const Handover& h) { TrackAreaBest(o.Headers, *h.File); }},
         .EndArea = {1, [](RunOutputs& o, const Handover& h) {
-                        WriteAreaHeader(o.Headers, *h.Screen, *h.Area, h.AreaNumber, h.AreaFileCount, h.AreaByteCount);
+                        WriteAreaHeader(o.Headers, *h.Screen, *h.Inputs, *h.Area, h.AreaNumber, h.AreaFileCount,
+                                        h.AreaByteCount);
                     }},
         .Abandon = [](RunOutputs& o) { AbandonOutput(o.Headers.File); },
     },
@@ -69,7 +72,7 @@ constexpr OutputRow kOutputRows[kOutputCount] = {
             if (h.AreaListed) WriteAreaHeading(o.Complete.List, h.AreaHeadingLine.View());
             return h.AreaListed;
         },
-        .FileCounted = {1, [](RunOutputs& o, const Handover& h) { WriteOutputLine(o.Complete.List, h.Line.View()); }},
+        .FileCounted = {1, [](RunOutputs& o, const Handover& h) { WriteFileLine(o.Complete.List, h.Line); }},
         .EndArea = {2, [](RunOutputs& o, const Handover& h) {
                         if (h.AreaListed) WriteAreaTotals(o.Complete, h.AreaFileCount, h.AreaByteCount);
                     }},
@@ -78,6 +81,7 @@ constexpr OutputRow kOutputRows[kOutputCount] = {
                        FinishOutput(o.Complete.List);
                    }},
         .Abandon = [](RunOutputs& o) { AbandonOutput(o.Complete.List); },
+        .ListName = [](const RunOutputs& o) { return &o.Complete.Name; },
     },
     {
         .Name = "new-files list",
@@ -95,7 +99,7 @@ constexpr OutputRow kOutputRows[kOutputCount] = {
         // A day count of 0 lists no file: nothing is offered.
         .BeginArea = [](RunOutputs& o, const Handover& h) { return h.AreaListed && o.NewFiles.Days != 0; },
         .FileCounted = {2, [](RunOutputs& o, const Handover& h) {
-                            OfferNewFile(o.NewFiles, h.File->FileDate, h.Line.View(), h.AreaHeadingLine.View());
+                            OfferNewFile(o.NewFiles, h.File->FileDate, h.Line, h.AreaHeadingLine.View());
                         }},
         .EndArea = {3, [](RunOutputs& o, const Handover&) { EndNewFilesArea(o.NewFiles); }},
         .EndRun = {2, [](RunOutputs& o, const Handover&) {
@@ -103,6 +107,7 @@ constexpr OutputRow kOutputRows[kOutputCount] = {
                        FinishOutput(o.NewFiles.List);
                    }},
         .Abandon = [](RunOutputs& o) { AbandonOutput(o.NewFiles.List); },
+        .ListName = [](const RunOutputs& o) { return &o.NewFiles.Name; },
     },
     {
         .Name = "top list",
@@ -121,6 +126,7 @@ constexpr OutputRow kOutputRows[kOutputCount] = {
         .FileCounted = {3, [](RunOutputs& o, const Handover& h) { RankFile(o.Top, *h.File); }},
         .EndRun = {3, [](RunOutputs& o, const Handover& h) { WriteTopList(o.Top, *h.Screen); }},
         .Abandon = [](RunOutputs& o) { AbandonOutput(o.Top.List); },
+        .ListName = [](const RunOutputs& o) { return &o.Top.Name; },
     },
 };
 
@@ -179,6 +185,17 @@ bool IsOutputOn(const RunOutputs& outputs, std::string_view name) {
     return false;
 }
 
+void NoteListTargets(const RunOutputs& outputs, RunInputs& inputs, Console& screen) {
+    for (int row = 0; row < kOutputCount; ++row) {
+        if (!outputs.On[row] || kOutputRows[row].ListName == nullptr) continue;
+        const Text<50>& name = *kOutputRows[row].ListName(outputs);
+        if (name.Empty()) continue;
+        HostPath target;
+        ResolveDosPath(name.View(), target);
+        NoteListTarget(inputs, screen, target);
+    }
+}
+
 void BeginOutputs(RunOutputs& outputs, const Handover& handed, const Text<50>& bannerName) {
     RunStep<&OutputRow::Create>(outputs, handed, outputs.On);
     bool takesBanner = false;
@@ -192,6 +209,7 @@ void BeginOutputs(RunOutputs& outputs, const Handover& handed, const Text<50>& b
         // Only read, so opened for reading only; a named pipe or a device is no banner.
         const int openError = OpenRegularFile(banner, path);
         if (openError != kDosOk) EndWithFileError(screen, openError, "open", banner);
+        NoteInput(*handed.Inputs, screen, banner);
         // The end is tested after each line, so an empty banner file gives one empty line.
         constexpr std::size_t kBannerLineCapacity = 90;
         Text<kBannerLineCapacity> line;

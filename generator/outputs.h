@@ -13,6 +13,7 @@
 #include "dos_file.h"
 #include "list_config.h"
 #include "new_files_list.h"
+#include "run_inputs.h"
 #include "top_list.h"
 
 // What decides which outputs a run writes, and their settings.
@@ -27,6 +28,7 @@ struct OutputSettings {
 // What the run hands to the outputs' steps; each step reads the fields of its moment.
 struct Handover {
     Console* Screen = nullptr;
+    RunInputs* Inputs = nullptr;  // what the run has read, which no output may replace
     DosDate Today;                // the day the new files are measured against
     std::string_view BannerLine;  // a banner line
 
@@ -69,6 +71,10 @@ void EnableOutputs(RunOutputs& outputs, const OutputSettings& settings);
 
 // The output of that name is on; false for a name no row has.
 bool IsOutputOn(const RunOutputs& outputs, std::string_view name);
+
+// The targets of the lists the configuration names, known to the run's
+// inputs before any list is created; a target that is an input ends the run.
+void NoteListTargets(const RunOutputs& outputs, RunInputs& inputs, Console& screen);
 
 // The run begins: the lists are created, the banner named by `bannerName`
 // copied into those that take it ("N" or an empty name: no banner), and

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cp437.h"
+#include "uploaded_text.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ void WriteTopList(TopList& top, Console& screen) {
         Append(row, RankedDescription(table, i));
         FillTo(row, kDescriptionEnd);
         Append(row, kVertical);
+        // Only the upload's name and description can hold such bytes.
+        BlankReshapingBytes(row.Chars, row.Length, UploadedInto::List);
         WriteOutputLine(list, row.View());
     }
     WriteOutputLine(list, BoxEdge(kBottomLeft, kTeeUp, kBottomRight).View());

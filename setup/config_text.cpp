@@ -19,37 +19,8 @@ const std::string_view kConfigFieldNames[kFieldCount + 1] = {
 
 namespace {
 
-// The code point of the UTF-8 character at `at`, or -1 where no whole
-// character starts; `size` is its length in bytes, 1 after such a byte.
-long ReadCodePoint(std::string_view text, std::size_t at, std::size_t& size) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data() + at);
-    const int length = Utf8Length(bytes[0]);
-    const bool whole = length > 0 && at + static_cast<std::size_t>(length) <= text.size();
-    const long code = whole ? DecodeUtf8(bytes, length) : -1;
-    size = code < 0 ? 1 : static_cast<std::size_t>(length);
-    return code;
-}
-
-bool IsControl(long code) { return code < 0x20 || code == 0x7F; }
-
-// An argument as a message shows it: control characters and bytes that are
-// no UTF-8 as \xNN, so that the message stays one readable line.
-std::string ShownArgument(std::string_view argument) {
-    std::string shown;
-    for (std::size_t at = 0, size = 0; at < argument.size(); at += size) {
-        const long code = ReadCodePoint(argument, at, size);
-        if (code < 0 || IsControl(code)) {
-            const auto byte = static_cast<std::uint8_t>(argument[at]);
-            constexpr char kHex[] = "0123456789ABCDEF";
-            shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 0x0F];
-        } else {
-            shown.append(argument.substr(at, size));
-        }
-    }
-    return shown;
-}
+// A control character of UTF-8 text: C0, DEL and C1.
+bool IsControl(long code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
 // A UTF-8 value as the CP437 text of `field`, within the record field's capacity.
 bool ConvertText(std::string_view value, int field, Text<kFieldCapacity>& text, std::string& problem) {
@@ -57,7 +28,7 @@ bool ConvertText(std::string_view value, int field, Text<kFieldCapacity>& text, 
     char cp437[kFieldCapacity];
     std::size_t count = 0;
     for (std::size_t at = 0, size = 0; at < value.size(); at += size) {
-        const long code = ReadCodePoint(value, at, size);
+        const long code = ReadUtf8CodePoint(value, at, size);
         if (code < 0) {
             problem = "the value is not valid UTF-8";
             return false;
@@ -133,7 +104,8 @@ int SetConfig(SetupState& state, int assignmentCount, const char* const* assignm
     std::string problem;
     for (int i = 0; i < assignmentCount; ++i) {
         if (ApplyAssignment(state, assignments[i], problem)) continue;
-        WriteErrorLine("veldconf: " + ShownArgument(assignments[i]) + ": " + problem);
+        // The line shows the argument's control characters as escapes.
+        WriteErrorLine("veldconf: " + std::string(assignments[i]) + ": " + problem);
         applied = false;
     }
     if (!applied) return kWrongCommandLine;

@@ -68,7 +68,7 @@ struct HeaderRun {
             bytes += offered.size;
         }
         try {
-            WriteAreaHeader(State->Outputs.Headers, State->Screen, area, number, count, bytes);
+            WriteAreaHeader(State->Outputs.Headers, State->Screen, State->Inputs, area, number, count, bytes);
             CommitFinishedOutputs(State->Outputs.Commit, State->Screen);
         } catch (const ProgramEnd& end) {
             FlushConsole(State->Screen);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "complete_list.h"
+#include "uploaded_text.h"
 #include "generator_state.h"
 #include "expected_lines.h"
 #include "fixtures.h"
@@ -335,4 +336,42 @@ TEST(CompleteListEndToEnd, StandardOutputOnAFullDiskIsAnError) {
                                             dir.Path(), {{"EZY", dir / "ezy"}});
     EXPECT_EQ(result.ExitCode, 101);
     EXPECT_EQ(result.Errors, kBanner + "\n\n\n    Processing: Utilities\nRuntime error 101 at write standard output: No space left on device.\n");
+}
+
+// The test that decides whether a file's line is looked at byte by byte:
+// every length a line may have and every start of its tested tail, with one
+// control byte at each place in turn, or none, among bytes of both halves of
+// the code page. The bytes between the head and the tail may go untested.
+TEST(UploadedText, EveryControlByteIsFoundAtAnyPlace) {
+    for (std::size_t length = 16; length <= 96; ++length) {
+        std::string bytes(length, 'x');
+        for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(i % 2 == 0 ? 0x20 + i % 95 : 0x80 + i);
+        for (std::size_t from = 16; from <= length; ++from) {
+            EXPECT_FALSE(HasControlBytes(bytes.data(), from, length)) << length;
+            for (std::size_t at = 0; at < length; ++at) {
+                if (at >= 16 && at < from) continue;
+                for (const char control : {'\x00', '\x1f'}) {
+                    std::string with = bytes;
+                    with[at] = control;
+                    EXPECT_TRUE(HasControlBytes(with.data(), from, length)) << length << " " << from << " " << at;
+                }
+            }
+        }
+    }
+}
+
+// In a list the line ends, NUL, Ctrl-Z and ESC give way to a space; in a
+// header also Ctrl-K; every other byte stays.
+TEST(UploadedText, OnlyTheBytesThatReshapeAnOutputAreBlanked) {
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte) all.push_back(static_cast<char>(byte));
+    for (const UploadedInto into : {UploadedInto::List, UploadedInto::Header}) {
+        std::string blanked = all;
+        BlankReshapingBytes(blanked.data(), blanked.size(), into);
+        for (int byte = 0; byte < 256; ++byte) {
+            const bool blank = byte == 0x00 || byte == 0x0A || byte == 0x0D || byte == 0x1A || byte == 0x1B ||
+                               (byte == 0x0B && into == UploadedInto::Header);
+            EXPECT_EQ(blanked[byte], blank ? ' ' : all[byte]) << byte;
+        }
+    }
 }

@@ -225,6 +225,39 @@ TEST(DrivePaths, TakenInsideTheDrivesDirectoryInAnyLetterCase) {
     }
 }
 
+// As on DOS, ".." at a drive's root stays at the root: no path leaves the
+// drive's directory; elsewhere ".." climbs as before.
+TEST(DrivePaths, DotDotAtTheDrivesRootStaysThere) {
+    TempDir dir;
+    MakeDirectories(dir / "drive_c/ezy");
+    WriteWholeFile(dir / "drive_c/ezy/FILES.EZY", "");
+    MakeDirectories(dir / "etc");
+    WriteWholeFile(dir / "etc/passwd", "outside the drive");
+    const DriveMapping drives{{'C', dir / "drive_c"}};
+    const InDirectory inside(dir / "drive_c/ezy");
+    struct Case { std::string dosPath; std::string want; };
+    const Case kCases[] = {
+        {"C:\\..\\..\\etc\\passwd", dir / "drive_c/etc/passwd"},
+        {"C:\\..", dir / "drive_c/"},
+        {"C:..\\..\\ezy\\files.ezy", dir / "drive_c/ezy/FILES.EZY"},
+        {"c:/../EZY/./../../ezy/FILES.EZY", dir / "drive_c/ezy/./../ezy/FILES.EZY"},
+        // Below the root, ".." climbs one directory as it always did.
+        {"C:\\EZY\\..\\..\\etc", dir / "drive_c/ezy/../etc"},
+        // Without a drive nothing changes: the current directory's parent.
+        {"..\\..\\etc\\passwd", "../../etc/passwd"},
+    };
+    for (const auto& c : kCases) {
+        HostPath host;
+        ResolveDosPath(c.dosPath, host);
+        EXPECT_TRUE(host.Valid) << c.dosPath;
+        EXPECT_EQ(std::string(host.View()), c.want) << c.dosPath;
+    }
+    HostPath host;
+    ResolveDosPath("C:\\..\\..\\etc\\passwd", host);
+    auto file = std::make_unique<DosFile>();
+    EXPECT_EQ(OpenRegularFile(*file, host), kPathNotFound);
+}
+
 // A directory resolved once is remembered under its DOS name, drive and all:
 // the same directory on two drives is two directories.
 TEST(DrivePaths, TheSameDirectoryOnTwoDrivesIsResolvedOnEach) {

@@ -235,6 +235,11 @@ TEST(SetCommand, BadAssignmentsAreToldAndNothingIsWritten) {
         {{"OutputList=€.LST"}, "veldconf: OutputList=€.LST: code page 437 has no \"€\"\n"},
         {{"FileGroups=A\tB"}, "veldconf: FileGroups=A\\x09B: the value holds a control character\n"},
         {{"TopList=\xFF.LST"}, "veldconf: TopList=\\xFF.LST: the value is not valid UTF-8\n"},
+        // A C1 control (U+009B, the terminal's one-byte CSI) is shown, never sent.
+        {{"TopList=\xC2\x9B" "2J.LST"}, "veldconf: TopList=\\u009B2J.LST: the value holds a control character\n"},
+        {{"Top\x1b[2JList=X"}, "veldconf: Top\\x1B[2JList=X: no such name; the names are BannerFile, OutputList, "
+                               "NewFilesList, NewFilesDays, TopList, TopEntries, MinSecurity, FileGroups and "
+                               "AreaNumbers\n"},
         // Good assignments beside a bad one are not made either; every bad one is told.
         {{"TopEntries=5", "Foo", "NewFilesDays=x", "BannerFile=OK"},
          "veldconf: Foo: no \"=\"; an assignment is Name=value\n"

@@ -1,6 +1,10 @@
-// Texts of fixed capacity, fill, upper-casing, the prefix test, ParseNumber.
+// Texts of fixed capacity, fill, upper-casing, the prefix test, ParseNumber,
+// and outside texts as the messages show them.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "shown_text.h"
 #include "text.h"
 
 TEST(ParseNumber, FollowsEveryRuleOfTheConversion) {
@@ -75,4 +79,24 @@ TEST(TextHelpers, PrefixTestNeedsTheWholeLiteral) {
         {"x/HELP", "/HELP", false},   {"", "/HELP", false},
     };
     for (const auto& c : kCases) EXPECT_EQ(HasUpperPrefix(c.text, c.literal), c.want) << c.text;
+}
+
+// Every control character of a name or a text is shown as an escape in the
+// coding of the message, never sent to the terminal; the code page's
+// letters 0x80 to 0x9F are letters, while in UTF-8 U+0080 to U+009F are controls.
+TEST(ShownText, ControlCharactersAreShownInTheMessagesCoding) {
+    using enum TextCoding;
+    struct Case { std::string text; TextCoding from, to; std::string want; };
+    const Case kCases[] = {
+        {"\x1b]52;c;aGk=\x07\x1b[2J", Utf8, Utf8, "\\x1B]52;c;aGk=\\x07\\x1B[2J"},
+        {"CR\r LF\n NUL" + std::string(1, '\0') + " DEL\x7f", Utf8, Utf8, "CR\\x0D LF\\x0A NUL\\x00 DEL\\x7F"},
+        {"\xc2\x9b" "2J \xc2\x80 \xc2\xa0", Utf8, Utf8, "\\u009B2J \\u0080 \xc2\xa0"},
+        {"caf\xc3\xa9 \xff \xc3", Utf8, Utf8, "caf\xc3\xa9 \\xFF \\xC3"},
+        // The name on the code page's screen: its letters where the page has them.
+        {"caf\xc3\xa9 \xe2\x82\xac \x1b \xf0\x9f\x98\x80", Utf8, Cp437, "caf\x82 \\u20AC \\x1B \\u1F600"},
+        // A record's or the configuration's text: 0x81 and 0x9B are letters (\u00FC, \u00A2).
+        {"\x81\x9b\x1b[2J\x7f", Cp437, Cp437, "\x81\x9b\\x1B[2J\\x7F"},
+        {"\x81\x9b\x1b", Cp437, Utf8, "\xc3\xbc\xc2\xa2\\x1B"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(ShownText(c.text, c.from, c.to), c.want) << c.text;
 }

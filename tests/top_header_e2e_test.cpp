@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "bbs_screen.h"
@@ -34,6 +36,18 @@ std::string RunConfigBytes(const std::string& outputList, const std::string& top
     config.TopList = topList;
     config.TopEntries = topEntries;
     return ConfigBytes(config);
+}
+
+// A configuration that names all three lists, ALL.LST, NEW.LST with the
+// files of the last `days` days and TOP.LST of `entries` ranks, without a banner.
+ConfigFields ThreeListsConfig(std::int16_t days, std::int16_t entries) {
+    ConfigFields config;
+    config.OutputList = "ALL.LST";
+    config.NewFilesList = "NEW.LST";
+    config.NewFilesDays = days;
+    config.TopList = "TOP.LST";
+    config.TopEntries = entries;
+    return config;
 }
 
 // A file base under EZY in a temporary directory that is also the run's
@@ -324,4 +338,145 @@ TEST(AreaHeaderEndToEnd, HeadersRenderInTheBox) {
             }
         }
     }
+}
+
+// What a caller uploads cannot reshape an output: a name, description or
+// uploader holding CR LF, Ctrl-Z, ESC or NUL is written as if those were
+// spaces in every list and header, and Ctrl-K as well in a header, where it
+// would start a colour code; the next file is there as always. Each run's
+// outputs are compared whole with those of a run over the same files with
+// the spaces in place.
+TEST(UploadedTextEndToEnd, ControlBytesOfAnUploadAreWrittenAsSpaces) {
+    struct Upload { std::string name, description, uploader; };
+    const std::string nul(1, '\0');
+    const Upload kHostile = {"BAD\x1b[2J.Z" + nul,
+                             "Fine\r\nFAKE.ZIP 1Kb 05-03-93 Fake\x1a hidden \x0b" "b0cred",
+                             "Ann\r\n\x1a\x0b" "b4fX" + nul + "Y"};
+    const Upload kAsInLists = {"BAD [2J.Z ", "Fine  FAKE.ZIP 1Kb 05-03-93 Fake  hidden \x0b" "b0cred",
+                               "Ann   \x0b" "b4fX Y"};
+    const Upload kAsInHeaders = {"BAD [2J.Z ", "Fine  FAKE.ZIP 1Kb 05-03-93 Fake  hidden  b0cred",
+                                 "Ann    b4fX Y"};
+    // Every file counts as new.
+    const ConfigFields config = ThreeListsConfig(32767, 2);
+    const std::vector<std::string> kLists = {"ALL.LST", "NEW.LST", "TOP.LST"};
+    const std::string kHeader = "EZY/FileBase/Area1/File001.ASC";
+    struct Outputs { std::map<std::string, std::string> files; };
+    const auto run = [&](const Upload& upload) {
+        const FileBase base({{"Uploads", 0x10, 'A', 10}},
+                            {{{upload.name, upload.description, 2048, upload.uploader, 9},
+                              {"NEXT.ZIP", "The next file", 1024, "Up", 1}}});
+        WriteWholeFile(base.Dir / "VELDORIN.CFA", ConfigBytes(config));
+        const ProgramResult result = base.Run({"A", "/HEADER"});
+        EXPECT_EQ(result.ExitCode, 0) << result.Output;
+        Outputs outputs;
+        for (const auto& name : kLists) outputs.files[name] = base.Read(name);
+        outputs.files[kHeader] = base.Read(kHeader);
+        return outputs;
+    };
+    const Outputs hostile = run(kHostile);
+    const Outputs lists = run(kAsInLists);
+    const Outputs headers = run(kAsInHeaders);
+    for (const auto& name : kLists) {
+        EXPECT_EQ(hostile.files.at(name), lists.files.at(name)) << name;
+        EXPECT_NE(hostile.files.at(name).find("NEXT.ZIP"), std::string::npos) << name;
+    }
+    EXPECT_EQ(hostile.files.at(kHeader), headers.files.at(kHeader));
+    // The list keeps the description's Ctrl-K: only a header reads it as a colour.
+    EXPECT_NE(hostile.files.at("ALL.LST").find("hidden \x0b" "b0cred"), std::string::npos);
+}
+
+// No output ever replaces one of the run's inputs, named in the
+// configuration under the input's own name (in any letter case), through
+// "..", or as a second name of it (a hard link): the run ends with run-time
+// error 5 naming both before any list is committed, and every input stays
+// as it was.
+TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputEndsTheRunWithError5) {
+    struct Case {
+        const char* what;
+        ConfigFields config;
+        std::vector<std::string> arguments;
+        // The output as refused and the input it is, as the report names
+        // them; "@" stands for the run's directory.
+        std::string output;
+        std::string input;
+        bool hardLink = false;  // ALL.LST is made a second name of the input first
+    };
+    const auto configWith = [](auto change) {
+        ConfigFields config = ThreeListsConfig(30, 3);
+        config.BannerFile = "BANNER.TXT";
+        change(config);
+        return config;
+    };
+    const Case kCases[] = {
+        {"FILES.EZY", configWith([](ConfigFields& c) { c.OutputList = "ezy\\..\\EZY\\files.ezy"; }), {"A"},
+         "EZY/../EZY/FILES.EZY", "@/EZY/FILES.EZY"},
+        {"a record file", configWith([](ConfigFields& c) { c.NewFilesList = "EZY\\FileBase\\Area1\\File002.BBS"; }),
+         {"A"}, "EZY/FileBase/Area1/File002.BBS", "@/EZY/FileBase/Area1/File002.BBS"},
+        {"the configuration", configWith([](ConfigFields& c) { c.TopList = "veldorin.cfa"; }), {"A"},
+         "VELDORIN.CFA", "VELDORIN.CFA"},
+        {"the banner", configWith([](ConfigFields& c) { c.TopList = "Banner.Txt"; }), {"A"}, "BANNER.TXT",
+         "BANNER.TXT"},
+        {"the banner as a header",
+         configWith([](ConfigFields& c) { c.BannerFile = "EZY\\FileBase\\Area1\\File001.ASC"; }), {"A", "/HEADER"},
+         "@/EZY/FileBase/Area1/File001.ASC", "EZY/FileBase/Area1/File001.ASC"},
+        {"a hard link to FILES.EZY", configWith([](ConfigFields&) {}), {"A"}, "ALL.LST", "@/EZY/FILES.EZY", true},
+    };
+    for (const auto& c : kCases) {
+        const FileBase base({{"First", 0x10, 'A', 10}, {"Second", 0x10, 'A', 10}},
+                            {{{"ONE.ZIP", "One", 100, "Up", 1}}, {{"TWO.ZIP", "Two", 200, "Up", 2}}});
+        WriteWholeFile(base.Dir / "VELDORIN.CFA", ConfigBytes(c.config));
+        const auto named = [&base](const std::string& name) {
+            return name.starts_with("@/") ? base.Dir.Path() + name.substr(1) : name;
+        };
+        const std::string inputName = c.input.starts_with("@/") ? c.input.substr(2) : c.input;
+        WriteWholeFile(base.Dir / "BANNER.TXT", "The banner\r\n");
+        if (c.config.BannerFile != "BANNER.TXT") WriteWholeFile(base.Dir / inputName, "The banner\r\n");
+        if (c.hardLink) {
+            ASSERT_EQ(link((base.Dir / inputName).c_str(), (base.Dir / "ALL.LST").c_str()), 0);
+        }
+        const std::vector<std::string> before = base.Files();
+        const std::string input = base.Read(inputName);
+        const ProgramResult result = base.Run(c.arguments);
+        EXPECT_EQ(result.ExitCode, 5) << c.what << result.Output;
+        const std::string want = "Runtime error 005 at create " + named(c.output) + ": one of the run's inputs.\n" +
+                                 named(c.output) + " is the same file as " + named(c.input) +
+                                 ", which the run reads.\n";
+        EXPECT_TRUE(result.Output.ends_with(want)) << c.what << "\n" << result.Output << "want: " << want;
+        EXPECT_EQ(base.Read(inputName), input) << c.what;
+        // Nothing was committed, and no temporary file stays.
+        EXPECT_EQ(base.Files(), before) << c.what;
+    }
+}
+
+// Terminal commands in an area's name, in the EZY directory's name or in a
+// list's name reach the screen as text: the progress line, the cause line
+// of an area file that cannot be read and the run-time error report show
+// their control characters as escapes.
+TEST(GeneratorMessages, ControlCharactersOfNamesAreShownNotSent) {
+    const FileBase base({{"Evil\x1b[2J", 0x10, 'A', 10}}, {{{"ONE.ZIP", "One", 100, "Up", 1}}});
+    ConfigFields config;
+    config.OutputList = "NO\x1b]0;DIR\\ALL.LST";
+    WriteWholeFile(base.Dir / "VELDORIN.CFA", ConfigBytes(config));
+    const ProgramResult noDirectory = base.Run({"A"});
+    EXPECT_EQ(noDirectory.ExitCode, 3);
+    EXPECT_TRUE(noDirectory.Output.ends_with(
+        "Runtime error 003 at create NO\\x1B]0;DIR/ALL.LST: No such file or directory.\n"))
+        << noDirectory.Output;
+
+    config.OutputList = "ALL.LST";
+    WriteWholeFile(base.Dir / "VELDORIN.CFA", ConfigBytes(config));
+    const ProgramResult listed = base.Run({"A"});
+    EXPECT_EQ(listed.ExitCode, 0);
+    EXPECT_NE(listed.Output.find("    Processing: Evil\\x1B[2J\n"), std::string::npos) << listed.Output;
+
+    const std::string ezy = base.Dir / "EZY\x1b]0;x\x07";
+    WriteAreaDefinitions(ezy, {{"First", 0x10, 'A', 10}});
+    const ProgramResult unreadable = RunProgram(VELDORIN_EXE, {"A"}, base.Dir.Path(), {{"EZY", ezy}});
+    EXPECT_EQ(unreadable.ExitCode, 1);
+    EXPECT_NE(unreadable.Output.find("(" + base.Dir.Path() +
+                                     "/EZY\\x1B]0;x\\x07/FileBase/Area1/File001.BBS: No such file or directory)\n"),
+              std::string::npos)
+        << unreadable.Output;
+    for (const auto* run : {&noDirectory, &listed, &unreadable})
+        EXPECT_EQ(run->Output.find('\x1b'), std::string::npos) << run->Output;
 }

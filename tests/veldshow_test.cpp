@@ -679,3 +679,17 @@ TEST(VeldshowPage, OutputFileReplacedOnlyWhenComplete) {
     EXPECT_EQ(nowhere.ExitCode, 1);
     EXPECT_EQ(nowhere.Errors, "veldshow: cannot create " + dir / "NODIR/page.html" + ": path not found\n");
 }
+
+// A name holding terminal commands (ESC ] 52 writes the clipboard, ESC [ 2 J
+// clears the screen) is shown in the message with its control characters
+// as escapes, and so is an unknown option.
+TEST(VeldshowMessages, ControlCharactersOfANameAreShownNotSent) {
+    TempDir dir;
+    const std::string name = "\x1b]52;c;aGk=\x07\x1b[2J.ASC";
+    const ProgramResult missing = RunProgram(VELDSHOW_EXE, {name}, dir.Path());
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_EQ(missing.Errors, "veldshow: cannot open \\x1B]52;c;aGk=\\x07\\x1B[2J.ASC: file not found\n");
+    const ProgramResult option = RunProgram(VELDSHOW_EXE, {"--\x1b[2J", "A.ASC"}, dir.Path());
+    EXPECT_EQ(option.ExitCode, 64);
+    EXPECT_TRUE(option.Errors.starts_with("veldshow: unknown option --\\x1B[2J;")) << option.Errors;
+}

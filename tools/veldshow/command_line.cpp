@@ -269,7 +269,7 @@ bool OutputIsAnInput(const HostPath& output, const ShowOptions& options, const c
             ResolveDosPath(name, path);
             known = ReadRegularFileIdentity(path, identity);
         }
-        if (known && identity.Device == target.Device && identity.Inode == target.Inode) {
+        if (known && SameFile(identity, target)) {
             input = name;
             return true;
         }

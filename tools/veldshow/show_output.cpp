@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "dos_file.h"
+#include "shown_text.h"
 #include "system.h"
 
 void EmitOutput(ShowOutput& output, std::string_view bytes) {
@@ -35,8 +36,8 @@ bool FlushOutput(ShowOutput& output) {
 }
 
 void WriteMessage(ShowOutput& output, std::string_view message, std::string_view detail) {
-    std::string line(message);
-    line += detail;
+    // Names and arguments in it reach the terminal as text, never as commands.
+    std::string line = ShownText(std::string(message) + std::string(detail), TextCoding::Utf8, TextCoding::Utf8);
     line += '\n';
     if (output.ErrorCapture != nullptr) {
         output.ErrorCapture->append(line);
