@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 #include "console.h"
 #include "system.h"
@@ -476,27 +477,30 @@ int StartReplacement(DosFile& file, const struct stat* old) {
     return kDosOk;
 }
 
-// Removes the temporary file of a replacement and forgets it. A file that
-// cannot be removed is named in a warning line: it is left for the next
-// run's removal of stale files, and the replacement's outcome stands.
-void RemoveTemporary(DosFile& file) {
+// Removes the temporary file `name` of a replacement and forgets its
+// `entry` in the end signal's table. A file that cannot be removed is named
+// in a warning line: it is left for the next run's removal of stale files,
+// and the replacement's outcome stands.
+void RemoveTemporaryName(const char* name, int& entry) {
     EndSignalHold hold;
     HoldEndSignals(hold);
-    const bool removed = Retried(g_SystemCalls.Unlink)(file.TempName) == 0 || errno == ENOENT;
+    const bool removed = Retried(g_SystemCalls.Unlink)(name) == 0 || errno == ENOENT;
     const int error = errno;
-    NoteNameRemoved(file.TempName);
-    ForgetTemporaryFile(file.TemporaryEntry);
-    file.TemporaryEntry = -1;
+    NoteNameRemoved(name);
+    ForgetTemporaryFile(entry);
+    entry = -1;
     ReleaseEndSignals(hold);
     if (!removed) {
         std::string line = program_invocation_short_name;
         line += ": cannot remove the temporary file ";
-        line += file.TempName;
+        line += name;
         line += ": ";
         line += std::strerror(error);
         WriteErrorLine(line);
     }
 }
+
+void RemoveTemporary(DosFile& file) { RemoveTemporaryName(file.TempName, file.TemporaryEntry); }
 
 // A new target may have appeared in another letter case meanwhile (two
 // outputs named alike): that file is the one the replacement takes the place
@@ -569,27 +573,30 @@ int CopyIntoTarget(DosFile& file) {
     return error;
 }
 
-// Flushes a replacement to the disk and puts it in its target's place; on
-// any failure the temporary file is removed.
-int CommitReplacement(DosFile& file) {
-    int error = FlushWrites(file);
+// Closes what a replacement still holds open and removes its temporary file.
+void DropReplacement(DosFile& file) {
+    if (file.TargetFd >= 0) CloseDescriptor(file.TargetFd);
+    file.TargetFd = -1;
+    if (file.Fd >= 0) CloseDescriptor(file.Fd);
+    file.Fd = -1;
+    RemoveTemporary(file);
+}
+
+// Puts a complete replacement, its data on the disk, in its target's place:
+// file.Fd, where open, is its temporary file, as it must be for a copy in
+// place and for an owner to give. On any failure the temporary file is
+// removed.
+int PublishReplacement(DosFile& file) {
+    int error = kDosOk;
     if (file.Replacement == Commit::CopyInPlace) {
-        if (error == kDosOk) error = CopyIntoTarget(file);
-        if (file.TargetFd >= 0) CloseDescriptor(file.TargetFd);
-        file.TargetFd = -1;
-        CloseDescriptor(file.Fd);
-        file.Fd = -1;
-        RemoveTemporary(file);
+        error = CopyIntoTarget(file);
+        DropReplacement(file);
         return error;
     }
-    // The data must be on the disk before the name points at it.
-    if (error == kDosOk && Retried(g_SystemCalls.Fdatasync)(file.Fd) != 0)
-        error = FailedWrite(file, errno);
     // Given away only now that it is complete and about to take the old one's place.
-    if (error == kDosOk && file.GiveOwner &&
-        Retried(g_SystemCalls.Fchown)(file.Fd, file.OwnerToGive, file.GroupToGive) != 0)
+    if (file.GiveOwner && Retried(g_SystemCalls.Fchown)(file.Fd, file.OwnerToGive, file.GroupToGive) != 0)
         error = FailedWrite(file, errno);
-    if (CloseDescriptor(file.Fd) != 0 && error == kDosOk) error = FailedWrite(file, errno);
+    if (file.Fd >= 0 && CloseDescriptor(file.Fd) != 0 && error == kDosOk) error = FailedWrite(file, errno);
     file.Fd = -1;
     if (error == kDosOk && file.TargetIsNew) error = FindTargetSpelling(file);
     EndSignalHold hold;
@@ -600,11 +607,110 @@ int CommitReplacement(DosFile& file) {
         NoteNameAdded(file.TargetName);
         NoteNameRemoved(file.TempName);
         ForgetTemporaryFile(file.TemporaryEntry);
+        file.TemporaryEntry = -1;
     } else {
         RemoveTemporary(file);
     }
     ReleaseEndSignals(hold);
     return error;
+}
+
+// Flushes a replacement to the disk and puts it in its target's place; on
+// any failure the temporary file is removed.
+int CommitReplacement(DosFile& file) {
+    int error = FlushWrites(file);
+    // The data must be on the disk before the name points at it; a copy's
+    // source need not outlive the copy.
+    if (error == kDosOk && file.Replacement == Commit::Rename && Retried(g_SystemCalls.Fdatasync)(file.Fd) != 0)
+        error = FailedWrite(file, errno);
+    if (error == kDosOk) return PublishReplacement(file);
+    DropReplacement(file);
+    return error;
+}
+
+// A replacement finished and closed, waiting for the run's commit: what its
+// DosFile held, and which file its temporary file is.
+struct FinishedReplacement {
+    Commit Replacement = Commit::None;
+    bool TargetIsNew = false;
+    bool GiveOwner = false;
+    unsigned OwnerToGive = 0;
+    unsigned GroupToGive = 0;
+    int TemporaryEntry = -1;
+    int TargetFd = -1;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    std::string Name;
+    std::string TempName;
+    std::string TargetName;
+};
+
+// The run's finished replacements, in the order they were finished.
+std::vector<FinishedReplacement> g_Finished;
+
+// Makes `file` the finished replacement again, without a descriptor of its
+// temporary file: it owns the temporary file and the old file's descriptor.
+void LoadFinished(DosFile& file, const FinishedReplacement& finished) {
+    ResetState(file);
+    ForgetFailure(file);
+    file.Fd = -1;
+    CopyName(file.Name, finished.Name);
+    CopyName(file.TempName, finished.TempName);
+    CopyName(file.TargetName, finished.TargetName);
+    file.Writing = true;
+    file.Replacement = finished.Replacement;
+    file.TargetIsNew = finished.TargetIsNew;
+    file.GiveOwner = finished.GiveOwner;
+    file.OwnerToGive = finished.OwnerToGive;
+    file.GroupToGive = finished.GroupToGive;
+    file.TemporaryEntry = finished.TemporaryEntry;
+    file.TargetFd = finished.TargetFd;
+}
+
+// Opens a finished replacement's temporary file again by its name, into
+// file.Fd: never through a link, and only when it is still the very file
+// that was written.
+int ReopenFinished(DosFile& file, const FinishedReplacement& finished) {
+    const int fd =
+        Retried(g_SystemCalls.Open)(file.TempName, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0) return FailedWrite(file, errno);
+    struct stat info;
+    if (Retried(g_SystemCalls.Fstat)(fd, &info) != 0) {
+        const int error = errno;
+        CloseDescriptor(fd);
+        return FailedWrite(file, error);
+    }
+    if (info.st_dev != finished.Device || info.st_ino != finished.Inode) {
+        CloseDescriptor(fd);
+        std::snprintf(file.Reason, sizeof file.Reason, "Another file took its name meanwhile");
+        return Failed(file, kAccessDenied, 0);
+    }
+    file.Fd = fd;
+    return kDosOk;
+}
+
+// What a failure left in a DosFile for its report, kept while the file serves the next replacements.
+struct FailureReport {
+    int Error = kDosOk;
+    int SystemError = 0;
+    FileKind Kind = FileKind::Regular;
+    char Name[kHostPathCapacity] = {};
+    char Reason[sizeof DosFile::Reason] = {};
+};
+
+void KeepFailure(FailureReport& report, const DosFile& file, int error) {
+    report.Error = error;
+    report.SystemError = file.SystemError;
+    report.Kind = file.Kind;
+    std::memcpy(report.Name, file.Name, sizeof report.Name);
+    std::memcpy(report.Reason, file.Reason, sizeof report.Reason);
+}
+
+void GiveFailure(const FailureReport& report, DosFile& file) {
+    file.SystemError = report.SystemError;
+    file.Kind = report.Kind;
+    std::memcpy(file.Name, report.Name, sizeof report.Name);
+    std::memcpy(file.Reason, report.Reason, sizeof report.Reason);
 }
 
 }  // namespace
@@ -1008,6 +1114,90 @@ int CloseFile(DosFile& file) {
     file.Fd = -1;
     ResetState(file);
     return error;
+}
+
+int FinishReplacement(DosFile& file) {
+    if (file.Replacement == Commit::None) return CloseFile(file);
+    int error = FlushWrites(file);
+    struct stat written;
+    if (error == kDosOk && Retried(g_SystemCalls.Fstat)(file.Fd, &written) != 0) error = FailedWrite(file, errno);
+    // Started now, so that the data is on its way to the disk while the next
+    // outputs are written and the flush at the commit finds little to wait
+    // for. A file system that cannot start it only leaves it to that flush.
+    if (error == kDosOk && file.Replacement == Commit::Rename &&
+        Retried(g_SystemCalls.SyncFileRange)(file.Fd, 0, 0, SYNC_FILE_RANGE_WRITE) != 0 && errno != EINVAL &&
+        errno != ENOSYS)
+        error = FailedWrite(file, errno);
+    if (error != kDosOk) return error;
+    const int closed = CloseDescriptor(file.Fd);
+    file.Fd = -1;
+    if (closed != 0) return FailedWrite(file, errno);
+    FinishedReplacement finished;
+    finished.Replacement = file.Replacement;
+    finished.TargetIsNew = file.TargetIsNew;
+    finished.GiveOwner = file.GiveOwner;
+    finished.OwnerToGive = file.OwnerToGive;
+    finished.GroupToGive = file.GroupToGive;
+    finished.TemporaryEntry = file.TemporaryEntry;
+    finished.TargetFd = file.TargetFd;
+    finished.Device = written.st_dev;
+    finished.Inode = written.st_ino;
+    finished.Name = file.Name;
+    finished.TempName = file.TempName;
+    finished.TargetName = file.TargetName;
+    g_Finished.push_back(std::move(finished));
+    // The finished replacement owns the temporary file and the old file's descriptor now.
+    ResetState(file);
+    return kDosOk;
+}
+
+int CommitFinishedReplacements(DosFile& report) {
+    if (IsOpen(report)) CloseFile(report);
+    // Every temporary file to be renamed is flushed before any name points
+    // at one: one after the other, their write-back started long before.
+    for (const FinishedReplacement& finished : g_Finished) {
+        if (finished.Replacement != Commit::Rename) continue;
+        LoadFinished(report, finished);
+        int error = ReopenFinished(report, finished);
+        if (error == kDosOk && Retried(g_SystemCalls.Fdatasync)(report.Fd) != 0) error = FailedWrite(report, errno);
+        if (report.Fd >= 0 && CloseDescriptor(report.Fd) != 0 && error == kDosOk) error = FailedWrite(report, errno);
+        report.Fd = -1;
+        // The finished replacements still own what the report was given.
+        ResetState(report);
+        if (error != kDosOk) {
+            AbandonFinishedReplacements();
+            return error;
+        }
+    }
+    // Then each takes its target's place, in the order written; a failure
+    // of one stops none of the others.
+    FailureReport first;
+    for (FinishedReplacement& finished : g_Finished) {
+        LoadFinished(report, finished);
+        finished.TargetFd = -1;
+        finished.TemporaryEntry = -1;
+        int error = kDosOk;
+        if (finished.Replacement == Commit::CopyInPlace || finished.GiveOwner) error = ReopenFinished(report, finished);
+        if (error == kDosOk) {
+            error = PublishReplacement(report);
+        } else {
+            DropReplacement(report);
+        }
+        if (error != kDosOk && first.Error == kDosOk) KeepFailure(first, report, error);
+        ResetState(report);
+    }
+    g_Finished.clear();
+    if (first.Error != kDosOk) GiveFailure(first, report);
+    return first.Error;
+}
+
+void AbandonFinishedReplacements() {
+    for (FinishedReplacement& finished : g_Finished) {
+        if (finished.TargetFd >= 0) CloseDescriptor(finished.TargetFd);
+        finished.TargetFd = -1;
+        RemoveTemporaryName(finished.TempName.c_str(), finished.TemporaryEntry);
+    }
+    g_Finished.clear();
 }
 
 void AbandonFile(DosFile& file) {

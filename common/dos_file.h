@@ -308,6 +308,33 @@ int FlushFile(DosFile& file);
 // leave the old file partly overwritten.
 int CloseFile(DosFile& file);
 
+// Ends the writing of a complete replacement without publishing it: what is
+// buffered is written, the file's write-back started (sync_file_range) and
+// the file closed, its temporary file left among the run's finished
+// replacements (and in the end signal's table) for
+// CommitFinishedReplacements. The run's outputs are flushed to the disk
+// together once the last is written, not each while the others are still
+// being written, and no descriptor stays open for a finished one (the old
+// file of a copy in place excepted). A file that is no replacement is
+// closed as CloseFile does. On a failure the file stays open, for
+// AbandonFile to remove.
+int FinishReplacement(DosFile& file);
+
+// Publishes the finished replacements, in the order they were finished, so
+// that where two names are one file the last one written wins. First each
+// temporary file is opened again by name (never through a link, and only
+// when it is still the file written) and flushed to the disk, one after the
+// other: a failure there removes every one and leaves every target as it
+// was. Then each takes its target's place (renamed, or copied in place); a
+// failure of one removes that one's temporary file and the others go on.
+// Returns 0 or the first failure's DOS code, with its name and reason in
+// `report`, whose buffer serves the copies in place.
+int CommitFinishedReplacements(DosFile& report);
+
+// Removes every finished replacement not yet committed; their targets stay
+// as they were.
+void AbandonFinishedReplacements();
+
 // Closes a file without writing more: a replacement is removed, leaving its
 // target untouched. Nothing happens to a file that is not open.
 void AbandonFile(DosFile& file);

@@ -43,12 +43,20 @@ std::span<const int> ExtraEndSignals() {
 }
 
 // An entry is filled before it is marked in use and marked free before it is
-// reused, so the handler only ever sees whole names.
+// reused, so the handler only ever sees whole names. Its name lies in
+// g_TemporaryNames at At, in room of Room bytes that stay the entry's: a
+// free entry is taken again for a name that fits its room, and only a name
+// that fits none takes new room at the store's end. The outputs' names are
+// alike in length, so the store grows with the most files pending at once.
 struct TemporaryEntry {
     volatile std::sig_atomic_t InUse;
-    char Name[kHostPathCapacity];
+    std::size_t At;
+    std::size_t Room;
 };
 TemporaryEntry g_Temporary[kTemporaryFileEntries];
+char g_TemporaryNames[kTemporaryNameBytes];
+std::size_t g_TemporaryNamesUsed = 0;
+int g_TemporaryEntriesUsed = 0;  // entries that have room: those below it
 
 struct termios g_Terminal;
 volatile std::sig_atomic_t g_TerminalRemembered = 0;
@@ -66,8 +74,8 @@ void OnEndSignal(int signal) {
         g_EndPending = signal;
         return;
     }
-    for (TemporaryEntry& entry : g_Temporary)
-        if (entry.InUse) Retried(g_SystemCalls.Unlink)(entry.Name);
+    for (int i = 0; i < g_TemporaryEntriesUsed; ++i)
+        if (g_Temporary[i].InUse) Retried(g_SystemCalls.Unlink)(g_TemporaryNames + g_Temporary[i].At);
     if (g_TerminalRemembered) Retried(g_SystemCalls.Tcsetattr)(STDIN_FILENO, TCSANOW, &g_Terminal);
     // With the default action back, the signal stays blocked until the
     // handler returns and then ends the process.
@@ -159,19 +167,30 @@ bool CutShortByBreak(long done, std::size_t asked) {
 int RememberTemporaryFile(const char* name) {
     const std::size_t length = std::strlen(name);
     if (length >= kHostPathCapacity) return -1;
-    for (int i = 0; i < kTemporaryFileEntries; ++i) {
-        TemporaryEntry& entry = g_Temporary[i];
-        if (entry.InUse) continue;
-        std::memcpy(entry.Name, name, length + 1);
+    int chosen = -1;
+    for (int i = 0; i < g_TemporaryEntriesUsed && chosen < 0; ++i)
+        if (!g_Temporary[i].InUse && g_Temporary[i].Room > length) chosen = i;
+    if (chosen < 0) {
+        if (g_TemporaryEntriesUsed == kTemporaryFileEntries || kTemporaryNameBytes - g_TemporaryNamesUsed <= length)
+            return -1;
+        chosen = g_TemporaryEntriesUsed;
+        g_Temporary[chosen].InUse = 0;
+        g_Temporary[chosen].At = g_TemporaryNamesUsed;
+        g_Temporary[chosen].Room = length + 1;
+        g_TemporaryNamesUsed += length + 1;
+        // The handler walks the new entry only once its room is set.
         std::atomic_signal_fence(std::memory_order_seq_cst);
-        entry.InUse = 1;
-        return i;
+        ++g_TemporaryEntriesUsed;
     }
-    return -1;
+    TemporaryEntry& entry = g_Temporary[chosen];
+    std::memcpy(g_TemporaryNames + entry.At, name, length + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    entry.InUse = 1;
+    return chosen;
 }
 
 void ForgetTemporaryFile(int entry) {
-    if (entry >= 0 && entry < kTemporaryFileEntries) g_Temporary[entry].InUse = 0;
+    if (entry >= 0 && entry < g_TemporaryEntriesUsed) g_Temporary[entry].InUse = 0;
 }
 
 void HoldEndSignals(EndSignalHold& hold) {

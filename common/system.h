@@ -89,9 +89,12 @@ void RequestBreak();
 bool CutShortByBreak(long done, std::size_t asked);
 
 // This run's temporary files, in a table of fixed size that an end signal's
-// handler can walk without allocating. Remembering returns the entry's
-// number, or -1 when the table is full.
-constexpr int kTemporaryFileEntries = 16;
+// handler can walk without allocating: every output of a run waits there
+// until the run's commit (400 area headers, the lists, the run's lock), the
+// names packed in one store of kTemporaryNameBytes. Remembering returns the
+// entry's number, or -1 when the table or the store is full.
+constexpr int kTemporaryFileEntries = 512;
+constexpr std::size_t kTemporaryNameBytes = 512 * 1024;
 int RememberTemporaryFile(const char* name);
 void ForgetTemporaryFile(int entry);
 

@@ -15,6 +15,7 @@ int HostOpen(const char* path, int flags, mode_t mode) { return open(path, flags
 ssize_t HostRead(int fd, void* bytes, std::size_t length) { return read(fd, bytes, length); }
 ssize_t HostWrite(int fd, const void* bytes, std::size_t length) { return write(fd, bytes, length); }
 ssize_t HostPread(int fd, void* bytes, std::size_t length, off_t at) { return pread(fd, bytes, length, at); }
+int HostSyncFileRange(int fd, off_t at, off_t length, unsigned flags) { return sync_file_range(fd, at, length, flags); }
 int HostFcntl(int fd, int command, int argument) { return fcntl(fd, command, argument); }
 
 int HostGetWindowSize(int fd, unsigned short& columns, unsigned short& rows) {
@@ -39,6 +40,7 @@ const SystemCalls kHostSystemCalls = {
     .Lseek = lseek,
     .Close = close,
     .Fdatasync = fdatasync,
+    .SyncFileRange = HostSyncFileRange,
     .Ftruncate = ftruncate,
     .Rename = rename,
     .Link = link,

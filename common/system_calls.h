@@ -25,6 +25,8 @@ struct SystemCalls {
     off_t (*Lseek)(int fd, off_t at, int whence);
     int (*Close)(int fd);
     int (*Fdatasync)(int fd);
+    // Starts the write-back of a file's dirty pages (SYNC_FILE_RANGE_WRITE) without waiting for it.
+    int (*SyncFileRange)(int fd, off_t at, off_t length, unsigned flags);
     int (*Ftruncate)(int fd, off_t length);
     int (*Rename)(const char* from, const char* to);
     int (*Link)(const char* from, const char* to);

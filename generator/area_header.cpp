@@ -220,5 +220,5 @@ void WriteAreaHeader(AreaHeaders& headers, Console& screen, const RunInputs& inp
     WriteHeaderLine(file, totals);
 
     WriteHeaderLine(file, BoxLine(kBottomLeft, {kBoxColumns}, 0, kBottomRight));
-    CommitOutput(file);
+    FinishOutput(file);
 }

@@ -55,13 +55,21 @@ void WriteFooter(OutputFile& output, std::string_view generatedBy) {
     WriteOutputLine(output, rule.View());
 }
 
-void CommitOutput(OutputFile& output) {
+void FinishOutput(OutputFile& output) {
     // What is still buffered is written here: a full disk may show only now.
-    const int error = CloseFile(output.File);
+    const int error = FinishReplacement(output.File);
     if (error != kDosOk) EndWithOutputError(output, error, "write");
 }
 
+void CommitFinishedOutputs(OutputFile& through, Console& screen) {
+    through.Screen = &screen;
+    const int error = CommitFinishedReplacements(through.File);
+    if (error != kDosOk) EndWithOutputError(through, error, "write");
+}
+
 void AbandonOutput(OutputFile& output) { AbandonFile(output.File); }
+
+void AbandonFinishedOutputs() { AbandonFinishedReplacements(); }
 
 void WriteTopRule(OutputFile& output) {
     Text<kListWidth> rule;

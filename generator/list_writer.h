@@ -59,12 +59,25 @@ inline void WriteOutputLine(OutputFile& output, std::string_view line) {
 // line and a rule of 80 "─".
 void WriteFooter(OutputFile& output, std::string_view generatedBy);
 
-// Closes the output: complete now, it takes its target's place. A failure
-// ends the run with the run-time error report, the target as it was.
-void CommitOutput(OutputFile& output);
+// Closes the output: complete now, it waits for the run's commit (a
+// device, a pipe or standard output has nothing to wait for). A failure
+// ends the run with the run-time error report, every target as it was.
+void FinishOutput(OutputFile& output);
+
+// The run's commit, once its last output is finished: every finished output
+// is flushed to the disk and then takes its target's place, in the order
+// they were finished. A failure before the first takes its place leaves
+// every target as it was; one that fails to take its place stops none of
+// the others. Either ends the run with the run-time error report of the
+// first failure, named through `through`, an output file not open.
+void CommitFinishedOutputs(OutputFile& through, Console& screen);
 
 // Drops an output that is not complete; its target stays as it was.
 void AbandonOutput(OutputFile& output);
+
+// Drops every finished output not yet committed; their targets stay as
+// they were.
+void AbandonFinishedOutputs();
 
 // Appends a box edge: `left`, then runs of `widths` "─" with `tee` between
 // them, then `right`; a corner given as 0 is left out.

@@ -78,7 +78,7 @@ constexpr OutputRow kOutputRows[kOutputCount] = {
                     }},
         .EndRun = {1, [](RunOutputs& o, const Handover& h) {
                        FinishCompleteList(o.Complete, h.TotalFileCount, h.TotalByteCount);
-                       CommitOutput(o.Complete.List);
+                       FinishOutput(o.Complete.List);
                    }},
         .Abandon = [](RunOutputs& o) { AbandonOutput(o.Complete.List); },
         .ListName = [](const RunOutputs& o) { return &o.Complete.Name; },
@@ -104,7 +104,7 @@ constexpr OutputRow kOutputRows[kOutputCount] = {
         .EndArea = {3, [](RunOutputs& o, const Handover&) { EndNewFilesArea(o.NewFiles); }},
         .EndRun = {2, [](RunOutputs& o, const Handover&) {
                        FinishNewFilesList(o.NewFiles);
-                       CommitOutput(o.NewFiles.List);
+                       FinishOutput(o.NewFiles.List);
                    }},
         .Abandon = [](RunOutputs& o) { AbandonOutput(o.NewFiles.List); },
         .ListName = [](const RunOutputs& o) { return &o.NewFiles.Name; },
@@ -240,8 +240,14 @@ void EndAreaInOutputs(RunOutputs& outputs, const Handover& handed) {
     RunStep<&OutputRow::EndArea>(outputs, handed, outputs.On);
 }
 
-void EndOutputs(RunOutputs& outputs, const Handover& handed) { RunStep<&OutputRow::EndRun>(outputs, handed, outputs.On); }
+void EndOutputs(RunOutputs& outputs, const Handover& handed) {
+    RunStep<&OutputRow::EndRun>(outputs, handed, outputs.On);
+    // Only now, with every output written: a run that fails before this
+    // point leaves every output as it was.
+    CommitFinishedOutputs(outputs.Commit, *handed.Screen);
+}
 
 void AbandonOutputs(RunOutputs& outputs) {
     for (const OutputRow& row : kOutputRows) row.Abandon(outputs);
+    AbandonFinishedOutputs();
 }

@@ -59,6 +59,8 @@ struct RunOutputs {
     NewFilesList NewFiles;
     TopList Top;
     DosFile Banner;
+    // The file the run's commit goes through, naming the output that failed.
+    OutputFile Commit;
     bool On[kOutputCount] = {};
     // The outputs that take the current area's counted files, decided when it begins.
     bool TakesFiles[kOutputCount] = {};
@@ -89,9 +91,10 @@ void CountFileInOutputs(RunOutputs& outputs, const Handover& handed);
 // An area ends, its record file closed.
 void EndAreaInOutputs(RunOutputs& outputs, const Handover& handed);
 
-// The run ends: each list gets its end and takes its target's place.
+// The run ends: each list gets its end, and then every output finished in
+// the run takes its target's place.
 void EndOutputs(RunOutputs& outputs, const Handover& handed);
 
-// Drops every output that was not completed: its target stays as it was
+// Drops every output that was not committed: its target stays as it was
 // before the run. Every way a run ends other than success passes here.
 void AbandonOutputs(RunOutputs& outputs);

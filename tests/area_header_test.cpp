@@ -69,6 +69,7 @@ struct HeaderRun {
         }
         try {
             WriteAreaHeader(State->Outputs.Headers, State->Screen, State->Inputs, area, number, count, bytes);
+            CommitFinishedOutputs(State->Outputs.Commit, State->Screen);
         } catch (const ProgramEnd& end) {
             FlushConsole(State->Screen);
             return end.Code;

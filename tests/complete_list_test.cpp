@@ -142,7 +142,8 @@ TEST(CompleteListInProcess, HeadingLineColumns) {
         WriteAreaHeading(list, line.View());
         expected.insert(expected.end(), {kTopRule, Cp437(c.want), kBottomRule});
     }
-    CommitOutput(list);
+    FinishOutput(list);
+    CommitFinishedOutputs(state->Outputs.Commit, state->Screen);
     EXPECT_EQ(ReadWholeFile(dir / "HEADINGS.LST"), CrLfLines(expected));
 }
 

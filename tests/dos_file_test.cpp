@@ -14,6 +14,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "dos_file.h"
 #include "system.h"
@@ -762,4 +763,42 @@ TEST(DosFileReplacements, AnEndSignalDuringAHoldWaitsForItsRelease) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_FALSE(FileExists(temporary));
+}
+
+// A run's outputs all wait for its commit in the end signal's table: 400
+// headers, the lists and the lock fit, entries freed are taken again by
+// names of their length without the table growing, and a signal removes
+// every file still named there.
+TEST(DosFileReplacements, TheEndSignalsTableHoldsEveryPendingOutput) {
+    TempDir dir;
+    constexpr int kPending = 405;
+    std::vector<std::string> names;
+    for (int i = 0; i < kPending; ++i) {
+        names.push_back(dir / (".File" + std::to_string(1000 + i) + ".ASC.pending.tmp"));
+        WriteWholeFile(names.back(), "unfinished");
+    }
+    const std::string committed = dir / ".ALLFILES.LST.committed.tmp";
+    WriteWholeFile(committed, "renamed meanwhile");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InstallSignalHandlers();
+        // Taken and freed many times over, as each output of a run is.
+        for (int round = 0; round < 4 * kTemporaryFileEntries; ++round) {
+            const int entry = RememberTemporaryFile(committed.c_str());
+            if (entry < 0) _exit(2);
+            ForgetTemporaryFile(entry);
+        }
+        for (const std::string& name : names)
+            if (RememberTemporaryFile(name.c_str()) < 0) _exit(3);
+        raise(SIGTERM);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    for (const std::string& name : names) EXPECT_FALSE(FileExists(name)) << name;
+    // A forgotten entry names no file any more.
+    EXPECT_TRUE(FileExists(committed));
 }

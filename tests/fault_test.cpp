@@ -1,9 +1,9 @@
 // Faults through whole runs of the built generator: a failing file operation,
 // an input that is no regular file, closed standard descriptors or a signal
 // give their message and exit code (or end the run by the signal), every
-// output that was not completed holds what it held before the run, every
-// output completed before the fault is whole and new, no temporary file is
-// left, and every input file is left as it was.
+// output holds what it held before the run (a run commits its outputs only
+// once all are written), no temporary file is left, and every input file is
+// left as it was.
 
 // GCC 12 warns of "maybe-uninitialized" std::function members inside the
 // std::regex compiler's own code once it is inlined, a false positive of
@@ -74,6 +74,7 @@ struct Launch {
     std::vector<std::string> Arguments = {"A", "/HEADER"};
     EnvironmentChanges Environment;
     long long FileSizeLimit = -1;  // bytes, as `ulimit -f` limits every file
+    long OpenFileLimit = -1;       // descriptors, as `ulimit -n` limits them
     // Started as some service managers and cron set-ups start programs.
     bool CloseStandardInput = false;
     bool CloseStandardOutput = false;
@@ -105,6 +106,10 @@ pid_t Start(const Launch& launch, const std::string& directory, int out, int err
     if (launch.FileSizeLimit >= 0) {
         const rlimit limit{static_cast<rlim_t>(launch.FileSizeLimit), static_cast<rlim_t>(launch.FileSizeLimit)};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
+    if (launch.OpenFileLimit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(launch.OpenFileLimit), static_cast<rlim_t>(launch.OpenFileLimit)};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(125);
     }
     std::vector<char*> argv;
     for (auto& part : command) argv.push_back(part.data());
@@ -372,7 +377,7 @@ struct FaultCase {
     std::function<long long(const Contents& clean)> fileSizeLimit = {};
     int exitCode = 0;
     std::string screen = {};             // after the banner; $DIR stands for the run directory
-    std::set<std::string> renewed = {};  // the outputs completed before the failure
+    std::set<std::string> renewed = {};  // the outputs new after the run: none after a failure
     std::string failing = {};            // with a file size limit: the output that meets it
     std::string whole = {};         // after the screen: lines printed whole, however long
     // The failing run: how it is started, and its standard output as a whole
@@ -498,18 +503,6 @@ void WriteLargeBase(const TempDir& dir, int files) {
     ASSERT_EQ(made.ExitCode, 0) << made.Errors;
 }
 
-// The outputs of a whole run without a fault over the large base.
-const Contents& LargeCleanOutputs() {
-    static const Contents clean = [] {
-        TempDir dir;
-        WriteLargeBase(dir, 250);
-        const Ended result = RunToEnd(InBase(dir), dir.Path());
-        EXPECT_EQ(result.ExitCode, 0) << result.Output;
-        return ReadOutputs(dir, LargeOutputs());
-    }();
-    return clean;
-}
-
 // Runs veldorin A /HEADER over the large base with its screen going to a
 // pipe of one page, and sends `signal` once area `atArea` is on the screen.
 // The test stops reading the pipe while it sends the signal, so the run
@@ -541,22 +534,10 @@ Ended RunAndSignal(const TempDir& dir, int signal, int atArea) {
     return ended;
 }
 
-// The headers of the areas done before the run ended are new and whole, all
-// the others as they were: returns how many are new.
-int ExpectHeadersNewUpTo(const TempDir& dir, const Contents& clean, const std::string& what) {
-    int renewed = 0;
-    bool ended = false;
-    for (int area = 1; area <= kLargeAreas; ++area) {
-        const std::string name = LargeHeader(area);
-        const std::string now = ReadWholeFile(dir / name);
-        if (now == clean.at(name) && !ended) {
-            ++renewed;
-            continue;
-        }
-        ended = true;
-        EXPECT_EQ(now, Previous(name)) << what << ": " << name;
-    }
-    return renewed;
+// A run ended before its commit leaves every output as it was, the headers
+// of the areas it had done included.
+void ExpectEveryOutputOld(const TempDir& dir, const std::string& what) {
+    for (const std::string& name : LargeOutputs()) EXPECT_EQ(ReadWholeFile(dir / name), Previous(name)) << what << ": " << name;
 }
 
 struct stat StatOf(const std::string& path) {
@@ -568,7 +549,6 @@ struct stat StatOf(const std::string& path) {
 }  // namespace
 
 TEST(FaultsEndToEnd, FailedFileOperationsLeaveEveryUnfinishedOutputAsItWas) {
-    const std::set<std::string> kHeaders = {kHeader1, kHeader101};
     const FaultCase kCases[] = {
         {"EZY names a directory that does not exist", nullptr, nullptr, nullptr, "nowhere", nullptr, 1, kLockedMessage, {}, "",
          CauseLine("$DIR/nowhere/FILES.EZY", "No such file or directory")},
@@ -584,10 +564,11 @@ TEST(FaultsEndToEnd, FailedFileOperationsLeaveEveryUnfinishedOutputAsItWas) {
          "According to the information taken from your EZY environment variable, the\n"
          "filename should be: $DIR/ezy/FILES.EZY, but it obviously isn't.\n\n",
          {}, ""},
-        // Nothing of the failing area is written; the header of the area before it is complete.
+        // The header of the area before the failing one was complete, but a
+        // run that fails commits no output.
         {"an area file is missing", nullptr, nullptr,
          [](const TempDir& dir) { fs::remove(dir / ("ezy/" + AreaFileName(101))); }, "", nullptr, 1,
-         kProgress + "\n" + kUnreadableAreaMessage, {kHeader1}, "",
+         kProgress + "\n" + kUnreadableAreaMessage, {}, "",
          CauseLine("$DIR/ezy/" + AreaFileName(101), "No such file or directory")},
         {"the banner is missing", nullptr, nullptr, [](const TempDir& dir) { fs::remove(dir / "BANNER.TXT"); }, "",
          nullptr, 2, "", {}, "", "Runtime error 002 at open BANNER.TXT: No such file or directory.\n"},
@@ -599,10 +580,11 @@ TEST(FaultsEndToEnd, FailedFileOperationsLeaveEveryUnfinishedOutputAsItWas) {
          },
          "", nullptr, 3, "", {}, "", "Runtime error 003 at create NODIR/ALLFILES.LST: No such file or directory.\n"},
         // Full disks, as a file size limit makes them: the headers are complete
-        // before the lists are written out at the end of the run.
+        // before the lists are written out at the end of the run, and stay
+        // uncommitted with them.
         {"a full disk under the complete list", nullptr, nullptr, nullptr, "",
          [](const Contents& clean) { return LargestOf(clean, {kHeader1, kHeader101}); }, 101,
-         kProgress, kHeaders, "ALLFILES.LST", "Runtime error 101 at write ALLFILES.LST: File too large.\n"},
+         kProgress, {}, "ALLFILES.LST", "Runtime error 101 at write ALLFILES.LST: File too large.\n"},
         // The complete list goes to a device, which has no size limit, and a long
         // banner makes the new-files list the largest file.
         {"a full disk under the new-files list", [](ConfigFields& config) { config.OutputList = "/dev/null"; },
@@ -612,14 +594,14 @@ TEST(FaultsEndToEnd, FailedFileOperationsLeaveEveryUnfinishedOutputAsItWas) {
              WriteWholeFile(dir / "BANNER.TXT", banner);
          },
          nullptr, "", [](const Contents& clean) { return LargestOf(clean, {kHeader1, kHeader101}); }, 101,
-         kProgress, kHeaders, "NEWFILES.LST", "Runtime error 101 at write NEWFILES.LST: File too large.\n"},
+         kProgress, {}, "NEWFILES.LST", "Runtime error 101 at write NEWFILES.LST: File too large.\n"},
         // Thirty rows make the top list the largest file; it is the last, so
-        // everything else was completed before it.
+        // everything else was completed before it, and none of it committed.
         {"a full disk under the top list", [](ConfigFields& config) { config.TopEntries = 30; }, nullptr, nullptr, "",
          [](const Contents& clean) {
              return LargestOf(clean, {"ALLFILES.LST", "NEWFILES.LST", kHeader1, kHeader101});
          },
-         101, kProgress, {"ALLFILES.LST", "NEWFILES.LST", kHeader1, kHeader101}, "TOPFILES.LST",
+         101, kProgress, {}, "TOPFILES.LST",
          "Runtime error 101 at write TOPFILES.LST: File too large.\n"},
         // Without a download in area 1 its header has no most-popular block, so
         // area 101's header is the larger one and the first to meet the limit.
@@ -628,13 +610,12 @@ TEST(FaultsEndToEnd, FailedFileOperationsLeaveEveryUnfinishedOutputAsItWas) {
              WriteAreaFile(dir / "ezy", 1, {{"PKZ204G.EXE", "PKZip 2.04g archiver", 202574, 0x1A44, 0, "Phil", 0}});
          },
          nullptr, "", [](const Contents& clean) { return LargestOf(clean, {kHeader1}); }, 101,
-         kProgress, {kHeader1}, kHeader101, "Runtime error 101 at write $DIR/" + kHeader101 + ": File too large.\n"},
+         kProgress, {}, kHeader101, "Runtime error 101 at write $DIR/" + kHeader101 + ": File too large.\n"},
     };
     for (const auto& c : kCases) RunFaultCase(c);
 }
 
 TEST(FaultsEndToEnd, CtrlCAndEndSignalsInTheMiddleOfALargeRun) {
-    const Contents& clean = LargeCleanOutputs();
     struct Case { const char* what; int signal; };
     const Case kCases[] = {{"Ctrl-C", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
     for (const auto& c : kCases) {
@@ -659,25 +640,14 @@ TEST(FaultsEndToEnd, CtrlCAndEndSignalsInTheMiddleOfALargeRun) {
             EXPECT_EQ(ended.Output.find("Runtime error"), std::string::npos) << c.what;
             EXPECT_EQ(ended.Output.back(), '\n') << c.what;
         }
-        // The areas done until then have their new headers, the area being
-        // written and the rest keep theirs, and so do all the lists.
-        const int renewed = ExpectHeadersNewUpTo(dir, clean, c.what);
+        // The run ended in the middle of the areas, before its commit: the
+        // headers of the areas done until then keep their old contents too,
+        // and so do all the lists.
         const std::string progress = "Processing: Generated area ";
         const int shown = std::atoi(ended.Output.c_str() + ended.Output.rfind(progress) + progress.size());
-        EXPECT_GE(renewed, 19) << c.what;
+        EXPECT_GE(shown, 19) << c.what;
         EXPECT_LT(shown, kLargeAreas) << c.what;
-        // The plain rendering prints an area's progress row when the next
-        // area writes over it, which is after the area's header is complete:
-        // the last row shown is an area whose header is new. Ctrl-C is seen
-        // at that very write, before the next area starts. A signal ends the
-        // run while the next area is read (its header not yet complete) or
-        // after its header, before its own row is printed: one area more
-        // than shown, never one less.
-        if (c.signal == SIGINT) {
-            EXPECT_EQ(renewed, shown) << c.what;
-        } else {
-            EXPECT_TRUE(renewed == shown || renewed == shown + 1) << c.what << ": " << renewed << " of " << shown;
-        }
+        ExpectEveryOutputOld(dir, c.what);
         Contents expected = ReadOutputs(dir, LargeOutputs());
         for (const char* list : {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"}) EXPECT_EQ(expected[list], Previous(list));
         ExpectEntries(dir, before, expected, c.what);
@@ -689,7 +659,6 @@ TEST(FaultsEndToEnd, CtrlCAndEndSignalsInTheMiddleOfALargeRun) {
 // complete list on a full pipe) does not keep Ctrl-C, SIGTERM or SIGHUP from
 // ending the run at once.
 TEST(FaultsEndToEnd, SignalsEndARunWaitingOnAFullPipe) {
-    const Contents& clean = LargeCleanOutputs();
     struct Case { const char* what; bool listInPipe; int signal; };
     const Case kCases[] = {
         {"screen, Ctrl-C", false, SIGINT}, {"screen, SIGTERM", false, SIGTERM}, {"screen, SIGHUP", false, SIGHUP},
@@ -732,8 +701,8 @@ TEST(FaultsEndToEnd, SignalsEndARunWaitingOnAFullPipe) {
         } else {
             EXPECT_EQ(ended.Signal, c.signal) << c.what;
         }
-        // The headers done until then are new, the rest and the lists as they were.
-        ExpectHeadersNewUpTo(dir, clean, c.what);
+        // Before the commit: the headers done until then and the lists as they were.
+        ExpectEveryOutputOld(dir, c.what);
         Contents expected = ReadOutputs(dir, LargeOutputs());
         for (const char* list : {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"}) EXPECT_EQ(expected[list], Previous(list));
         ExpectEntries(dir, before, expected, c.what);
@@ -771,12 +740,10 @@ TEST(FaultsEndToEnd, InputsThatCannotHurt) {
          .exitCode = 1, .screen = kLockedMessage, .whole = CauseLine("$DIR/ezy/FILES.EZY", kDevice)},
         {.what = "an area file a named pipe",
          .fault = [](const TempDir& dir) { ReplaceByPipe(dir / ("ezy/" + AreaFileName(101))); }, .exitCode = 1,
-         .screen = kProgress + "\n" + kUnreadableAreaMessage, .renewed = {kHeader1},
-         .whole = CauseLine("$DIR/ezy/" + AreaFileName(101), kPipe)},
+         .screen = kProgress + "\n" + kUnreadableAreaMessage, .whole = CauseLine("$DIR/ezy/" + AreaFileName(101), kPipe)},
         {.what = "an area file /dev/zero",
          .fault = [](const TempDir& dir) { ReplaceByZero(dir / ("ezy/" + AreaFileName(101))); }, .exitCode = 1,
-         .screen = kProgress + "\n" + kUnreadableAreaMessage, .renewed = {kHeader1},
-         .whole = CauseLine("$DIR/ezy/" + AreaFileName(101), kDevice)},
+         .screen = kProgress + "\n" + kUnreadableAreaMessage, .whole = CauseLine("$DIR/ezy/" + AreaFileName(101), kDevice)},
         {.what = "the configuration a named pipe", .fault = [](const TempDir& dir) { ReplaceByPipe(dir / "VELDORIN.CFA"); },
          .exitCode = 103, .whole = "Runtime error 103 at read VELDORIN.CFA: " + kPipe + ".\n"},
         {.what = "the configuration /dev/zero", .fault = [](const TempDir& dir) { ReplaceByZero(dir / "VELDORIN.CFA"); },
@@ -793,7 +760,7 @@ TEST(FaultsEndToEnd, InputsThatCannotHurt) {
          .whole = CauseLine("$DIR/ezy/FILES.EZY", "Permission denied"), .unprivileged = true,
          .unreadable = "ezy/FILES.EZY"},
         {.what = "an area file unreadable", .exitCode = 1, .screen = kProgress + "\n" + kUnreadableAreaMessage,
-         .renewed = {kHeader1}, .whole = CauseLine("$DIR/ezy/" + AreaFileName(101), "Permission denied"),
+         .whole = CauseLine("$DIR/ezy/" + AreaFileName(101), "Permission denied"),
          .unprivileged = true, .unreadable = "ezy/" + AreaFileName(101)},
         {.what = "the configuration unreadable", .exitCode = 103,
          .whole = "Runtime error 103 at read VELDORIN.CFA: Permission denied.\n", .unprivileged = true,
@@ -837,17 +804,14 @@ TEST(FaultsEndToEnd, InputsThatCannotHurt) {
 // output is either its old self or complete; at most a temporary file of the
 // run stays behind.
 TEST(FaultsEndToEnd, SigkillLeavesEveryFileOldOrWhole) {
-    const Contents& clean = LargeCleanOutputs();
     TempDir dir;
     WriteLargeBase(dir, 250);
     const InputSnapshot before = TakeInputs(dir);
     WritePreviousOutputs(dir, LargeOutputs());
     const Ended ended = RunAndSignal(dir, SIGKILL, 20);
     EXPECT_EQ(ended.Signal, SIGKILL);
-    const int renewed = ExpectHeadersNewUpTo(dir, clean, "SIGKILL");
-    EXPECT_GE(renewed, 19);
-    for (const char* list : {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"})
-        EXPECT_EQ(ReadWholeFile(dir / list), Previous(list));
+    // Killed before its commit: every output as it was.
+    ExpectEveryOutputOld(dir, "SIGKILL");
     std::set<std::string> expected = before.Entries;
     for (const std::string& name : LargeOutputs()) expected.insert(name);
     const std::regex temporary(R"((.*/)?\.(File\d{3}\.ASC|[A-Z]+\.LST)\.[0-9a-f]{16}-[0-9a-f]{16}\.tmp)");
@@ -856,6 +820,24 @@ TEST(FaultsEndToEnd, SigkillLeavesEveryFileOldOrWhole) {
             EXPECT_TRUE(std::regex_match(entry, temporary)) << entry;
         }
     ExpectInputsUnchanged(dir, before, "SIGKILL");
+}
+
+// The outputs of a run wait for its commit without holding a descriptor
+// each: 400 headers and the lists are written under `ulimit -n 256`, and
+// every one of them is new, none left behind as a temporary file.
+TEST(FaultsEndToEnd, FourHundredAreasUnderALimitOf256OpenFiles) {
+    TempDir dir;
+    WriteLargeBase(dir, 5);
+    const InputSnapshot before = TakeInputs(dir);
+    WritePreviousOutputs(dir, LargeOutputs());
+    Launch launch = InBase(dir);
+    launch.OpenFileLimit = 256;
+    const Ended ended = RunToEnd(launch, dir.Path());
+    ASSERT_EQ(ended.ExitCode, 0) << ended.Output;
+    Contents outputs = ReadOutputs(dir, LargeOutputs());
+    for (const auto& [name, content] : outputs) EXPECT_NE(content, Previous(name)) << name;
+    ExpectEntries(dir, before, outputs, "ulimit -n 256");
+    ExpectInputsUnchanged(dir, before, "ulimit -n 256");
 }
 
 // A header never writes through a symbolic link, wherever it leads: the link
@@ -973,7 +955,6 @@ TEST(FaultsEndToEnd, ListsOfAnUnprivilegedUser) {
 
 // Root may write anywhere, so the run goes as a user without its privileges.
 TEST(FaultsEndToEnd, HeaderInAnAreaDirectoryThatIsNotWritable) {
-    const CleanRun& clean = CleanRunOutputs();
     UnprivilegedDir work;
     if (!work.SkipReason().empty()) GTEST_SKIP() << work.SkipReason();
     const TempDir& dir = work.Dir();
@@ -991,8 +972,8 @@ TEST(FaultsEndToEnd, HeaderInAnAreaDirectoryThatIsNotWritable) {
     EXPECT_EQ(result.Output,
               kScreenBanner + kProgress + "Runtime error 005 at create " + dir / kHeader101 + ": Permission denied.\n");
     EXPECT_EQ(result.Errors, "");
-    // Area 1's header was complete before; the lists are not written.
-    ExpectEntries(dir, before, {{kHeader1, clean.Header1}}, "area directory not writable");
+    // Area 1's header was complete before, but a failed run commits nothing; the lists are not written.
+    ExpectEntries(dir, before, {}, "area directory not writable");
     ExpectInputsUnchanged(dir, before, "area directory not writable");
 }
 

@@ -55,6 +55,7 @@ struct TopListRun {
     int Write() {
         try {
             WriteTopList(State->Outputs.Top, State->Screen);
+            CommitFinishedOutputs(State->Outputs.Commit, State->Screen);
         } catch (const ProgramEnd& end) {
             FlushConsole(State->Screen);
             return end.Code;
