@@ -71,6 +71,9 @@ const SystemCalls kHostSystemCalls = {
     .GetWindowSize = HostGetWindowSize,
     .Time = HostTime,
     .Getrandom = HostGetrandom,
+    .Geteuid = geteuid,
+    .Getegid = getegid,
+    .Getgroups = getgroups,
 };
 
 SystemCalls g_SystemCalls = kHostSystemCalls;

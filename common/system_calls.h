@@ -1,9 +1,9 @@
 // The one table of the system calls that the platform layer makes: files,
-// directories, the console, the keyboard, the clock and the random bytes of
-// temporary names. Every call of common/ goes through g_SystemCalls, so that
-// a test can replace an entry (to fail, write short or interrupt a chosen
-// call, to fix the date, to script the terminal) without a hook in the code
-// that makes the call. ResetSystemCalls puts the system's own calls back.
+// directories, the console, the keyboard, the clock, the random bytes of
+// temporary names and the user the run is. Every call of common/ goes
+// through g_SystemCalls, so that a test can replace an entry (to fail, write
+// short or interrupt a chosen call, to fix the date, to script the terminal)
+// without a hook in the code that makes the call. ResetSystemCalls puts the system's own calls back.
 #pragma once
 
 #include <cerrno>
@@ -57,6 +57,10 @@ struct SystemCalls {
     int (*GetWindowSize)(int fd, unsigned short& columns, unsigned short& rows);  // ioctl TIOCGWINSZ
     std::time_t (*Time)();
     ssize_t (*Getrandom)(void* bytes, std::size_t length);
+    // Who the run is: whose links it follows, whose files it may give away.
+    uid_t (*Geteuid)();
+    gid_t (*Getegid)();
+    int (*Getgroups)(int capacity, gid_t* groups);
 };
 
 extern SystemCalls g_SystemCalls;

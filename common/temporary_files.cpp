@@ -219,7 +219,7 @@ void RemoveStaleTemporaryFiles(std::string_view directory) {
         if (errno != ENOENT) WarnNotSwept(directory, errno);
         return;
     }
-    const uid_t user = geteuid();
+    const uid_t user = g_SystemCalls.Geteuid();
     for (;;) {
         errno = 0;
         const dirent* entry = g_SystemCalls.Readdir(dir);
