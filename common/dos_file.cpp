@@ -291,13 +291,18 @@ int Refill(DosFile& file) {
     }
 }
 
-// Writes all `length` bytes to `fd`, a descriptor of `file`.
-int WriteCounted(DosFile& file, int fd, const std::uint8_t* bytes, std::size_t length) {
+// What a write does when Ctrl-Break comes meanwhile.
+enum class AtBreak : std::uint8_t { Cut, GoOn };
+
+// Writes all `length` bytes to `fd`, a descriptor of `file`. A break cuts
+// the write short (AtBreak::Cut), or is left for the next console output
+// once all is written (AtBreak::GoOn).
+int WriteCounted(DosFile& file, int fd, const std::uint8_t* bytes, std::size_t length, AtBreak atBreak = AtBreak::Cut) {
     std::size_t done = 0;
     while (done < length) {
         const std::size_t part = length - done;
         const ssize_t written = g_SystemCalls.Write(fd, bytes + done, part);
-        if (CutShortByBreak(written, part)) return FailedWrite(file, EINTR);
+        if (atBreak == AtBreak::Cut && CutShortByBreak(written, part)) return FailedWrite(file, EINTR);
         if (written < 0) {
             if (errno == EINTR) continue;
             return FailedWrite(file, errno);
@@ -321,7 +326,13 @@ int OpenInPlace(DosFile& file, const char* name, bool pipe) {
         Retried(g_SystemCalls.Open)(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (pipe ? O_NONBLOCK : 0), 0);
     if (fd < 0 && errno == ELOOP) return RefusedLink(file);
     if (fd < 0) return errno == ENXIO ? Failed(file, kAccessDenied, ENXIO) : FailedOpen(file, errno, name);
-    if (pipe) Retried(g_SystemCalls.Fcntl)(fd, F_SETFL, Retried(g_SystemCalls.Fcntl)(fd, F_GETFL, 0) & ~O_NONBLOCK);
+    // Of the flags F_SETFL can change, the open set only O_NONBLOCK: setting
+    // none clears it, so the pipe's writes wait for its reader as any others.
+    if (pipe && Retried(g_SystemCalls.Fcntl)(fd, F_SETFL, 0) != 0) {
+        const int error = errno;
+        CloseDescriptor(fd);
+        return FailedOpen(file, error, name);
+    }
     file.Fd = fd;
     file.Writing = true;
     return kDosOk;
@@ -557,19 +568,25 @@ int CopyIntoTarget(DosFile& file) {
         CloseDescriptor(target);
         return error;
     }
+    // Once the first byte is over the old file, neither Ctrl-Break nor an
+    // end signal stops the copy halfway: the break waits for the next console
+    // output, the signal for the copy's end. Only a failing disk or a kill
+    // can leave the old file part old, part new.
+    EndSignalHold hold;
+    HoldEndSignals(hold);
     off_t at = 0;
     for (;;) {
         const ssize_t count = Retried(g_SystemCalls.Pread)(file.Fd, file.Buffer, sizeof file.Buffer, at);
-        if (count < 0 && errno == EINTR) continue;
         if (count < 0) error = Failed(file, kDiskWriteFailure, errno);
         if (count <= 0) break;
-        error = WriteCounted(file, target, file.Buffer, static_cast<std::size_t>(count));
+        error = WriteCounted(file, target, file.Buffer, static_cast<std::size_t>(count), AtBreak::GoOn);
         if (error != kDosOk) break;
         at += count;
     }
     if (error == kDosOk && Retried(g_SystemCalls.Ftruncate)(target, at) != 0) error = FailedWrite(file, errno);
     if (error == kDosOk && Retried(g_SystemCalls.Fdatasync)(target) != 0) error = FailedWrite(file, errno);
     if (CloseDescriptor(target) != 0 && error == kDosOk) error = FailedWrite(file, errno);
+    ReleaseEndSignals(hold);
     return error;
 }
 
@@ -794,13 +811,21 @@ int OpenRegularFile(DosFile& file, const HostPath& path, const PathLook* look) {
     const int fd = Retried(g_SystemCalls.Open)(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0);
     if (fd < 0 && errno == ELOOP) return RefusedLink(file);
     if (fd < 0) return FailedOpen(file, errno, name);
-    if (Retried(g_SystemCalls.Fstat)(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (Retried(g_SystemCalls.Fstat)(fd, &info) != 0) {
         const int error = errno;
         CloseDescriptor(fd);
-        return S_ISREG(info.st_mode) ? Failed(file, kAccessDenied, error) : RefusedKind(file, KindOfFile(info.st_mode));
+        return Failed(file, kAccessDenied, error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        CloseDescriptor(fd);
+        return RefusedKind(file, KindOfFile(info.st_mode));
     }
     // Of the flags F_SETFL can change, the open set only O_NONBLOCK: setting none clears it.
-    Retried(g_SystemCalls.Fcntl)(fd, F_SETFL, 0);
+    if (Retried(g_SystemCalls.Fcntl)(fd, F_SETFL, 0) != 0) {
+        const int error = errno;
+        CloseDescriptor(fd);
+        return Failed(file, kAccessDenied, error);
+    }
     file.Fd = fd;
     // A size of 0 is not taken at its word: files of the kernel's own file
     // systems tell it and still have bytes to read.

@@ -244,7 +244,7 @@ ListedDirectory* ReadListing(const char* directory, DIR*& dir, int& error) {
     const std::size_t namesBefore = cache.Names.size();
     const std::size_t bytesBefore = cache.NameBytes.size();
     while (const dirent* entry = ReadEntry(dir, error)) KeepReadName(listed, entry->d_name);
-    Retried(g_SystemCalls.Closedir)(dir);
+    g_SystemCalls.Closedir(dir);  // never again: it frees the stream whatever it reports
     dir = nullptr;
     if (error != 0) {
         // A listing cut short by a read error is no listing.
@@ -416,7 +416,7 @@ void FindFirstSpelling(const char* directory, std::string_view name, Spellings& 
         std::strcpy(found, entry->d_name);
         matched = true;
     }
-    Retried(g_SystemCalls.Closedir)(dir);
+    g_SystemCalls.Closedir(dir);  // never again: it frees the stream whatever it reports
     if (matched && error == 0) out.Count = 1;
 }
 
@@ -438,7 +438,7 @@ void FindSpellings(const char* directory, std::string_view name, const SpellingL
                 continue;
             KeepSpelling(out, entry->d_name, preferred, preferredCount);
         }
-        Retried(g_SystemCalls.Closedir)(dir);
+        g_SystemCalls.Closedir(dir);  // never again: it frees the stream whatever it reports
         return;
     }
     if (out.ReadError != 0) return;

@@ -93,13 +93,6 @@ bool HasOption(const CommandLine& line, int id) {
     return false;
 }
 
-const char* OptionValueOf(const CommandLine& line, int id) {
-    const char* value = nullptr;
-    for (const GivenOption& given : line.Options)
-        if (given.Id == id) value = given.Value;
-    return value;
-}
-
 std::string FormatOptionHelp(const OptionTable& table) {
     // Each entry with its second names, as one line of names.
     std::vector<std::string> names;

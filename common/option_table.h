@@ -61,9 +61,8 @@ struct CommandLine {
 // first), ends the reading there.
 void ReadCommandLine(const OptionTable& table, int count, const char* const* arguments, CommandLine& line);
 
-// Whether the option was given; the last value given, or nullptr.
+// Whether the option was given.
 bool HasOption(const CommandLine& line, int id);
-const char* OptionValueOf(const CommandLine& line, int id);
 
 // The option lines of --help, from the table: two blanks, the names, and the
 // text from a column of its own.

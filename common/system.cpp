@@ -270,8 +270,16 @@ int CreateScratchFile() {
     if (!MakeRandomName(random)) return -1;
     path += ".veldorin-";
     path += random;
-    const int named = Retried(g_SystemCalls.Open)(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (named >= 0) Retried(g_SystemCalls.Unlink)(path.c_str());
+    // Held against the end signals from its making to its removal, so that
+    // no name of it outlives the run; one that cannot be removed is not used.
+    EndSignalHold hold;
+    HoldEndSignals(hold);
+    int named = Retried(g_SystemCalls.Open)(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (named >= 0 && Retried(g_SystemCalls.Unlink)(path.c_str()) != 0) {
+        CloseDescriptor(named);
+        named = -1;
+    }
+    ReleaseEndSignals(hold);
     return named;
 }
 
@@ -280,7 +288,6 @@ bool MakeRandomName(char (&out)[kRandomNameDigits + 1]) {
     std::size_t got = 0;
     while (got < sizeof bytes) {
         const ssize_t count = Retried(g_SystemCalls.Getrandom)(bytes + got, sizeof bytes - got);
-        if (count < 0 && errno == EINTR) continue;
         if (count <= 0) return false;
         got += static_cast<std::size_t>(count);
     }

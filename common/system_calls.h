@@ -70,21 +70,12 @@ extern const SystemCalls kHostSystemCalls;
 
 void ResetSystemCalls();
 
-// Calls `call` again while it fails with EINTR: a signal that only
-// interrupted a call is no failure. An end signal ends the run from its
-// handler before the call returns, so a retry never delays it.
-template <typename Call>
-auto RetryInterrupted(Call call) -> decltype(call()) {
-    for (;;) {
-        const auto result = call();
-        if (result != -1 || errno != EINTR) return result;
-    }
-}
-
-// An entry of the table that is called again while it fails with EINTR:
+// An entry of the table that is called again while it fails with EINTR, as
+// a signal that only interrupted a call is no failure (an end signal ends the
+// run from its handler before the call returns, so a retry never delays it):
 // Retried(g_SystemCalls.Stat)(path, &info). Reads and writes, where
-// Ctrl-Break must cut a wait short, and close, which must never be
-// repeated, are called as they are.
+// Ctrl-Break must cut a wait short, and close and closedir, which must never
+// be repeated, are called as they are.
 template <typename Result, typename... Arguments>
 auto Retried(Result (*call)(Arguments...)) {
     return [call](Arguments... arguments) -> Result {

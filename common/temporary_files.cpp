@@ -245,7 +245,7 @@ void RemoveStaleTemporaryFiles(std::string_view directory) {
             WarnNotRemoved(path, errno);
         }
     }
-    Retried(g_SystemCalls.Closedir)(dir);
+    g_SystemCalls.Closedir(dir);  // never again: it frees the stream whatever it reports
 }
 
 void ReleaseRunLock() {
