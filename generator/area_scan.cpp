@@ -49,8 +49,6 @@ void HandOnFile(GeneratorState& state, FileRecord& file, Handover& handed) {
 void ProcessArea(GeneratorState& state, Handover& handed) {
     const int areaNumber = static_cast<int>(state.AreaNumber);
     ShowProgress(state, !state.AreaListed);
-    state.AreaFileCount = 0;
-    state.AreaByteCount = 0;
     OpenAreaFileRecords(state.Base, state.Screen, state.EzyPath, state.AreaNumber);
     NoteRecordFile(state.Inputs, state.Screen, state.Base.AreaFileRecords, areaNumber);
     handed.Area = &state.Area;
@@ -69,16 +67,14 @@ void ProcessArea(GeneratorState& state, Handover& handed) {
         HandOnFile(state, file, handed);
     }
     handed.File = nullptr;
-    state.AreaFileCount = fileCount;
-    state.AreaByteCount = byteCount;
     CloseAreaFileRecords(state.Base);
-    handed.AreaFileCount = state.AreaFileCount;
-    handed.AreaByteCount = state.AreaByteCount;
+    handed.AreaFileCount = fileCount;
+    handed.AreaByteCount = byteCount;
     EndAreaInOutputs(state.Outputs, handed);
     // Only the listed areas' files count in the lists' totals.
     if (state.AreaListed) {
-        state.TotalFileCount += state.AreaFileCount;
-        state.TotalByteCount += state.AreaByteCount;
+        state.TotalFileCount += fileCount;
+        state.TotalByteCount += byteCount;
     }
 }
 

@@ -63,8 +63,6 @@ struct GeneratorState {
     // size of the file base, so they are kept in 64 bits.
     std::int64_t AreaNumber = 0;
     bool AreaListed = false;
-    std::int64_t AreaFileCount = 0;
-    std::int64_t AreaByteCount = 0;
     std::int64_t TotalFileCount = 0;
     std::int64_t TotalByteCount = 0;
 

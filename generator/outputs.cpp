@@ -1,5 +1,6 @@
 // The table of the generator's outputs and the calls of their steps.
-// Adding an output is adding its unit, its state to RunOutputs and a row here.
+// Adding an output is adding its unit, its state to RunOutputs (and one to
+// kOutputCount in outputs.h) and a row here.
 #include "outputs.h"
 
 #include <array>

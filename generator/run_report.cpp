@@ -1,7 +1,7 @@
 // The warning of a run that lists nothing.
 #include "run_report.h"
 
-#include "cp437.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -10,15 +10,8 @@ std::string CountOfAreas(std::int64_t count, std::string_view singular, std::str
     return std::to_string(count) + (count == 1 ? " area " + std::string(singular) : " areas " + std::string(plural));
 }
 
-// A text of the configuration between double quotes, in UTF-8.
-std::string Quoted(std::string_view cp437) {
-    std::string quoted = "\"";
-    for (char c : cp437) {
-        char utf8[4];
-        quoted.append(utf8, Cp437ToUtf8(static_cast<std::uint8_t>(c), utf8));
-    }
-    return quoted + "\"";
-}
+// A text of the configuration between double quotes, shown in UTF-8 as every outside text is.
+std::string Quoted(std::string_view cp437) { return "\"" + ShownText(cp437, TextCoding::Cp437, TextCoding::Utf8) + "\""; }
 
 void AddReason(std::string& line, const std::string& reason) {
     line += line.empty() ? "" : "; ";

@@ -7,6 +7,7 @@
 
 #include "credits.h"
 #include "program_end.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -96,25 +97,14 @@ constexpr std::string_view kLinuxHelpTail =
     "C:\\EZY or D:\\LISTS\\NEW.LST, is taken inside the directory that\n"
     "VELDORIN_DRIVE_<letter> names: VELDORIN_DRIVE_C=/srv/dosemu/drive_c.\n"
     "\n"
-    "Exit status: 0 done, help, or no configuration file; 1 EZY missing or on a\n"
-    "drive without a directory, nothing to do, or the file base unreadable;\n"
-    "64 a wrong command line; 255 Ctrl-C; otherwise a run-time error number.\n";
+    "Exit status: 0 done, help, or no configuration file; 1 EZY missing, too\n"
+    "long or on a drive without a directory, nothing to do, or the file base\n"
+    "unreadable; 64 a wrong command line; 255 Ctrl-C; otherwise a run-time\n"
+    "error number.\n";
 
-// An argument in a notice: between double quotes, control characters as \xNN.
+// An argument in a notice: between double quotes, shown as every outside text is.
 std::string ShownInQuotes(std::string_view argument) {
-    std::string shown = "\"";
-    for (char c : argument) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (byte >= 0x20 && byte != 0x7F) {
-            shown += c;
-            continue;
-        }
-        constexpr char kHex[] = "0123456789ABCDEF";
-        shown += "\\x";
-        shown += kHex[byte >> 4];
-        shown += kHex[byte & 0x0F];
-    }
-    return shown + "\"";
+    return "\"" + ShownText(argument, TextCoding::Utf8, TextCoding::Utf8) + "\"";
 }
 
 constexpr std::string_view kUsedArguments =

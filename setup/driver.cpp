@@ -118,7 +118,7 @@ int LoadConfig(SetupState& state) {
 const char* ConfigUnreadableReason(const SetupState& state) {
     if (state.ConfigChoice.Present.ReadError != 0) return std::strerror(state.ConfigChoice.Present.ReadError);
     const char* reason = FailureReason(state.ConfigFile);
-    return reason != nullptr ? reason : "cannot be read";
+    return reason != nullptr ? reason : "no reason given";
 }
 
 void FillFieldTexts(SetupState& state) {
