@@ -546,6 +546,9 @@ void RunFaultTable(const Scenario& scenario) {
     Expected expected;
     RunClean(scenario, place, counts, expected);
     if (::testing::Test::HasFatalFailure()) return;
+    // A run whose calls the table did not see would leave no row to fail.
+    ASSERT_GT(counts.Calls[kOpen], 0) << scenario.Name;
+    ASSERT_GT(counts.Calls[kWrite], 0) << scenario.Name;
 
     long rows = 0;
     int failedRows = 0;
@@ -571,6 +574,7 @@ void RunFaultTable(const Scenario& scenario) {
             }
         }
     }
+    EXPECT_GT(rows, 0) << scenario.Name;
     std::printf("%s: %ld rows; calls of the clean run:%s\n", scenario.Name.c_str(), rows, summary.c_str());
 }
 
@@ -586,6 +590,9 @@ void RunKillTable(const Scenario& scenario) {
     Expected expected;
     RunClean(scenario, place, counts, expected);
     if (::testing::Test::HasFatalFailure()) return;
+    // A run whose calls the table did not see would leave no row to fail.
+    ASSERT_GT(counts.Calls[kOpen], 0) << scenario.Name;
+    ASSERT_GT(counts.Calls[kWrite], 0) << scenario.Name;
 
     // A live run: its lock held by this process, its temporary file beside the first output.
     const std::string liveId(16, '7');
@@ -634,6 +641,7 @@ void RunKillTable(const Scenario& scenario) {
             }
         }
     }
+    EXPECT_GT(rows, 0) << scenario.Name;
     std::printf("%s: %ld kills\n", scenario.Name.c_str(), rows);
 }
 

@@ -79,6 +79,13 @@ struct FileBase {
         std::sort(files.begin(), files.end());
         return files;
     }
+
+    // Every file's bytes by its name: what a run changed, not only what it added.
+    std::map<std::string, std::string> Contents() const {
+        std::map<std::string, std::string> contents;
+        for (const std::string& name : Files()) contents[name] = Read(name);
+        return contents;
+    }
 };
 
 // ---- The file base of the header runs -------------------------------------
@@ -400,6 +407,7 @@ TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputEndsTheRunWithError5) {
         std::string output;
         std::string input;
         bool hardLink = false;  // ALL.LST is made a second name of the input first
+        bool oldHeader = false;  // area 1 has last night's header, which must stay
     };
     const auto configWith = [](auto change) {
         ConfigFields config = ThreeListsConfig(30, 3);
@@ -411,7 +419,7 @@ TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputEndsTheRunWithError5) {
         {"FILES.EZY", configWith([](ConfigFields& c) { c.OutputList = "ezy\\..\\EZY\\files.ezy"; }), {"A"},
          "EZY/../EZY/FILES.EZY", "@/EZY/FILES.EZY"},
         {"a record file", configWith([](ConfigFields& c) { c.NewFilesList = "EZY\\FileBase\\Area1\\File002.BBS"; }),
-         {"A"}, "EZY/FileBase/Area1/File002.BBS", "@/EZY/FileBase/Area1/File002.BBS"},
+         {"A", "/HEADER"}, "EZY/FileBase/Area1/File002.BBS", "@/EZY/FileBase/Area1/File002.BBS", false, true},
         {"the configuration", configWith([](ConfigFields& c) { c.TopList = "veldorin.cfa"; }), {"A"},
          "VELDORIN.CFA", "VELDORIN.CFA"},
         {"the banner", configWith([](ConfigFields& c) { c.TopList = "Banner.Txt"; }), {"A"}, "BANNER.TXT",
@@ -434,7 +442,8 @@ TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputEndsTheRunWithError5) {
         if (c.hardLink) {
             ASSERT_EQ(link((base.Dir / inputName).c_str(), (base.Dir / "ALL.LST").c_str()), 0);
         }
-        const std::vector<std::string> before = base.Files();
+        if (c.oldHeader) WriteWholeFile(base.Dir / "EZY/FileBase/Area1/File001.ASC", "Last night's header\r\n");
+        const std::map<std::string, std::string> before = base.Contents();
         const std::string input = base.Read(inputName);
         const ProgramResult result = base.Run(c.arguments);
         EXPECT_EQ(result.ExitCode, 5) << c.what << result.Output;
@@ -443,8 +452,9 @@ TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputEndsTheRunWithError5) {
                                  ", which the run reads.\n";
         EXPECT_TRUE(result.Output.ends_with(want)) << c.what << "\n" << result.Output << "want: " << want;
         EXPECT_EQ(base.Read(inputName), input) << c.what;
-        // Nothing was committed, and no temporary file stays.
-        EXPECT_EQ(base.Files(), before) << c.what;
+        // Nothing was committed, not even the header of the area before, and
+        // no temporary file stays.
+        EXPECT_EQ(base.Contents(), before) << c.what;
     }
 }
 
