@@ -41,7 +41,7 @@ void ShowProgress(GeneratorState& state, bool headerOnly) {
 // lists show for one that has none, and in a listed area its line, built
 // once for both lists.
 void HandOnFile(GeneratorState& state, FileRecord& file, Handover& handed) {
-    ReplaceMissingDescription(file);
+    file.FileDescription = ShownDescription(file.FileDescription);
     if (handed.AreaListed) BuildFileLine(file, handed.Line);
     CountFileInOutputs(state.Outputs, handed);
 }
