@@ -104,20 +104,10 @@ void DeriveAreaRange(GeneratorState& state) {
         state.AreaHigh = kHighestAreaWithPath;
         return;
     }
-    // Only the first "-" separates the bounds; later ones are dropped.
-    Text<7> collected;
-    bool separatorSeen = false;
-    for (char c : numbers.View()) {
-        if (c != '-') {
-            Append(collected, c);
-        } else if (!separatorSeen) {
-            state.AreaLow = ParseNumber16(collected.View());
-            collected.Length = 0;
-            separatorSeen = true;
-        }
-    }
-    if (!separatorSeen) state.AreaLow = ParseNumber16(collected.View());
-    state.AreaHigh = ParseNumber16(collected.View());
+    AreaRange range;
+    ReadAreaRange(numbers, range);
+    state.AreaLow = range.Low;
+    state.AreaHigh = range.High;
 }
 
 bool SelectArea(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber) {
