@@ -501,14 +501,7 @@ void RemoveTemporaryName(const char* name, int& entry) {
     ForgetTemporaryFile(entry);
     entry = -1;
     ReleaseEndSignals(hold);
-    if (!removed) {
-        std::string line = program_invocation_short_name;
-        line += ": cannot remove the temporary file ";
-        line += name;
-        line += ": ";
-        line += std::strerror(error);
-        WriteErrorLine(line);
-    }
+    if (!removed) WriteSystemWarning("cannot remove the temporary file ", name, error);
 }
 
 void RemoveTemporary(DosFile& file) { RemoveTemporaryName(file.TempName, file.TemporaryEntry); }

@@ -319,6 +319,17 @@ void CloseScratchFile(int fd) {
     if (fd >= 0) CloseDescriptor(fd);
 }
 
+void WriteSystemWarning(std::string_view before, std::string_view path, int error, std::string_view after) {
+    std::string line = program_invocation_short_name;
+    line += ": ";
+    line.append(before);
+    line.append(path);
+    line += ": ";
+    line += std::strerror(error);
+    line.append(after);
+    WriteErrorLine(line);
+}
+
 bool WriteStandardOutputText(std::string_view text) { return WriteAll(STDOUT_FILENO, text.data(), text.size()); }
 
 void WriteErrorLine(std::string_view line) {

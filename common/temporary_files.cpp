@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <errno.h>
 #include <fcntl.h>
-#include <string>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -62,13 +60,8 @@ bool LockPathOf(std::string_view id, char* path, std::size_t capacity) {
 }
 
 void WarnNoLock(const char* path, int error) {
-    std::string line = program_invocation_short_name;
-    line += ": cannot lock this run (";
-    line += path;
-    line += ": ";
-    line += std::strerror(error);
-    line += "); a run started meanwhile may take its temporary files for stale";
-    WriteErrorLine(line);
+    WriteSystemWarning("cannot lock this run (", path, error,
+                       "); a run started meanwhile may take its temporary files for stale");
 }
 
 // Takes the run's lock: a new file of a new random id, locked, and still the
@@ -129,21 +122,11 @@ bool TakeRunLock() {
 }
 
 void WarnNotRemoved(std::string_view path, int error) {
-    std::string line = program_invocation_short_name;
-    line += ": cannot remove the stale temporary file ";
-    line.append(path);
-    line += ": ";
-    line += std::strerror(error);
-    WriteErrorLine(line);
+    WriteSystemWarning("cannot remove the stale temporary file ", path, error);
 }
 
 void WarnNotSwept(std::string_view directory, int error) {
-    std::string line = program_invocation_short_name;
-    line += ": cannot look for stale temporary files in ";
-    line.append(directory.empty() ? std::string_view(".") : directory);
-    line += ": ";
-    line += std::strerror(error);
-    WriteErrorLine(line);
+    WriteSystemWarning("cannot look for stale temporary files in ", directory.empty() ? "." : directory, error);
 }
 
 // True when the run `id` is not alive: its lock file is gone, or it can be
