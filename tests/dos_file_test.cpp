@@ -637,6 +637,67 @@ TEST(DosFileReplacements, TemporaryFilesAreThisRunsOwn) {
     }
 }
 
+// A sweep looks at each run's lock once, however many of its files lie
+// there, and names a file it cannot look at (left for a later sweep) rather
+// than passing over it in silence.
+int g_LockOpens = 0;
+int CountLockOpens(const char* path, int flags, mode_t mode) {
+    if (std::string_view(path).ends_with(".lock")) ++g_LockOpens;
+    return kHostSystemCalls.Open(path, flags, mode);
+}
+std::string g_UnseenFile;  // its lstat fails with EIO
+int LstatMissingOne(const char* path, struct stat* info) {
+    if (path == g_UnseenFile) {
+        errno = EIO;
+        return -1;
+    }
+    return kHostSystemCalls.Lstat(path, info);
+}
+
+TEST(DosFileReplacements, ASweepAsksEachRunOnceAndNamesAFileItCannotLookAt) {
+    TempDir dir, temporary;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    setenv("TMPDIR", temporary.Path().c_str(), 1);
+    const std::string gone(16, 'a'), live(16, 'c'), random(16, '0');
+    std::vector<std::string> kept;
+    for (const char* base : {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"}) {
+        WriteWholeFile(dir / ("." + std::string(base) + "." + gone + "-" + random + ".tmp"), "a killed run's");
+        kept.push_back("." + std::string(base) + "." + live + "-" + random + ".tmp");
+        WriteWholeFile(dir / kept.back(), "a live run's");
+    }
+    kept.push_back(".ALLFILES.BAK." + gone + "-" + random + ".tmp");
+    WriteWholeFile(dir / kept.back(), "a killed run's, not to be seen");
+    g_UnseenFile = dir / kept.back();
+    std::sort(kept.begin(), kept.end());
+    WriteWholeFile(temporary / ("veldorin-" + live + ".lock"), "");
+    const int held = open((temporary / ("veldorin-" + live + ".lock")).c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    std::string errors;
+    g_LockOpens = 0;
+    {
+        const ScreenCapture capture(errors);
+        g_SystemCalls.Open = CountLockOpens;
+        g_SystemCalls.Lstat = LstatMissingOne;
+        RemoveStaleTemporaryFiles(dir.Path() + "/");
+        g_SystemCalls.Open = kHostSystemCalls.Open;
+        g_SystemCalls.Lstat = kHostSystemCalls.Lstat;
+    }
+    ReleaseRunLock();
+    close(held);
+    EXPECT_EQ(ListDirectory(dir.Path()), kept);
+    EXPECT_EQ(g_LockOpens, 2);
+    EXPECT_EQ(errors, std::string(program_invocation_short_name) + ": cannot look at the temporary file " +
+                          g_UnseenFile + ": Input/output error\n");
+    if (saved != nullptr) {
+        setenv("TMPDIR", savedValue.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+}
+
 // A temporary directory that takes no lock file stops no output: the run
 // goes on with a name of its own and says so once on standard error.
 TEST(DosFileReplacements, ARunWithoutALockStillReplaces) {
