@@ -509,13 +509,16 @@ void RemoveTemporary(DosFile& file) { RemoveTemporaryName(file.TempName, file.Te
 // A new target may have appeared in another letter case meanwhile (two
 // outputs named alike): that file is the one the replacement takes the place
 // of. A directory that cannot be read fails the replacement (error 100)
-// rather than risk a second spelling beside the file.
+// rather than risk a second spelling beside the file. A spelling found has
+// the name's length, so it fits where the name did; a path that would not
+// fit fails the replacement (error 3, as any name too long) rather than
+// leave the name as given beside the file.
 int FindTargetSpelling(DosFile& file) {
     struct stat info;
     if (Retried(g_SystemCalls.Lstat)(file.TargetName, &info) == 0) return kDosOk;
     const std::string_view directory = DirectoryOf(file.TargetName);
     char path[kHostPathCapacity];
-    if (!CopyName(path, directory)) return kDosOk;
+    if (!CopyName(path, directory)) return Failed(file, kPathNotFound, ENAMETOOLONG);
     Spellings spellings;
     SpellingLookup lookup;
     lookup.FirstThroughCache = true;
@@ -523,8 +526,8 @@ int FindTargetSpelling(DosFile& file) {
     if (spellings.ReadError != 0) return Failed(file, kReadPastEnd, spellings.ReadError);
     if (spellings.Count == 0) return kDosOk;
     const char* found = spellings.Names[0];
-    if (directory.size() + std::strlen(found) < kHostPathCapacity)
-        std::strcpy(file.TargetName + directory.size(), found);
+    if (directory.size() + std::strlen(found) >= kHostPathCapacity) return Failed(file, kPathNotFound, ENAMETOOLONG);
+    std::strcpy(file.TargetName + directory.size(), found);
     return kDosOk;
 }
 
