@@ -400,6 +400,20 @@ int CopyAttributes(DosFile& file, const char* path, int fd) {
     return 0;
 }
 
+// Whether the run is in the supplementary group `group`. The groups are
+// counted first, as a user may be in any number of them (up to 65536); their
+// room grows to the most the run has seen and is kept for the next question.
+bool IsInGroup(gid_t group) {
+    static std::vector<gid_t> groups;
+    const int count = g_SystemCalls.Getgroups(0, nullptr);
+    if (count <= 0) return false;
+    if (groups.size() < static_cast<std::size_t>(count)) groups.resize(static_cast<std::size_t>(count));
+    const int got = g_SystemCalls.Getgroups(static_cast<int>(groups.size()), groups.data());
+    for (int i = 0; i < got; ++i)
+        if (groups[static_cast<std::size_t>(i)] == group) return true;
+    return false;
+}
+
 // Whether a file of this user can be given the owner and group of `old`, by
 // the rules of chown rather than by trying: a file given away on trial would
 // no longer be this user's to remove after a kill. Root gives any; another
@@ -407,12 +421,7 @@ int CopyAttributes(DosFile& file, const char* path, int fd) {
 bool MayGiveOwner(const struct stat& old) {
     if (g_SystemCalls.Geteuid() == 0) return true;
     if (old.st_uid != g_SystemCalls.Geteuid()) return false;
-    if (old.st_gid == g_SystemCalls.Getegid()) return true;
-    gid_t groups[256];
-    const int count = g_SystemCalls.Getgroups(256, groups);
-    for (int i = 0; i < count; ++i)
-        if (groups[i] == old.st_gid) return true;
-    return false;
+    return old.st_gid == g_SystemCalls.Getegid() || IsInGroup(old.st_gid);
 }
 
 // Makes the temporary file of a replacement of TargetName, `old` describing
