@@ -618,6 +618,11 @@ void ResolveBelow(std::string_view root, std::string_view dosPath, std::string_v
 
 }  // namespace
 
+bool IsDirectory(const HostPath& path) {
+    struct stat info;
+    return path.Valid && Retried(g_SystemCalls.Stat)(path.CStr(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 DriveVariable DriveVariableOf(char driveLetter) {
     DriveVariable variable;
     std::memcpy(variable.Name, kDriveVariableStem.data(), kDriveVariableStem.size());

@@ -61,6 +61,10 @@ struct PathLook {
 // With `look`, what the lookup learnt of the whole path on the way is kept there.
 void ResolveDosPath(std::string_view dosPath, HostPath& out, PathLook* look = nullptr);
 
+// Whether the resolved `path` names a directory, through symbolic links;
+// false when it names nothing or cannot be looked at.
+bool IsDirectory(const HostPath& path);
+
 // The environment variable that maps a drive: "VELDORIN_DRIVE_C" for C.
 constexpr std::string_view kDriveVariableStem = "VELDORIN_DRIVE_";
 constexpr std::size_t kDriveVariableLength = 16;

@@ -156,7 +156,7 @@ void TrackAreaBest(AreaHeaders& headers, const FileRecord& file) {
     best.Count = file.FileDownloads;
 }
 
-void WriteAreaHeader(AreaHeaders& headers, Console& screen, const RunInputs& inputs, const AreaRecord& area,
+void WriteAreaHeader(AreaHeaders& headers, Console& screen, RunInputs& inputs, const AreaRecord& area,
                      int areaNumber,
                      std::int64_t fileCount, std::int64_t byteCount) {
     // Only areas 1 to 400 have a file name; any other area gets no header

@@ -36,7 +36,8 @@ void TrackAreaBest(AreaHeaders& headers, const FileRecord& file);
 
 // Writes the area's header file after its records have been read and
 // commits it, so it stays whole whatever happens to the run afterwards.
-// A header file that is one of the run's inputs ends the run with run-time error 5.
-void WriteAreaHeader(AreaHeaders& headers, Console& screen, const RunInputs& inputs, const AreaRecord& area,
+// A header file that is one of the run's inputs or a record file ends the
+// run with run-time error 5.
+void WriteAreaHeader(AreaHeaders& headers, Console& screen, RunInputs& inputs, const AreaRecord& area,
                      int areaNumber,
                      std::int64_t fileCount, std::int64_t byteCount);

@@ -180,8 +180,9 @@ void RunAreaScan(GeneratorState& state) {
     DeriveGroupSet(state);
     DeriveAreaRange(state);
     OpenAreaDefinitions(state.Base, state.Screen, state.EzyPath);
-    // Before any output is created: a list named like FILES.EZY or the
-    // configuration, or a second name of either, ends the run here.
+    // Before any output is created: a list named like FILES.EZY, the
+    // configuration or the record file of any area, processed or not, or a
+    // second name of one, ends the run here.
     state.Inputs.EzyPath = &state.EzyPath;
     NoteInput(state.Inputs, state.Screen, state.Base.AreaDefinitions);
     NoteListTargets(state.Outputs, state.Inputs, state.Screen);

@@ -227,21 +227,42 @@ void ResolveEzyFile(const Text<255>& ezyPath, std::string_view relative, HostPat
 }
 
 // Areas 1 to 400: AREA1 to AREA4, FILE001 to FILE400.
-static_assert((kHighestAreaWithPath - 1) / 100 + 1 <= 9 && kHighestAreaWithPath <= 999);
+static_assert((kHighestAreaWithPath - 1) / kAreasPerDirectory + 1 <= 9 && kHighestAreaWithPath <= 999);
 const std::string_view kFileBaseNames[] = {"FILES.EZY", "FILEBASE", "AREA#", "FILE###.BBS", "FILE###.ASC"};
 const int kFileBaseNameCount = sizeof kFileBaseNames / sizeof kFileBaseNames[0];
 
-bool AreaFilePath(const Text<255>& ezyPath, int areaNumber, std::string_view extension, HostPath& out,
-                  PathLook* look) {
-    if (areaNumber < 1 || areaNumber > kHighestAreaWithPath || extension.size() > 8) {
-        out.Valid = false;
-        out.Length = 0;
-        out.Chars[0] = 0;
-        return false;
-    }
+namespace {
+
+// An area without a path: `out` is left invalid.
+bool NoAreaPath(HostPath& out) {
+    out.Valid = false;
+    out.Length = 0;
+    out.Chars[0] = 0;
+    return false;
+}
+
+bool HasAreaPath(int areaNumber) { return areaNumber >= 1 && areaNumber <= kHighestAreaWithPath; }
+
+// "FileBase\AreaN" of an area 1 to 400.
+Text<40> AreaDirectoryText(int areaNumber) {
     Text<40> relative;
     Assign(relative, "FileBase\\Area");
-    AppendDecimal(relative, (areaNumber - 1) / 100 + 1);
+    AppendDecimal(relative, (areaNumber - 1) / kAreasPerDirectory + 1);
+    return relative;
+}
+
+}  // namespace
+
+bool AreaDirectoryPath(const Text<255>& ezyPath, int areaNumber, HostPath& out) {
+    if (!HasAreaPath(areaNumber)) return NoAreaPath(out);
+    ResolveEzyFile(ezyPath, AreaDirectoryText(areaNumber).View(), out);
+    return true;
+}
+
+bool AreaFilePath(const Text<255>& ezyPath, int areaNumber, std::string_view extension, HostPath& out,
+                  PathLook* look) {
+    if (!HasAreaPath(areaNumber) || extension.size() > 8) return NoAreaPath(out);
+    Text<40> relative = AreaDirectoryText(areaNumber);
     Append(relative, "\\File");
     Append(relative, AreaNumberText(areaNumber).View());
     Append(relative, extension);

@@ -20,6 +20,7 @@ constexpr std::size_t kFileRecordSize = 110;
 
 // Area numbers that have a record file: FileBase\Area1 to FileBase\Area4 by hundreds.
 constexpr int kHighestAreaWithPath = 400;
+constexpr int kAreasPerDirectory = 100;
 
 struct AreaRecord {
     Text<30> AreaName;              // offset 0; empty: the record defines no area
@@ -123,6 +124,10 @@ void ResolveEzyFile(const Text<255>& ezyPath, std::string_view relative, HostPat
 // With `look`, the lookup's findings for the open that follows (see PathLook).
 bool AreaFilePath(const Text<255>& ezyPath, int areaNumber, std::string_view extension, HostPath& out,
                   PathLook* look = nullptr);
+
+// EzyPath + "FileBase\AreaN", the directory of the area's files; false, and
+// `out` invalid, as AreaFilePath.
+bool AreaDirectoryPath(const Text<255>& ezyPath, int areaNumber, HostPath& out);
 
 // The shapes of the names a run looks up in the file base, for the run's
 // directory cache (WantNames): a file base of any size in capitals costs one

@@ -22,15 +22,41 @@ void CheckAgainstLists(const RunInputs& inputs, Console& screen, const FileIdent
         if (SameFile(inputs.List[i], identity)) RefuseInputAsOutput(screen, inputs.ListName[i], name);
 }
 
-// Ends the run when `identity`, an output's target, is an input opened so far.
-void CheckAgainstInputs(const RunInputs& inputs, Console& screen, const FileIdentity& identity,
-                        std::string_view output) {
+// The record file of every area 1 to 400 that has one, once per run. A
+// target's own name cannot tell: a second name (a hard link) or a symbolic
+// link on either side makes any file the record file of any area, so the
+// record files themselves are looked at. A hundred without its directory
+// has none, and is passed over whole instead of looked up area by area.
+void LookAtRecordFiles(RunInputs& inputs) {
+    if (inputs.RecordsLookedAt || inputs.EzyPath == nullptr) return;
+    inputs.RecordsLookedAt = true;
+    for (int first = 1; first <= kHighestAreaWithPath; first += kAreasPerDirectory) {
+        HostPath directory;
+        if (!AreaDirectoryPath(*inputs.EzyPath, first, directory) || !IsDirectory(directory)) continue;
+        for (int area = first; area < first + kAreasPerDirectory && area <= kHighestAreaWithPath; ++area) {
+            if (inputs.HasRecord[area - 1]) continue;
+            HostPath record;
+            PathLook look;
+            AreaFilePath(*inputs.EzyPath, area, ".BBS", record, &look);
+            // Followed through a symbolic link, as the BBS reads it; a plain
+            // file is known from its lookup already.
+            FileIdentity& identity = inputs.Records[area - 1];
+            inputs.HasRecord[area - 1] = (look.Examined && ReadRegularEntryIdentity(record, identity, &look)) ||
+                                         ReadRegularFileIdentity(record, identity);
+        }
+    }
+}
+
+// Ends the run when `identity`, an output's target, is an input opened so
+// far or a record file.
+void CheckAgainstInputs(RunInputs& inputs, Console& screen, const FileIdentity& identity, std::string_view output) {
     for (int i = 0; i < inputs.FixedCount; ++i)
         if (SameFile(inputs.Fixed[i], identity)) RefuseInputAsOutput(screen, output, inputs.FixedName[i]);
-    for (int i = 0; i < inputs.RecordCount; ++i) {
-        if (!SameFile(inputs.Records[i], identity)) continue;
+    LookAtRecordFiles(inputs);
+    for (int area = 1; area <= kHighestAreaWithPath; ++area) {
+        if (!inputs.HasRecord[area - 1] || !SameFile(inputs.Records[area - 1], identity)) continue;
         HostPath record;
-        AreaFilePath(*inputs.EzyPath, inputs.RecordArea[i], ".BBS", record);
+        AreaFilePath(*inputs.EzyPath, area, ".BBS", record);
         RefuseInputAsOutput(screen, output, record.View());
     }
 }
@@ -48,11 +74,12 @@ void NoteInput(RunInputs& inputs, Console& screen, const DosFile& file) {
 
 void NoteRecordFile(RunInputs& inputs, Console& screen, const DosFile& file, int areaNumber) {
     FileIdentity identity;
-    if (inputs.RecordCount == kHighestAreaWithPath || !ReadOpenFileIdentity(file, identity)) return;
+    if (areaNumber < 1 || areaNumber > kHighestAreaWithPath || !ReadOpenFileIdentity(file, identity)) return;
+    // Also after the record files were looked at: the file opened may be
+    // another than the one found under its name then.
     CheckAgainstLists(inputs, screen, identity, file.Name);
-    inputs.Records[inputs.RecordCount] = identity;
-    inputs.RecordArea[inputs.RecordCount] = areaNumber;
-    ++inputs.RecordCount;
+    inputs.Records[areaNumber - 1] = identity;
+    inputs.HasRecord[areaNumber - 1] = true;
 }
 
 void NoteListTarget(RunInputs& inputs, Console& screen, const HostPath& target) {
@@ -67,7 +94,7 @@ void NoteListTarget(RunInputs& inputs, Console& screen, const HostPath& target) 
     ++inputs.ListCount;
 }
 
-void CheckHeaderTarget(const RunInputs& inputs, Console& screen, const HostPath& target, const PathLook* look) {
+void CheckHeaderTarget(RunInputs& inputs, Console& screen, const HostPath& target, const PathLook* look) {
     FileIdentity identity;
     if (ReadRegularEntryIdentity(target, identity, look)) CheckAgainstInputs(inputs, screen, identity, target.View());
 }

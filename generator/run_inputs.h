@@ -1,8 +1,9 @@
 // The files a run reads, known by their identity (device and inode), and the
-// lists it is to write: no output ever replaces one of the run's inputs,
-// under the input's own name or another (a hard link), whatever the
-// configuration names. A list found to be an input ends the run with
-// run-time error 5 before any list is committed.
+// lists it is to write: no output ever replaces one of the run's inputs, nor
+// the record file of any area 1 to 400, one the run does not process
+// included, under the file's own name or another (a hard link, a symbolic
+// link), whatever the configuration names. An output found to be one ends
+// the run with run-time error 5 before any list is committed.
 #pragma once
 
 #include "console.h"
@@ -18,11 +19,14 @@ struct RunInputs {
     FileIdentity Fixed[kMostFixed];
     const char* FixedName[kMostFixed] = {};
     int FixedCount = 0;
-    // The record files read so far, by area number.
+    // The record file of each area 1 to 400 that has one, by area number - 1:
+    // every one is the BBS's data, whether or not the run processes its area.
+    // They are looked at once, when the first output target that exists is
+    // checked; a processed area's is the file the run opened.
     FileIdentity Records[kHighestAreaWithPath];
-    int RecordArea[kHighestAreaWithPath] = {};
-    int RecordCount = 0;
-    const Text<255>* EzyPath = nullptr;  // to name a record file again
+    bool HasRecord[kHighestAreaWithPath] = {};
+    bool RecordsLookedAt = false;
+    const Text<255>* EzyPath = nullptr;  // the file base, to find and name the record files
     // The lists' targets that exist, by the name they resolve to.
     static constexpr int kMostLists = 3;
     FileIdentity List[kMostLists];
@@ -39,11 +43,11 @@ void NoteRecordFile(RunInputs& inputs, Console& screen, const DosFile& file, int
 
 // The target a list will replace, through symbolic links as a list is
 // written: the run ends with run-time error 5 if it is an input opened so
-// far; inputs opened later are checked against it.
+// far or a record file; inputs opened later are checked against it.
 void NoteListTarget(RunInputs& inputs, Console& screen, const HostPath& target);
 
 // The target a header file will replace, which takes a link's place rather
-// than following it: the run ends with run-time error 5 if it is an input.
-// `look`, from the lookup of `target` just before, spares looking at it again.
-void CheckHeaderTarget(const RunInputs& inputs, Console& screen, const HostPath& target,
-                       const PathLook* look = nullptr);
+// than following it: the run ends with run-time error 5 if it is an input or
+// a record file (a second name of one). `look`, from the lookup of `target`
+// just before, spares looking at it again.
+void CheckHeaderTarget(RunInputs& inputs, Console& screen, const HostPath& target, const PathLook* look = nullptr);

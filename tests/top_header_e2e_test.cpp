@@ -392,12 +392,18 @@ TEST(UploadedTextEndToEnd, ControlBytesOfAnUploadAreWrittenAsSpaces) {
     EXPECT_NE(hostile.files.at("ALL.LST").find("hidden \x0b" "b0cred"), std::string::npos);
 }
 
-// No output ever replaces one of the run's inputs, named in the
-// configuration under the input's own name (in any letter case), through
-// "..", or as a second name of it (a hard link): the run ends with run-time
-// error 5 naming both before any list is committed, and every input stays
-// as it was.
-TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputEndsTheRunWithError5) {
+// No output ever replaces one of the run's inputs, nor the record file of
+// any area 1 to 400, one the run does not process included (outside the
+// range, not flagged, without a name, after the last area): named in the
+// configuration under the file's own name (in any letter case), through
+// "..", as a second name of it (a hard link) or through a symbolic link on
+// either side, the run ends with run-time error 5 naming both before any
+// output is committed, and every file stays as it was, last night's lists
+// and header included.
+TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputOrARecordFileEndsTheRunWithError5) {
+    // A link made before the run: `linkName` a second name of the input,
+    // or the input moved to `linkName` and left a symbolic link to it.
+    enum class Link { None, Hard, Symbolic, InputSymbolic };
     struct Case {
         const char* what;
         ConfigFields config;
@@ -406,32 +412,67 @@ TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputEndsTheRunWithError5) {
         // them; "@" stands for the run's directory.
         std::string output;
         std::string input;
-        bool hardLink = false;  // ALL.LST is made a second name of the input first
+        Link link = Link::None;
         bool oldHeader = false;  // area 1 has last night's header, which must stay
+        std::string linkName = "ALL.LST";
     };
+    // Areas 1 and 2 listed, 3 not flagged, 4 without a name, 5 outside the
+    // range; area 150 has a record file but no area record.
+    const std::vector<AreaFields> kAreas = {{"First", 0x10, 'A', 10}, {"Second", 0x10, 'A', 10},
+                                            {"Unflagged", 0x00, 'A', 10}, {"", 0x10, 'A', 10},
+                                            {"Outside", 0x10, 'A', 10}};
     const auto configWith = [](auto change) {
         ConfigFields config = ThreeListsConfig(30, 3);
         config.BannerFile = "BANNER.TXT";
+        config.AreaNumbers = "1-4";
         change(config);
         return config;
     };
+    const std::string kArea1 = "EZY/FileBase/Area1/";
     const Case kCases[] = {
         {"FILES.EZY", configWith([](ConfigFields& c) { c.OutputList = "ezy\\..\\EZY\\files.ezy"; }), {"A"},
          "EZY/../EZY/FILES.EZY", "@/EZY/FILES.EZY"},
         {"a record file", configWith([](ConfigFields& c) { c.NewFilesList = "EZY\\FileBase\\Area1\\File002.BBS"; }),
-         {"A", "/HEADER"}, "EZY/FileBase/Area1/File002.BBS", "@/EZY/FileBase/Area1/File002.BBS", false, true},
+         {"A", "/HEADER"}, kArea1 + "File002.BBS", "@/" + kArea1 + "File002.BBS", Link::None, true},
         {"the configuration", configWith([](ConfigFields& c) { c.TopList = "veldorin.cfa"; }), {"A"},
          "VELDORIN.CFA", "VELDORIN.CFA"},
         {"the banner", configWith([](ConfigFields& c) { c.TopList = "Banner.Txt"; }), {"A"}, "BANNER.TXT",
          "BANNER.TXT"},
         {"the banner as a header",
          configWith([](ConfigFields& c) { c.BannerFile = "EZY\\FileBase\\Area1\\File001.ASC"; }), {"A", "/HEADER"},
-         "@/EZY/FileBase/Area1/File001.ASC", "EZY/FileBase/Area1/File001.ASC"},
-        {"a hard link to FILES.EZY", configWith([](ConfigFields&) {}), {"A"}, "ALL.LST", "@/EZY/FILES.EZY", true},
+         "@/" + kArea1 + "File001.ASC", kArea1 + "File001.ASC"},
+        {"a hard link to FILES.EZY", configWith([](ConfigFields&) {}), {"A"}, "ALL.LST", "@/EZY/FILES.EZY",
+         Link::Hard},
+        {"the record file of an area outside the range",
+         configWith([](ConfigFields& c) { c.NewFilesList = "ezy\\filebase\\area1\\file005.bbs"; }), {"A"},
+         kArea1 + "File005.BBS", "@/" + kArea1 + "File005.BBS"},
+        {"the record file of an area not flagged",
+         configWith([](ConfigFields& c) { c.TopList = "EZY\\FileBase\\Area1\\File003.BBS"; }), {"A"},
+         kArea1 + "File003.BBS", "@/" + kArea1 + "File003.BBS"},
+        {"the record file of an area without a name",
+         configWith([](ConfigFields& c) { c.OutputList = "EZY\\FileBase\\Area1\\File004.BBS"; }), {"A"},
+         kArea1 + "File004.BBS", "@/" + kArea1 + "File004.BBS"},
+        {"the record file of an area after the last",
+         configWith([](ConfigFields& c) { c.OutputList = "EZY\\FileBase\\Area2\\File150.BBS"; }), {"A"},
+         "EZY/FileBase/Area2/File150.BBS", "@/EZY/FileBase/Area2/File150.BBS"},
+        {"a hard link to the record file of an area not flagged", configWith([](ConfigFields&) {}), {"A"},
+         "ALL.LST", "@/" + kArea1 + "File003.BBS", Link::Hard},
+        {"a symbolic link to the record file of an area after the last", configWith([](ConfigFields&) {}), {"A"},
+         "ALL.LST", "@/EZY/FileBase/Area2/File150.BBS", Link::Symbolic},
+        {"the file a record file is a symbolic link to", configWith([](ConfigFields&) {}), {"A"}, "ALL.LST",
+         "@/" + kArea1 + "File005.BBS", Link::InputSymbolic},
+        {"a header as a second name of the record file of an area without a name",
+         configWith([](ConfigFields&) {}), {"A", "/HEADER"}, "@/" + kArea1 + "File001.ASC",
+         "@/" + kArea1 + "File004.BBS", Link::Hard, false, kArea1 + "File001.ASC"},
     };
     for (const auto& c : kCases) {
-        const FileBase base({{"First", 0x10, 'A', 10}, {"Second", 0x10, 'A', 10}},
-                            {{{"ONE.ZIP", "One", 100, "Up", 1}}, {{"TWO.ZIP", "Two", 200, "Up", 2}}});
+        const FileBase base(kAreas, {{{"ONE.ZIP", "One", 100, "Up", 1}},
+                                     {{"TWO.ZIP", "Two", 200, "Up", 2}},
+                                     {{"THREE.ZIP", "Three", 300, "Up", 3}},
+                                     {},
+                                     {{"FIVE.ZIP", "Five", 500, "Up", 5}}});
+        WriteAreaFile(base.Dir / "EZY", 4, {{"FOUR.ZIP", "Four", 400, 0x1A44, 0, "Up", 4}});
+        WriteAreaFile(base.Dir / "EZY", 150, {{"MANY.ZIP", "Many", 150, 0x1A44, 0, "Up", 150}});
         WriteWholeFile(base.Dir / "VELDORIN.CFA", ConfigBytes(c.config));
         const auto named = [&base](const std::string& name) {
             return name.starts_with("@/") ? base.Dir.Path() + name.substr(1) : name;
@@ -439,22 +480,37 @@ TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputEndsTheRunWithError5) {
         const std::string inputName = c.input.starts_with("@/") ? c.input.substr(2) : c.input;
         WriteWholeFile(base.Dir / "BANNER.TXT", "The banner\r\n");
         if (c.config.BannerFile != "BANNER.TXT") WriteWholeFile(base.Dir / inputName, "The banner\r\n");
-        if (c.hardLink) {
-            ASSERT_EQ(link((base.Dir / inputName).c_str(), (base.Dir / "ALL.LST").c_str()), 0);
+        const std::string input = base.Dir / inputName, linked = base.Dir / c.linkName;
+        if (c.link == Link::Hard) {
+            ASSERT_EQ(link(input.c_str(), linked.c_str()), 0) << c.what;
         }
-        if (c.oldHeader) WriteWholeFile(base.Dir / "EZY/FileBase/Area1/File001.ASC", "Last night's header\r\n");
+        if (c.link == Link::Symbolic) {
+            ASSERT_EQ(symlink(input.c_str(), linked.c_str()), 0) << c.what;
+        }
+        if (c.link == Link::InputSymbolic) {
+            ASSERT_EQ(rename(input.c_str(), linked.c_str()), 0) << c.what;
+            ASSERT_EQ(symlink(linked.c_str(), input.c_str()), 0) << c.what;
+        }
+        for (const std::string list : {"ALL.LST", "NEW.LST", "TOP.LST"})
+            if (!std::filesystem::exists(base.Dir / list)) WriteWholeFile(base.Dir / list, "Last night's " + list + "\r\n");
+        if (c.oldHeader) WriteWholeFile(base.Dir / kArea1 + "File001.ASC", "Last night's header\r\n");
         const std::map<std::string, std::string> before = base.Contents();
-        const std::string input = base.Read(inputName);
+        const std::string inputBytes = base.Read(inputName);
         const ProgramResult result = base.Run(c.arguments);
         EXPECT_EQ(result.ExitCode, 5) << c.what << result.Output;
         const std::string want = "Runtime error 005 at create " + named(c.output) + ": one of the run's inputs.\n" +
                                  named(c.output) + " is the same file as " + named(c.input) +
                                  ", which the run reads.\n";
         EXPECT_TRUE(result.Output.ends_with(want)) << c.what << "\n" << result.Output << "want: " << want;
-        EXPECT_EQ(base.Read(inputName), input) << c.what;
+        EXPECT_EQ(base.Read(inputName), inputBytes) << c.what;
         // Nothing was committed, not even the header of the area before, and
         // no temporary file stays.
         EXPECT_EQ(base.Contents(), before) << c.what;
+        // A symbolic link stays the link it was.
+        const std::string symbolic = c.link == Link::Symbolic ? linked : c.link == Link::InputSymbolic ? input : "";
+        if (!symbolic.empty()) {
+            EXPECT_TRUE(std::filesystem::is_symlink(symbolic)) << c.what;
+        }
     }
 }
 
