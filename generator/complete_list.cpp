@@ -83,11 +83,6 @@ void BuildFileLine(const FileRecord& file, FileLine& line) {
         BlankReshapingBytes(out, line.Length, UploadedInto::List);
 }
 
-void WriteFileLine(OutputFile& list, const FileLine& line) {
-    const int error = WriteTextLineFrom(list.File, line.Chars, line.Length);
-    if (error != kDosOk) EndWithOutputError(list, error, "write");
-}
-
 void WriteAreaTotals(CompleteList& list, std::int64_t fileCount, std::int64_t byteCount) {
     WriteOutputLine(list.List, "");
     Text<120> line;
