@@ -83,7 +83,7 @@ void ResetState(DosFile& file) {
     file.GiveOwner = false;
     file.NoFollow = false;
     file.TemporaryEntry = -1;
-    file.TargetFd = -1;
+    file.CopyTarget = {};
 }
 
 bool CopyName(char* to, std::string_view from) {
@@ -263,6 +263,13 @@ int RefusedLink(DosFile& file) {
     return Failed(file, kAccessDenied, EACCES);
 }
 
+bool RegularFileIdentity(const struct stat& info, FileIdentity& identity) {
+    if (!S_ISREG(info.st_mode)) return false;
+    identity.Device = static_cast<unsigned long long>(info.st_dev);
+    identity.Inode = static_cast<unsigned long long>(info.st_ino);
+    return true;
+}
+
 FileKind KindOfFile(mode_t mode) {
     if (S_ISREG(mode)) return FileKind::Regular;
     if (S_ISDIR(mode)) return FileKind::Directory;
@@ -347,28 +354,33 @@ int OpenInPlace(DosFile& file, const char* name, bool pipe) {
 
 void RemoveTemporary(DosFile& file);
 
-// Opens the old file of a copy in place, once, at the start: the copy at the
-// end goes into this descriptor, so that whatever takes the name meanwhile
-// (a named pipe, a link, another file) is never opened nor written. Without
-// waiting (a pipe there already answers at once) and never through a link;
-// the descriptor must be the very file that was looked at.
-int OpenCopyTarget(DosFile& file, const struct stat& old) {
+// Opens the old file of a copy in place by its name for writing, into
+// `target`, its status in `info`: without waiting (a named pipe there
+// answers at once), never through a link, and only when it is still the
+// regular file file.CopyTarget. Called when the replacement starts, so that
+// an old file that cannot be written fails the replacement before anything
+// is written, and again at the commit for the copy itself, so that whatever
+// took the name meanwhile (a named pipe, a link, another file) is refused
+// and never written. No descriptor is held in between: a run of many
+// outputs copied in place needs no more than a few at a time.
+int OpenCopyTarget(DosFile& file, int& target, struct stat& info) {
+    target = -1;
     const int fd = Retried(g_SystemCalls.Open)(file.TargetName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0);
     if (fd < 0 && errno == ELOOP) return RefusedLink(file);
     if (fd < 0) return errno == ENXIO ? Failed(file, kAccessDenied, ENXIO) : FailedOpen(file, errno, file.TargetName);
-    struct stat info;
     if (Retried(g_SystemCalls.Fstat)(fd, &info) != 0) {
         const int error = errno;
         CloseDescriptor(fd);
         return FailedOpen(file, error, file.TargetName);
     }
-    if (!S_ISREG(info.st_mode) || info.st_dev != old.st_dev || info.st_ino != old.st_ino) {
+    FileIdentity found;
+    if (!RegularFileIdentity(info, found) || !SameFile(found, file.CopyTarget)) {
         CloseDescriptor(fd);
         if (!S_ISREG(info.st_mode)) return RefusedKind(file, KindOfFile(info.st_mode));
         std::snprintf(file.Reason, sizeof file.Reason, "Another file took its name meanwhile");
         return Failed(file, kAccessDenied, 0);
     }
-    file.TargetFd = fd;
+    target = fd;
     return kDosOk;
 }
 
@@ -467,12 +479,17 @@ int StartReplacement(DosFile& file, const struct stat* old) {
         file.GroupToGive = old->st_gid;
     }
     if (commit == Commit::CopyInPlace) {
-        const int error = OpenCopyTarget(file, *old);
+        RegularFileIdentity(*old, file.CopyTarget);
+        int target = -1;
+        struct stat info;
+        const int error = OpenCopyTarget(file, target, info);
         if (error != kDosOk) {
             CloseDescriptor(fd);
             RemoveTemporary(file);
             return error;
         }
+        // Only looked at now: the commit opens it again.
+        CloseDescriptor(target);
     } else {
         // Made private, the temporary file gets its final permissions only
         // where it becomes the target: the old file's, or those of a new
@@ -547,10 +564,10 @@ int FindTargetSpelling(DosFile& file) {
 // and then the file grown to the new size (its length unchanged). Either
 // saying no is a full disk, the old file intact. Where the file system
 // answers neither, the copy goes ahead and a full disk can still cut it.
-int ReserveRoom(DosFile& file, int target) {
-    struct stat fresh, old;
-    if (Retried(g_SystemCalls.Fstat)(file.Fd, &fresh) != 0 || Retried(g_SystemCalls.Fstat)(target, &old) != 0)
-        return FailedWrite(file, errno);
+// `old` is the status of the old file `target`.
+int ReserveRoom(DosFile& file, int target, const struct stat& old) {
+    struct stat fresh;
+    if (Retried(g_SystemCalls.Fstat)(file.Fd, &fresh) != 0) return FailedWrite(file, errno);
     const long long needed = static_cast<long long>(fresh.st_size) - static_cast<long long>(old.st_blocks) * 512;
     struct statvfs space;
     if (Retried(g_SystemCalls.Fstatvfs)(target, &space) == 0 && needed > 0) {
@@ -566,11 +583,14 @@ int ReserveRoom(DosFile& file, int target) {
 }
 
 // Copies the complete temporary file into the old file, which keeps its
-// inode: written over from its start, then cut to the new length.
+// inode: written over from its start, then cut to the new length. The old
+// file is opened again by name for it and closed when the copy is done.
 int CopyIntoTarget(DosFile& file) {
-    const int target = file.TargetFd;
-    file.TargetFd = -1;
-    int error = ReserveRoom(file, target);
+    int target = -1;
+    struct stat old;
+    int error = OpenCopyTarget(file, target, old);
+    if (error != kDosOk) return error;
+    error = ReserveRoom(file, target, old);
     if (error != kDosOk) {
         CloseDescriptor(target);
         return error;
@@ -597,10 +617,8 @@ int CopyIntoTarget(DosFile& file) {
     return error;
 }
 
-// Closes what a replacement still holds open and removes its temporary file.
+// Closes the replacement's temporary file where open and removes it.
 void DropReplacement(DosFile& file) {
-    if (file.TargetFd >= 0) CloseDescriptor(file.TargetFd);
-    file.TargetFd = -1;
     if (file.Fd >= 0) CloseDescriptor(file.Fd);
     file.Fd = -1;
     RemoveTemporary(file);
@@ -661,7 +679,7 @@ struct FinishedReplacement {
     unsigned OwnerToGive = 0;
     unsigned GroupToGive = 0;
     int TemporaryEntry = -1;
-    int TargetFd = -1;
+    FileIdentity CopyTarget;
     dev_t Device = 0;
     ino_t Inode = 0;
     std::string Name;
@@ -673,7 +691,7 @@ struct FinishedReplacement {
 std::vector<FinishedReplacement> g_Finished;
 
 // Makes `file` the finished replacement again, without a descriptor of its
-// temporary file: it owns the temporary file and the old file's descriptor.
+// temporary file: it owns the temporary file.
 void LoadFinished(DosFile& file, const FinishedReplacement& finished) {
     ResetState(file);
     ForgetFailure(file);
@@ -688,7 +706,7 @@ void LoadFinished(DosFile& file, const FinishedReplacement& finished) {
     file.OwnerToGive = finished.OwnerToGive;
     file.GroupToGive = finished.GroupToGive;
     file.TemporaryEntry = finished.TemporaryEntry;
-    file.TargetFd = finished.TargetFd;
+    file.CopyTarget = finished.CopyTarget;
 }
 
 // Opens a finished replacement's temporary file again by its name, into
@@ -865,17 +883,6 @@ const char* FailureReason(const DosFile& file) {
     if (file.Reason[0] != 0) return file.Reason;
     return file.SystemError != 0 ? std::strerror(file.SystemError) : nullptr;
 }
-
-namespace {
-
-bool RegularFileIdentity(const struct stat& info, FileIdentity& identity) {
-    if (!S_ISREG(info.st_mode)) return false;
-    identity.Device = static_cast<unsigned long long>(info.st_dev);
-    identity.Inode = static_cast<unsigned long long>(info.st_ino);
-    return true;
-}
-
-}  // namespace
 
 bool ReadRegularFileIdentity(const HostPath& path, FileIdentity& identity) {
     struct stat info;
@@ -1172,14 +1179,14 @@ int FinishReplacement(DosFile& file) {
     finished.OwnerToGive = file.OwnerToGive;
     finished.GroupToGive = file.GroupToGive;
     finished.TemporaryEntry = file.TemporaryEntry;
-    finished.TargetFd = file.TargetFd;
+    finished.CopyTarget = file.CopyTarget;
     finished.Device = written.st_dev;
     finished.Inode = written.st_ino;
     finished.Name = file.Name;
     finished.TempName = file.TempName;
     finished.TargetName = file.TargetName;
     g_Finished.push_back(std::move(finished));
-    // The finished replacement owns the temporary file and the old file's descriptor now.
+    // The finished replacement owns the temporary file now.
     ResetState(file);
     return kDosOk;
 }
@@ -1207,7 +1214,6 @@ int CommitFinishedReplacements(DosFile& report) {
     FailureReport first;
     for (FinishedReplacement& finished : g_Finished) {
         LoadFinished(report, finished);
-        finished.TargetFd = -1;
         finished.TemporaryEntry = -1;
         int error = kDosOk;
         if (finished.Replacement == Commit::CopyInPlace || finished.GiveOwner) error = ReopenFinished(report, finished);
@@ -1225,18 +1231,14 @@ int CommitFinishedReplacements(DosFile& report) {
 }
 
 void AbandonFinishedReplacements() {
-    for (FinishedReplacement& finished : g_Finished) {
-        if (finished.TargetFd >= 0) CloseDescriptor(finished.TargetFd);
-        finished.TargetFd = -1;
+    for (FinishedReplacement& finished : g_Finished)
         RemoveTemporaryName(finished.TempName.c_str(), finished.TemporaryEntry);
-    }
     g_Finished.clear();
 }
 
 void AbandonFile(DosFile& file) {
     if (file.Fd >= 0) CloseDescriptor(file.Fd);
     file.Fd = -1;
-    if (file.TargetFd >= 0) CloseDescriptor(file.TargetFd);
     if (file.Replacement != Commit::None) RemoveTemporary(file);
     ResetState(file);
 }

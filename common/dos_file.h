@@ -48,6 +48,12 @@ enum class Commit : std::uint8_t {
     CopyInPlace,  // the temporary file is copied into the old file, which keeps its inode
 };
 
+// Which file a name is: its device and inode.
+struct FileIdentity {
+    unsigned long long Device = 0;
+    unsigned long long Inode = 0;
+};
+
 struct DosFile {
     int Fd = -1;
     bool Writing = false;
@@ -79,9 +85,10 @@ struct DosFile {
     unsigned GroupToGive = 0;
     bool NoFollow = false;        // the target is never opened through a symbolic link
     int TemporaryEntry = -1;      // its entry in the signal handler's table
-    // A copy in place: the old file, opened once when the replacement
-    // starts; the copy goes into this descriptor, never to the name again.
-    int TargetFd = -1;
+    // A copy in place: which file the old one is, as the replacement's
+    // start found it. No descriptor of it is held until the commit, which
+    // opens the name again and copies only into that very file.
+    FileIdentity CopyTarget;
     char TempName[kHostPathCapacity] = {};
     char TargetName[kHostPathCapacity] = {};
     // Why the last failure happened, for the messages: the system's error
@@ -124,12 +131,6 @@ int OpenStandardInput(DosFile& file);
 // ("Permission denied", "A named pipe, not a regular file"); nullptr when
 // the system gave none (a short record, for one).
 const char* FailureReason(const DosFile& file);
-
-// Which file a name is: its device and inode.
-struct FileIdentity {
-    unsigned long long Device = 0;
-    unsigned long long Inode = 0;
-};
 
 // The identity of the regular file `path` names (through symbolic links);
 // false when it names no regular file.
@@ -178,8 +179,11 @@ enum class DeviceRule {
 //   directory does not let a file be made), the complete temporary file
 //   (kept in the system's temporary directory when the target's does not
 //   take it) is copied into the old file in place, which keeps its inode,
-//   owner, links and permissions. The old file is opened for that when the
-//   replacement is created, and the copy goes into that descriptor after
+//   owner, links and permissions. The old file is opened for writing when
+//   the replacement is created (never through a link, never waiting) and
+//   closed again once it is found to be the file looked at; the commit
+//   opens the name again the same way and copies only into that very file
+//   (error 5 otherwise, and whatever took the name stays as it is), after
 //   its file system has been found to have room (error 101 otherwise, the
 //   old file intact). Under LinkRule::Replace a file with other
 //   hard links is renamed over instead, so that nothing is written into the
@@ -318,10 +322,9 @@ int CloseFile(DosFile& file);
 // replacements (and in the end signal's table) for
 // CommitFinishedReplacements. The run's outputs are flushed to the disk
 // together once the last is written, not each while the others are still
-// being written, and no descriptor stays open for a finished one (the old
-// file of a copy in place excepted). A file that is no replacement is
-// closed as CloseFile does. On a failure the file stays open, for
-// AbandonFile to remove.
+// being written, and no descriptor stays open for a finished one. A file
+// that is no replacement is closed as CloseFile does. On a failure the file
+// stays open, for AbandonFile to remove.
 int FinishReplacement(DosFile& file);
 
 // Publishes the finished replacements, in the order they were finished, so
@@ -329,8 +332,11 @@ int FinishReplacement(DosFile& file);
 // temporary file is opened again by name (never through a link, and only
 // when it is still the file written) and flushed to the disk, one after the
 // other: a failure there removes every one and leaves every target as it
-// was. Then each takes its target's place (renamed, or copied in place); a
-// failure of one removes that one's temporary file and the others go on.
+// was. Then each takes its target's place (renamed, or copied into the old
+// file, opened again by name and written only when it is still the file the
+// replacement started with); a failure of one removes that one's temporary
+// file and the others go on. No step holds more than two descriptors, so
+// any number of outputs commit under a small limit of open files.
 // Returns 0 or the first failure's DOS code, with its name and reason in
 // `report`, whose buffer serves the copies in place.
 int CommitFinishedReplacements(DosFile& report);

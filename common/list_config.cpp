@@ -29,6 +29,25 @@ void EncodeListConfig(const ListConfig& config, std::uint8_t* bytes) {
     PutText(bytes, 261, config.AreaNumbers);
 }
 
+void ReadAreaRange(const Text<7>& numbers, AreaRange& range) {
+    range = AreaRange{};
+    Text<7>* bound = &range.LowText;
+    bool separatorSeen = false;
+    for (char c : numbers.View()) {
+        if (c != '-') {
+            Append(*bound, c);
+        } else if (!separatorSeen) {
+            bound = &range.HighText;
+            separatorSeen = true;
+        } else {
+            range.LaterSeparatorDropped = true;
+        }
+    }
+    if (!separatorSeen) range.HighText = range.LowText;
+    range.Low = ParseNumber16(range.LowText.View());
+    range.High = ParseNumber16(range.HighText.View());
+}
+
 void ChooseConfigFile(std::string_view character, ConfigFileChoice& choice) {
     Text<kConfigStemLength + 1> generatorName, setupName;
     Assign(generatorName, kConfigStem);

@@ -27,6 +27,21 @@ struct ListConfig {
 void DecodeListConfig(const std::uint8_t* bytes, ListConfig& config);
 void EncodeListConfig(const ListConfig& config, std::uint8_t* bytes);
 
+// AreaNumbers read as "low-high", as the generator selects by it and the
+// setup editor judges it: the text before the first "-" is the low bound,
+// the rest the high bound, any later "-" dropped (1-2-3 reads as 1 to 23);
+// without a "-" both bounds are the whole text. Each bound is ParseNumber16
+// of its text, so a missing one is 0. An empty AreaNumbers is no range here:
+// the generator takes it for every area.
+struct AreaRange {
+    Text<7> LowText;
+    Text<7> HighText;
+    bool LaterSeparatorDropped = false;
+    std::int16_t Low = 0;
+    std::int16_t High = 0;
+};
+void ReadAreaRange(const Text<7>& numbers, AreaRange& range);
+
 // "VELDORIN.CF" followed by one character: the generator's spelling of the
 // configuration file name; "Veldorin.Cf" and the character is the setup
 // editor's. Both programs find the file with ChooseConfigFile.

@@ -88,7 +88,7 @@ HeaderLine InnerLine() {
 void WriteMostPopularBlock(OutputFile& file, const AreaBest& best, bool creditUploader) {
     FileRecord kept;
     DecodeFileRecord(best.Record, kept);
-    ReplaceMissingDescription(kept);
+    kept.FileDescription = ShownDescription(kept.FileDescription);
     HeaderLine downloads = InnerLine();
     AppendColour(downloads, kLightGreen);
     AppendText(downloads, "Most popular file in this area (which was downloaded ");

@@ -10,11 +10,54 @@ namespace {
 constexpr std::string_view kDefaultGroups = "ABCDEFGHIJKLMNOPQRSTUVWXY*";
 constexpr std::uint8_t kAreaListFlag = 0x10;
 
-bool InGroupSet(const GeneratorState& state, std::uint8_t group) {
+// The conditions of the selection, each a question of the area and the run.
+bool IsNamed(const GeneratorState&, const AreaRecord& area, std::int64_t) { return !area.AreaName.Empty(); }
+
+// An area above 400 has no record file: it is never listed, whatever the
+// other conditions say of it, nor read for a header.
+bool HasRecordFile(const GeneratorState&, const AreaRecord&, std::int64_t areaNumber) {
+    return areaNumber <= kHighestAreaWithPath;
+}
+
+// An area without a record file is kept out by that alone, not counted
+// outside the range as well.
+bool IsInAreaRange(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber) {
+    return !HasRecordFile(state, area, areaNumber) || (state.AreaLow <= areaNumber && areaNumber <= state.AreaHigh);
+}
+
+bool IsWithinSecurity(const GeneratorState& state, const AreaRecord& area, std::int64_t) {
+    return !IsAboveSecurityCeiling(area, state.Config.MinSecurity);
+}
+
+bool IsInGroupSet(const GeneratorState& state, const AreaRecord& area, std::int64_t) {
     for (char entry : state.GroupSet.View())
-        if (static_cast<std::uint8_t>(entry) == group) return true;
+        if (static_cast<std::uint8_t>(entry) == area.AreaGroup) return true;
     return false;
 }
+
+bool AreListsWritten(const GeneratorState& state, const AreaRecord&, std::int64_t) { return !state.HeadersOnly; }
+
+bool IsMarkedForLists(const GeneratorState&, const AreaRecord& area, std::int64_t) {
+    return (area.AreaFlags & kAreaListFlag) != 0;
+}
+
+// An area is listed when every condition holds. Each one that fails counts
+// the area under its tally, where it has one, for the warning of a run that
+// lists nothing, which names them in this order. A new condition is a row
+// here, and if tallied a count of SelectionTally and its reason in the warning.
+struct SelectionCondition {
+    bool (*Holds)(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber);
+    std::int64_t SelectionTally::*KeptOut;  // nullptr: not tallied
+};
+constexpr SelectionCondition kSelectionConditions[] = {
+    {IsNamed, nullptr},  // an unnamed area is passed over before the tally
+    {IsInAreaRange, &SelectionTally::OutsideRange},
+    {IsWithinSecurity, &SelectionTally::AboveSecurity},
+    {IsInGroupSet, &SelectionTally::OutsideGroups},
+    {AreListsWritten, nullptr},  // a run of headers only lists nothing, and warns of nothing
+    {IsMarkedForLists, &SelectionTally::NotFlagged},
+    {HasRecordFile, &SelectionTally::WithoutPath},
+};
 
 // The progress line: "Processing:" and blanks up to column 73 from column
 // 5, which erase the previous area's text, the name from column 17 and, for
@@ -41,7 +84,7 @@ void ShowProgress(GeneratorState& state, bool headerOnly) {
 // lists show for one that has none, and in a listed area its line, built
 // once for both lists.
 void HandOnFile(GeneratorState& state, FileRecord& file, Handover& handed) {
-    ReplaceMissingDescription(file);
+    file.FileDescription = ShownDescription(file.FileDescription);
     if (handed.AreaListed) BuildFileLine(file, handed.Line);
     CountFileInOutputs(state.Outputs, handed);
 }
@@ -104,27 +147,16 @@ void DeriveAreaRange(GeneratorState& state) {
         state.AreaHigh = kHighestAreaWithPath;
         return;
     }
-    // Only the first "-" separates the bounds; later ones are dropped.
-    Text<7> collected;
-    bool separatorSeen = false;
-    for (char c : numbers.View()) {
-        if (c != '-') {
-            Append(collected, c);
-        } else if (!separatorSeen) {
-            state.AreaLow = ParseNumber16(collected.View());
-            collected.Length = 0;
-            separatorSeen = true;
-        }
-    }
-    if (!separatorSeen) state.AreaLow = ParseNumber16(collected.View());
-    state.AreaHigh = ParseNumber16(collected.View());
+    AreaRange range;
+    ReadAreaRange(numbers, range);
+    state.AreaLow = range.Low;
+    state.AreaHigh = range.High;
 }
 
 bool SelectArea(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber) {
-    return !area.AreaName.Empty() && state.AreaLow <= areaNumber && areaNumber <= state.AreaHigh &&
-           !IsAboveSecurityCeiling(area, state.Config.MinSecurity) &&
-           InGroupSet(state, area.AreaGroup) && !state.HeadersOnly && (area.AreaFlags & kAreaListFlag) != 0 &&
-           areaNumber <= kHighestAreaWithPath;
+    for (const SelectionCondition& condition : kSelectionConditions)
+        if (!condition.Holds(state, area, areaNumber)) return false;
+    return true;
 }
 
 void TallySelection(GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber, bool listed) {
@@ -134,19 +166,14 @@ void TallySelection(GeneratorState& state, const AreaRecord& area, std::int64_t 
         ++tally.Listed;
         return;
     }
-    // An area above 400 is never listed, whatever the range says of it.
-    const bool hasPath = areaNumber <= kHighestAreaWithPath;
-    if (hasPath && (areaNumber < state.AreaLow || areaNumber > state.AreaHigh)) ++tally.OutsideRange;
-    if (IsAboveSecurityCeiling(area, state.Config.MinSecurity)) ++tally.AboveSecurity;
-    if (!InGroupSet(state, area.AreaGroup)) ++tally.OutsideGroups;
-    if ((area.AreaFlags & kAreaListFlag) == 0) ++tally.NotFlagged;
-    if (!hasPath) ++tally.WithoutPath;
+    for (const SelectionCondition& condition : kSelectionConditions)
+        if (condition.KeptOut != nullptr && !condition.Holds(state, area, areaNumber)) ++(tally.*condition.KeptOut);
 }
 
 bool IsAreaProcessed(const GeneratorState& state, const AreaRecord& area, std::int64_t areaNumber, bool listed) {
-    // An area above 400 has no record file and no header file: it is passed
+    // An area without a record file has no header file either: it is passed
     // over like an area that is not chosen, never given another area's files.
-    return !area.AreaName.Empty() && (listed || state.HeaderMode) && areaNumber <= kHighestAreaWithPath;
+    return IsNamed(state, area, areaNumber) && (listed || state.HeaderMode) && HasRecordFile(state, area, areaNumber);
 }
 
 void RunAreaScan(GeneratorState& state) {

@@ -28,17 +28,6 @@ void DecodeFileRecord(const std::uint8_t* bytes, FileRecord& file) {
 
 namespace {
 
-constexpr char kNoDescriptionField[kFileDescriptionCapacity + 1] = "Not Described Yet";
-constexpr std::string_view kNoDescription(kNoDescriptionField);
-
-}  // namespace
-
-std::string_view ShownDescription(std::string_view description) {
-    return description.empty() ? kNoDescription : description;
-}
-
-namespace {
-
 constexpr std::size_t kDateTextRoom = 40;  // three ints with two separators
 constexpr std::size_t kKbTextRoom = 24;
 

@@ -62,9 +62,13 @@ void DecodeFileRecord(const std::uint8_t* bytes, FileRecord& file);
 
 // Every output, the ranking and the area header included, shows a record
 // without a description with "Not Described Yet", a view of a field of the
-// description's capacity as every description view has behind it.
-std::string_view ShownDescription(std::string_view description);
-inline void ReplaceMissingDescription(FileRecord& file) { file.FileDescription = ShownDescription(file.FileDescription); }
+// description's capacity as every description view has behind it. Inline:
+// the scan asks for every record.
+inline constexpr char kNoDescriptionField[kFileDescriptionCapacity + 1] = "Not Described Yet";
+inline constexpr std::string_view kNoDescription(kNoDescriptionField);
+inline std::string_view ShownDescription(std::string_view description) {
+    return description.empty() ? kNoDescription : description;
+}
 
 // The bytes of a record up to its description's end: its name and description fields.
 constexpr std::size_t kFileTextFieldsSize = 64;

@@ -45,13 +45,17 @@ bool Refuse(FieldRefusal& refusal, std::string_view problem, std::string_view al
 bool RefuseAreaNumbers(std::string_view text, FieldRefusal& refusal) {
     constexpr std::string_view kAllowed = "5, 1-150, -150 or empty";
     if (text.empty()) return false;
+    // Split as the generator splits the record's field, which holds no more
+    // than the field takes.
+    Text<kAreaNumbersCapacity> numbers;
+    Assign(numbers, text);
+    AreaRange range;
+    ReadAreaRange(numbers, range);
     // One "-" at most: the generator drops any later one, so 1-2-3 reads as 1 to 23.
-    const std::size_t dash = text.find('-');
-    if (dash != std::string_view::npos && text.find('-', dash + 1) != std::string_view::npos)
-        return Refuse(refusal, "not a number, low-high or -high", kAllowed);
-    const std::string_view highText = dash == std::string_view::npos ? text : text.substr(dash + 1);
-    const long low = dash == 0 ? 0 : ReadRangeNumber(text.substr(0, dash));
-    const long high = ReadRangeNumber(highText);
+    if (range.LaterSeparatorDropped) return Refuse(refusal, "not a number, low-high or -high", kAllowed);
+    // A missing low bound, as in -150, is the generator's 0; a missing high one is no number.
+    const long low = range.LowText.Empty() ? 0 : ReadRangeNumber(range.LowText.View());
+    const long high = ReadRangeNumber(range.HighText.View());
     if (low < 0 || high < 0) return Refuse(refusal, "not a number, low-high or -high", kAllowed);
     if (low > kHighestNumber || high > kHighestNumber) return Refuse(refusal, "a number is above 32767", kAllowed);
     if (high < 1) return Refuse(refusal, "the range ends below 1: it lists no area", kAllowed);

@@ -99,20 +99,9 @@ void ReadAnyKey(SetupState& state) {
     if (ReadKey(state.Screen, state.Keys) == 0) ReadKey(state.Screen, state.Keys);
 }
 
-void ShowHelpBox(SetupState& state) {
-    Console& screen = state.Screen;
-    DrawFrame(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight, FrameMode::Plain);
-    SetTextColor(screen, kLightRed);
-    for (int line = 0; line < 3; ++line) {
-        GotoXY(screen, kBoxX + 1, kBoxY + 1 + line);
-        WriteText(screen, kHelpLines[state.CurrentField][line]);
-    }
-    ReadAnyKey(state);
-    RestoreShade(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight);
-}
-
-// Three lines of light red in the quit box's place.
-void DrawQuitBoxLines(SetupState& state, const std::string_view (&lines)[3]) {
+// Every box of the form, the help box, the quit box and the notices in its
+// place: a plain box with three lines of light red.
+void DrawBoxLines(SetupState& state, const std::string_view (&lines)[3]) {
     Console& screen = state.Screen;
     DrawFrame(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight, FrameMode::Plain);
     SetTextColor(screen, kLightRed);
@@ -122,12 +111,18 @@ void DrawQuitBoxLines(SetupState& state, const std::string_view (&lines)[3]) {
     }
 }
 
+void ShowHelpBox(SetupState& state) {
+    DrawBoxLines(state, kHelpLines[state.CurrentField]);
+    ReadAnyKey(state);
+    RestoreShade(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight);
+}
+
 // A configuration file that exists but could not be read: the form shows
 // the defaults, and saving them would replace the operator's file.
 void ShowUnreadableBox(SetupState& state) {
     constexpr std::string_view kLines[3] = {"Configuration file could not be read!",
                                             "Saving will replace it with this form.", "Any key to go on"};
-    DrawQuitBoxLines(state, kLines);
+    DrawBoxLines(state, kLines);
     ReadAnyKey(state);
     RestoreShade(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight);
 }
@@ -136,7 +131,7 @@ void ShowUnreadableBox(SetupState& state) {
 bool ConfirmReplacingUnreadable(SetupState& state) {
     constexpr std::string_view kLines[3] = {"*Enter* again replaces the unreadable",
                                             "configuration file with this form", "Any other key to abort this option"};
-    DrawQuitBoxLines(state, kLines);
+    DrawBoxLines(state, kLines);
     const int key = ReadKey(state.Screen, state.Keys);
     if (key == kKeyEnter) return true;
     if (key == 0) ReadKey(state.Screen, state.Keys);
@@ -147,14 +142,9 @@ bool ConfirmReplacingUnreadable(SetupState& state) {
 // The way out the operator chose, or false when the box was closed to go on editing.
 bool ShowQuitBox(SetupState& state, FormExit& exit) {
     Console& screen = state.Screen;
-    DrawFrame(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight, FrameMode::Plain);
-    SetTextColor(screen, kLightRed);
-    GotoXY(screen, kBoxX + 1, kBoxY + 1);
-    WriteText(screen, "*Enter* to quit & save configuration");
-    GotoXY(screen, kBoxX + 1, kBoxY + 2);
-    WriteText(screen, "*Esc* to quit without saving");
-    GotoXY(screen, kBoxX + 1, kBoxY + 3);
-    WriteText(screen, "Any other key to abort this option");
+    constexpr std::string_view kLines[3] = {"*Enter* to quit & save configuration", "*Esc* to quit without saving",
+                                            "Any other key to abort this option"};
+    DrawBoxLines(state, kLines);
     const int key = ReadKey(screen, state.Keys);
     if (key == kKeyEnter) {
         if (state.ConfigUnreadable && !ConfirmReplacingUnreadable(state)) return false;
@@ -182,15 +172,10 @@ bool RefuseLeavingField(SetupState& state) {
     FieldRefusal refusal;
     const std::string_view text = state.FieldText[field].View();
     if (loaded.View() == text || !RefuseFieldText(field, text, refusal)) return false;
-    Console& screen = state.Screen;
-    DrawFrame(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight, FrameMode::Plain);
-    SetTextColor(screen, kLightRed);
-    GotoXY(screen, kBoxX + 1, kBoxY + 1);
-    WriteText(screen, std::string(1, UpperAscii(refusal.Problem[0])) + std::string(refusal.Problem.substr(1)));
-    GotoXY(screen, kBoxX + 1, kBoxY + 2);
-    WriteText(screen, "Allowed: " + std::string(refusal.Allowed));
-    GotoXY(screen, kBoxX + 1, kBoxY + 3);
-    WriteText(screen, "Any key goes back to the field");
+    const std::string problem = std::string(1, UpperAscii(refusal.Problem[0])) + std::string(refusal.Problem.substr(1));
+    const std::string allowed = "Allowed: " + std::string(refusal.Allowed);
+    const std::string_view lines[3] = {problem, allowed, "Any key goes back to the field"};
+    DrawBoxLines(state, lines);
     ReadAnyKey(state);
     RestoreShade(state, kBoxX, kBoxY, kBoxWidth, kBoxHeight);
     return true;

@@ -809,41 +809,90 @@ TEST(FaultFindings, EachFailureIsReportedAndReplacesNothingUnfinished) {
 
 namespace {
 
-// Another account swaps the list for a named pipe while the run reads the
-// area files: the copy in place goes into the old file, opened when the
-// list was created, and never opens the name again, which would wait for a
-// reader for ever.
+// Another account puts something else at the name of a list that is copied
+// in place (it has a second name) while the run reads the area files: a
+// named pipe, with a reader or without, another file, or a link of its own.
+// The commit opens the name again, never waiting on a pipe and never through
+// a link, and copies only into the very file it looked at when the list was
+// created: that list is refused with error 5, whatever took its name stays
+// as it was put there, the list's other name keeps last night's list, and
+// the other lists take their places.
+enum class Swap { PipeWithoutReader, PipeWithReader, AnotherFile, Link };
+Swap g_Swap = Swap::PipeWithoutReader;
 bool g_Swapped = false;
 int SwappingOpen(const char* path, int flags, mode_t mode) {
     if (!g_Swapped && std::string_view(path).find("File001.BBS") != std::string_view::npos) {
         g_Swapped = true;
-        if (mkfifo("ALLFILES.PIPE", 0666) != 0 || rename("ALLFILES.PIPE", "ALLFILES.LST") != 0) _exit(251);
+        bool made = true;
+        switch (g_Swap) {
+            case Swap::PipeWithoutReader: made = mkfifo("ALLFILES.NEW", 0666) == 0; break;
+            case Swap::PipeWithReader:
+                made = mkfifo("ALLFILES.NEW", 0666) == 0 && open("ALLFILES.NEW", O_RDONLY | O_NONBLOCK) >= 0;
+                break;
+            case Swap::AnotherFile:
+                WriteWholeFile("ALLFILES.NEW", "another account's list\r\n");
+                break;
+            case Swap::Link: made = symlink("BANNER.TXT", "ALLFILES.NEW") == 0 && lchown("ALLFILES.NEW", 4242, 4242) == 0; break;
+        }
+        if (!made || rename("ALLFILES.NEW", "ALLFILES.LST") != 0) _exit(251);
     }
     return kHostSystemCalls.Open(path, flags, mode);
 }
 
-TEST(FaultFindings, AListSwappedForANamedPipeDuringTheRun) {
+TEST(FaultFindings, AListCopiedInPlaceWhoseNameIsTakenDuringTheRun) {
     void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
     g_Counts = static_cast<Counts*>(shared);
+    struct Case {
+        const char* what;
+        Swap swap;
+        const char* reason;
+        std::function<void(const std::string& list)> expectLeft;  // what took the name, afterwards
+    };
+    const auto pipeLeft = [](const std::string& list) {
+        struct stat info;
+        ASSERT_EQ(lstat(list.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    };
+    const Case kCases[] = {
+        {"a named pipe without a reader", Swap::PipeWithoutReader, "No such device or address", pipeLeft},
+        {"a named pipe with a reader", Swap::PipeWithReader, "A named pipe, not a regular file", pipeLeft},
+        {"another file", Swap::AnotherFile, "Another file took its name meanwhile",
+         [](const std::string& list) { EXPECT_EQ(ReadWholeFile(list), "another account's list\r\n"); }},
+        {"a link to the banner", Swap::Link, "A symbolic link of another user, not followed",
+         [](const std::string& list) { EXPECT_EQ(fs::read_symlink(list), "BANNER.TXT"); }},
+    };
     const Scenario& scenario = Scenarios()[1];  // ALLFILES.LST has a second name, ALLFILES.BAK
     TempDir root;
     const RowPlace place{root / "row"};
     PreparePlace(scenario, place);
     ASSERT_EQ(RunRow(scenario, place, Strike{}).ExitCode, 0);
-    const std::string fresh = ReadWholeFile(place.Run() + "/ALLFILES.LST");
-    PreparePlace(scenario, place);
-    const RowResult result = RunRow(scenario, place, Strike{}, [] {
-        alarm(20);  // a run that waits on the pipe ends here, by SIGALRM
-        g_SystemCalls.Open = SwappingOpen;
-    });
-    EXPECT_EQ(result.ExitCode, 0) << result.Output << result.Errors;
-    struct stat info;
-    ASSERT_EQ(lstat((place.Run() + "/ALLFILES.LST").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    EXPECT_EQ(ReadWholeFile(place.Run() + "/ALLFILES.BAK"), fresh);
-    for (const std::string& entry : ListDirectory(place.Run())) EXPECT_NE(entry.front(), '.') << entry;
-    EXPECT_TRUE(ListDirectory(place.Run() + "/tmp").empty());
+    const std::map<std::string, std::string> renewed = FilesUnder(place.Run());
+    for (const Case& c : kCases) {
+        // Only root can give a link to another account.
+        if (c.swap == Swap::Link && geteuid() != 0) continue;
+        PreparePlace(scenario, place);
+        std::map<std::string, std::string> before = FilesUnder(place.Run());
+        g_Swap = c.swap;
+        const RowResult result = RunRow(scenario, place, Strike{}, [] {
+            alarm(20);  // a run that waits on the pipe ends here, by SIGALRM
+            g_SystemCalls.Open = SwappingOpen;
+        });
+        EXPECT_EQ(result.ExitCode, 5) << c.what << "\n" << result.Output << result.Errors;
+        EXPECT_NE(result.Output.find(std::string("Runtime error 005 at write ALLFILES.LST: ") + c.reason + "."),
+                  std::string::npos)
+            << c.what << "\n" << result.Output;
+        c.expectLeft(place.Run() + "/ALLFILES.LST");
+        // Looked at, it goes: a pipe is never read.
+        fs::remove(place.Run() + "/ALLFILES.LST");
+        const std::map<std::string, std::string> now = FilesUnder(place.Run());
+        before.erase("ALLFILES.LST");
+        for (const char* list : {"NEWFILES.LST", "TOPFILES.LST"}) before[list] = renewed.at(list);
+        for (const auto& [name, bytes] : before)
+            EXPECT_TRUE(now.count(name) && now.at(name) == bytes) << c.what << ": " << name;
+        for (const auto& [name, bytes] : now)
+            EXPECT_TRUE(before.count(name)) << c.what << ": " << name << " left behind";
+    }
     munmap(shared, sizeof(Counts));
 }
 

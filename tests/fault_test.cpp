@@ -823,21 +823,55 @@ TEST(FaultsEndToEnd, SigkillLeavesEveryFileOldOrWhole) {
 }
 
 // The outputs of a run wait for its commit without holding a descriptor
-// each: 400 headers and the lists are written under `ulimit -n 256`, and
-// every one of them is new, none left behind as a temporary file.
+// each, whether they are renamed over their old files or copied into them:
+// 400 headers and the lists are written under `ulimit -n 256`, and every one
+// of them is new, none left behind as a temporary file. They are copied in
+// place where no directory of the file base takes a new file, which stops
+// only a user without root's privileges: there each keeps its inode.
 TEST(FaultsEndToEnd, FourHundredAreasUnderALimitOf256OpenFiles) {
-    TempDir dir;
-    WriteLargeBase(dir, 5);
-    const InputSnapshot before = TakeInputs(dir);
-    WritePreviousOutputs(dir, LargeOutputs());
-    Launch launch = InBase(dir);
-    launch.OpenFileLimit = 256;
-    const Ended ended = RunToEnd(launch, dir.Path());
-    ASSERT_EQ(ended.ExitCode, 0) << ended.Output;
-    Contents outputs = ReadOutputs(dir, LargeOutputs());
-    for (const auto& [name, content] : outputs) EXPECT_NE(content, Previous(name)) << name;
-    ExpectEntries(dir, before, outputs, "ulimit -n 256");
-    ExpectInputsUnchanged(dir, before, "ulimit -n 256");
+    struct Case {
+        const char* what;
+        bool copiedInPlace;
+    };
+    const Case kCases[] = {{"renamed over their old files", false}, {"copied into their old files", true}};
+    for (const auto& c : kCases) {
+        std::optional<UnprivilegedDir> work;
+        std::optional<TempDir> own;
+        if (c.copiedInPlace) {
+            work.emplace();
+            if (!work->SkipReason().empty()) GTEST_SKIP() << c.what << ": " << work->SkipReason();
+        } else {
+            own.emplace();
+        }
+        const TempDir& dir = c.copiedInPlace ? work->Dir() : *own;
+        WriteLargeBase(dir, 5);
+        MakeDirectories(dir / "tmp");
+        const InputSnapshot before = TakeInputs(dir);
+        WritePreviousOutputs(dir, LargeOutputs());
+        Launch launch = InBase(dir);
+        launch.OpenFileLimit = 256;
+        std::map<std::string, ino_t> inodes;
+        std::vector<std::string> locked;
+        if (c.copiedInPlace) {
+            work->GiveToUser();
+            for (const auto& entry : fs::recursive_directory_iterator(dir.Path()))
+                if (entry.is_directory() && entry.path() != dir / "tmp") locked.push_back(entry.path());
+            locked.push_back(dir.Path());
+            for (const std::string& directory : locked) ASSERT_EQ(chmod(directory.c_str(), 0555), 0) << directory;
+            for (const std::string& name : LargeOutputs()) inodes[name] = StatOf(dir / name).st_ino;
+            launch.Environment.push_back({"TMPDIR", dir / "tmp"});
+            launch.User = &*work;
+            launch.Program = work->ReachableProgram(VELDORIN_EXE);
+        }
+        const Ended ended = RunToEnd(launch, dir.Path());
+        for (const std::string& directory : locked) ASSERT_EQ(chmod(directory.c_str(), 0755), 0) << directory;
+        ASSERT_EQ(ended.ExitCode, 0) << c.what << "\n" << ended.Output << ended.Errors;
+        Contents outputs = ReadOutputs(dir, LargeOutputs());
+        for (const auto& [name, content] : outputs) EXPECT_NE(content, Previous(name)) << c.what << ": " << name;
+        for (const auto& [name, inode] : inodes) EXPECT_EQ(StatOf(dir / name).st_ino, inode) << c.what << ": " << name;
+        ExpectEntries(dir, before, outputs, c.what);
+        ExpectInputsUnchanged(dir, before, c.what);
+    }
 }
 
 // A header never writes through a symbolic link, wherever it leads: the link
