@@ -419,6 +419,20 @@ int CopyAttributes(DosFile& file, const char* path, int fd) {
     return 0;
 }
 
+// Whether the run is in the supplementary group `group`. The groups are
+// counted first, as a user may be in any number of them (up to 65536); their
+// room grows to the most the run has seen and is kept for the next question.
+bool IsInGroup(gid_t group) {
+    static std::vector<gid_t> groups;
+    const int count = g_SystemCalls.Getgroups(0, nullptr);
+    if (count <= 0) return false;
+    if (groups.size() < static_cast<std::size_t>(count)) groups.resize(static_cast<std::size_t>(count));
+    const int got = g_SystemCalls.Getgroups(static_cast<int>(groups.size()), groups.data());
+    for (int i = 0; i < got; ++i)
+        if (groups[static_cast<std::size_t>(i)] == group) return true;
+    return false;
+}
+
 // Whether a file of this user can be given the owner and group of `old`, by
 // the rules of chown rather than by trying: a file given away on trial would
 // no longer be this user's to remove after a kill. Root gives any; another
@@ -426,12 +440,7 @@ int CopyAttributes(DosFile& file, const char* path, int fd) {
 bool MayGiveOwner(const struct stat& old) {
     if (g_SystemCalls.Geteuid() == 0) return true;
     if (old.st_uid != g_SystemCalls.Geteuid()) return false;
-    if (old.st_gid == g_SystemCalls.Getegid()) return true;
-    gid_t groups[256];
-    const int count = g_SystemCalls.Getgroups(256, groups);
-    for (int i = 0; i < count; ++i)
-        if (groups[i] == old.st_gid) return true;
-    return false;
+    return old.st_gid == g_SystemCalls.Getegid() || IsInGroup(old.st_gid);
 }
 
 // Makes the temporary file of a replacement of TargetName, `old` describing
@@ -525,14 +534,7 @@ void RemoveTemporaryName(const char* name, int& entry) {
     ForgetTemporaryFile(entry);
     entry = -1;
     ReleaseEndSignals(hold);
-    if (!removed) {
-        std::string line = program_invocation_short_name;
-        line += ": cannot remove the temporary file ";
-        line += name;
-        line += ": ";
-        line += std::strerror(error);
-        WriteErrorLine(line);
-    }
+    if (!removed) WriteSystemWarning("cannot remove the temporary file ", name, error);
 }
 
 void RemoveTemporary(DosFile& file) { RemoveTemporaryName(file.TempName, file.TemporaryEntry); }
@@ -540,13 +542,16 @@ void RemoveTemporary(DosFile& file) { RemoveTemporaryName(file.TempName, file.Te
 // A new target may have appeared in another letter case meanwhile (two
 // outputs named alike): that file is the one the replacement takes the place
 // of. A directory that cannot be read fails the replacement (error 100)
-// rather than risk a second spelling beside the file.
+// rather than risk a second spelling beside the file. A spelling found has
+// the name's length, so it fits where the name did; a path that would not
+// fit fails the replacement (error 3, as any name too long) rather than
+// leave the name as given beside the file.
 int FindTargetSpelling(DosFile& file) {
     struct stat info;
     if (Retried(g_SystemCalls.Lstat)(file.TargetName, &info) == 0) return kDosOk;
     const std::string_view directory = DirectoryOf(file.TargetName);
     char path[kHostPathCapacity];
-    if (!CopyName(path, directory)) return kDosOk;
+    if (!CopyName(path, directory)) return Failed(file, kPathNotFound, ENAMETOOLONG);
     Spellings spellings;
     SpellingLookup lookup;
     lookup.FirstThroughCache = true;
@@ -554,8 +559,8 @@ int FindTargetSpelling(DosFile& file) {
     if (spellings.ReadError != 0) return Failed(file, kReadPastEnd, spellings.ReadError);
     if (spellings.Count == 0) return kDosOk;
     const char* found = spellings.Names[0];
-    if (directory.size() + std::strlen(found) < kHostPathCapacity)
-        std::strcpy(file.TargetName + directory.size(), found);
+    if (directory.size() + std::strlen(found) >= kHostPathCapacity) return Failed(file, kPathNotFound, ENAMETOOLONG);
+    std::strcpy(file.TargetName + directory.size(), found);
     return kDosOk;
 }
 

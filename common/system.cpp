@@ -68,7 +68,8 @@ volatile std::sig_atomic_t g_EndPending = 0;
 
 void OnInterrupt(int) { g_BreakRequested = 1; }
 
-// Only async-signal-safe calls: unlink, tcsetattr, sigaction, raise.
+// Only async-signal-safe calls: unlink, tcsetattr, sigaction, raise, each
+// read from the system-call table.
 void OnEndSignal(int signal) {
     if (g_EndHeld) {
         g_EndPending = signal;
@@ -82,8 +83,8 @@ void OnEndSignal(int signal) {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
-    sigaction(signal, &standard, nullptr);
-    raise(signal);
+    g_SystemCalls.Sigaction(signal, &standard, nullptr);
+    g_SystemCalls.Raise(signal);
 }
 
 void EndSignalSet(sigset_t& set) {
@@ -129,14 +130,14 @@ void InstallSignalHandlers(SignalTable table) {
         sigemptyset(&interrupt.sa_mask);
         // No SA_RESTART: a blocking read returns so the break is seen at once.
         interrupt.sa_flags = 0;
-        sigaction(SIGINT, &interrupt, nullptr);
+        g_SystemCalls.Sigaction(SIGINT, &interrupt, nullptr);
     }
 
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    if (table == SignalTable::DosScreen) sigaction(SIGPIPE, &ignore, nullptr);
-    sigaction(SIGXFSZ, &ignore, nullptr);
+    if (table == SignalTable::DosScreen) g_SystemCalls.Sigaction(SIGPIPE, &ignore, nullptr);
+    g_SystemCalls.Sigaction(SIGXFSZ, &ignore, nullptr);
 
     struct sigaction end {};
     end.sa_handler = OnEndSignal;
@@ -145,8 +146,8 @@ void InstallSignalHandlers(SignalTable table) {
     // goes on.
     EndSignalSet(end.sa_mask);
     end.sa_flags = SA_RESTART;
-    for (int signal : kEndSignals) sigaction(signal, &end, nullptr);
-    for (int signal : ExtraEndSignals()) sigaction(signal, &end, nullptr);
+    for (int signal : kEndSignals) g_SystemCalls.Sigaction(signal, &end, nullptr);
+    for (int signal : ExtraEndSignals()) g_SystemCalls.Sigaction(signal, &end, nullptr);
 }
 
 bool TakeBreakRequest() {
@@ -208,7 +209,7 @@ void ReleaseEndSignals(const EndSignalHold& hold) {
     // One that came meanwhile ends the run now, through the handler; one that
     // comes from here on finds no hold and does so itself.
     const int pending = g_EndPending;
-    if (pending != 0) raise(pending);
+    if (pending != 0) g_SystemCalls.Raise(pending);
 }
 
 void RememberTerminalSettings(const struct termios* settings) {
@@ -316,6 +317,17 @@ bool ReadBackScratchFile(int fd, ScratchSink sink, void* context) {
 
 void CloseScratchFile(int fd) {
     if (fd >= 0) CloseDescriptor(fd);
+}
+
+void WriteSystemWarning(std::string_view before, std::string_view path, int error, std::string_view after) {
+    std::string line = program_invocation_short_name;
+    line += ": ";
+    line.append(before);
+    line.append(path);
+    line += ": ";
+    line += std::strerror(error);
+    line.append(after);
+    WriteErrorLine(line);
 }
 
 bool WriteStandardOutputText(std::string_view text) { return WriteAll(STDOUT_FILENO, text.data(), text.size()); }

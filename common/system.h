@@ -133,6 +133,12 @@ bool ReadTerminalSize(int fd, int& columns, int& rows);
 // screen: UTF-8, its control characters shown as escapes (see ShownText).
 void WriteErrorLine(std::string_view line);
 
+// Writes the warning line "<program>: <before><path>: <reason><after>" with
+// WriteErrorLine, the reason the system's text for `error`: the one shape of
+// a failure the run goes on after (a file it cannot remove, a directory it
+// cannot sweep, a lock it cannot take).
+void WriteSystemWarning(std::string_view before, std::string_view path, int error, std::string_view after = {});
+
 // Writes text to standard output as it is (the answers to --help and
 // --version); false when the write failed.
 bool WriteStandardOutputText(std::string_view text);

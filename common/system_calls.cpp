@@ -1,6 +1,7 @@
 // The system's own calls behind the table of system_calls.h.
 #include "system_calls.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -74,6 +75,8 @@ const SystemCalls kHostSystemCalls = {
     .Geteuid = geteuid,
     .Getegid = getegid,
     .Getgroups = getgroups,
+    .Sigaction = sigaction,
+    .Raise = raise,
 };
 
 SystemCalls g_SystemCalls = kHostSystemCalls;

@@ -1,15 +1,25 @@
 // The one table of the system calls that the platform layer makes: files,
 // directories, the console, the keyboard, the clock, the random bytes of
-// temporary names and the user the run is. Every call of common/ goes
-// through g_SystemCalls, so that a test can replace an entry (to fail, write
-// short or interrupt a chosen call, to fix the date, to script the terminal)
-// without a hook in the code that makes the call. ResetSystemCalls puts the system's own calls back.
+// temporary names, the signals and the user the run is. Every system call
+// of common/ goes through g_SystemCalls, so that a test can replace an entry
+// (to fail, write short or interrupt a chosen call, to fix the date, to
+// script the terminal) without a hook in the code that makes the call; the
+// end signal's handler reads its entries too, a plain read of a pointer.
+// ResetSystemCalls puts the system's own calls back.
+//
+// Outside the table are only library calls that make no system call of
+// their own or whose files the library opens itself: getenv reads the
+// process's environment in memory, sigemptyset and sigaddset fill a set in
+// memory, localtime_r reads the time zone's file and libtinfo's setupterm
+// the terminal's entry through the C library's own opens, and atexit only
+// registers a function.
 #pragma once
 
 #include <cerrno>
 #include <cstddef>
 #include <ctime>
 #include <dirent.h>
+#include <csignal>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -61,6 +71,9 @@ struct SystemCalls {
     uid_t (*Geteuid)();
     gid_t (*Getegid)();
     int (*Getgroups)(int capacity, gid_t* groups);
+    // The signal table: what a signal does, and a signal the run sends itself.
+    int (*Sigaction)(int signal, const struct sigaction* action, struct sigaction* old);
+    int (*Raise)(int signal);
 };
 
 extern SystemCalls g_SystemCalls;

@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <errno.h>
 #include <fcntl.h>
-#include <string>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -62,13 +60,8 @@ bool LockPathOf(std::string_view id, char* path, std::size_t capacity) {
 }
 
 void WarnNoLock(const char* path, int error) {
-    std::string line = program_invocation_short_name;
-    line += ": cannot lock this run (";
-    line += path;
-    line += ": ";
-    line += std::strerror(error);
-    line += "); a run started meanwhile may take its temporary files for stale";
-    WriteErrorLine(line);
+    WriteSystemWarning("cannot lock this run (", path, error,
+                       "); a run started meanwhile may take its temporary files for stale");
 }
 
 // Takes the run's lock: a new file of a new random id, locked, and still the
@@ -129,21 +122,15 @@ bool TakeRunLock() {
 }
 
 void WarnNotRemoved(std::string_view path, int error) {
-    std::string line = program_invocation_short_name;
-    line += ": cannot remove the stale temporary file ";
-    line.append(path);
-    line += ": ";
-    line += std::strerror(error);
-    WriteErrorLine(line);
+    WriteSystemWarning("cannot remove the stale temporary file ", path, error);
+}
+
+void WarnNotLookedAt(std::string_view path, int error) {
+    WriteSystemWarning("cannot look at the temporary file ", path, error);
 }
 
 void WarnNotSwept(std::string_view directory, int error) {
-    std::string line = program_invocation_short_name;
-    line += ": cannot look for stale temporary files in ";
-    line.append(directory.empty() ? std::string_view(".") : directory);
-    line += ": ";
-    line += std::strerror(error);
-    WriteErrorLine(line);
+    WriteSystemWarning("cannot look for stale temporary files in ", directory.empty() ? "." : directory, error);
 }
 
 // True when the run `id` is not alive: its lock file is gone, or it can be
@@ -159,6 +146,29 @@ bool IsRunGone(std::string_view id) {
     if (free) Retried(g_SystemCalls.Unlink)(path);
     CloseDescriptor(fd);
     return free;
+}
+
+// What one sweep has found of the runs whose files it met, so that each
+// run's lock is looked at once however many of its files lie there. A run
+// found gone stays gone (one whose new lock was removed before it held it
+// takes another id); one found alive that ends during the sweep leaves its
+// files to the next run's sweep, as one ending just after the sweep would.
+struct RunsSeen {
+    static constexpr int kKept = 8;
+    char Ids[kKept][kRandomNameDigits];
+    bool Gone[kKept];
+    int Count = 0;
+};
+
+bool IsRunGone(std::string_view id, RunsSeen& seen) {
+    for (int i = 0; i < seen.Count; ++i)
+        if (id == std::string_view(seen.Ids[i], kRandomNameDigits)) return seen.Gone[i];
+    const bool gone = IsRunGone(id);
+    if (seen.Count < RunsSeen::kKept) {
+        std::memcpy(seen.Ids[seen.Count], id.data(), kRandomNameDigits);
+        seen.Gone[seen.Count++] = gone;
+    }
+    return gone;
 }
 
 std::uint64_t PathHash(std::string_view path) {
@@ -220,6 +230,7 @@ void RemoveStaleTemporaryFiles(std::string_view directory) {
         return;
     }
     const uid_t user = g_SystemCalls.Geteuid();
+    RunsSeen seen;
     for (;;) {
         errno = 0;
         const dirent* entry = g_SystemCalls.Readdir(dir);
@@ -237,8 +248,13 @@ void RemoveStaleTemporaryFiles(std::string_view directory) {
         if ((!temporary && !lock) || name.size() >= kEntryNameCapacity) continue;
         std::memcpy(path + directory.size(), name.data(), name.size() + 1);
         struct stat info;
-        if (Retried(g_SystemCalls.Lstat)(path, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != user) continue;
-        if (!IsRunGone(id) || lock) continue;
+        if (Retried(g_SystemCalls.Lstat)(path, &info) != 0) {
+            // Gone meanwhile: removed by its run, or by another run's sweep.
+            if (errno != ENOENT) WarnNotLookedAt(path, errno);
+            continue;
+        }
+        if (!S_ISREG(info.st_mode) || info.st_uid != user) continue;
+        if (!IsRunGone(id, seen) || lock) continue;
         if (Retried(g_SystemCalls.Unlink)(path) == 0) {
             NoteNameRemoved(path);
         } else if (errno != ENOENT) {

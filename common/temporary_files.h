@@ -23,8 +23,9 @@ int CreateTemporaryFile(std::string_view directory, std::string_view base, char*
 
 // Removes the stale temporary files in `directory` (with its separator, or
 // empty): only regular files of this user, only names of the pattern above.
-// A directory is swept once per run. Failing to remove one, or to read the
-// directory, is one warning line on standard error, never a failure.
+// A directory is swept once per run, each run's lock looked at once per
+// sweep. Failing to look at one, to remove one, or to read the directory, is
+// one warning line on standard error, never a failure.
 void RemoveStaleTemporaryFiles(std::string_view directory);
 
 // True when `name` (a file name without directory) is of the pattern of

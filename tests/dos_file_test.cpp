@@ -473,6 +473,69 @@ TEST(DosFileReplacements, ReadOnlyFilesAndDirectoriesRefuseIt) {
     EXPECT_EQ(ListDirectory(dir / "locked"), (std::vector<std::string>{}));
 }
 
+// A user may give its file any group it is in, however many groups that
+// is: the replacement then takes the old file's place by rename, with the
+// old file's group. Where the user is not in it, the new contents are
+// copied into the old file. The table answers as the system does: the count
+// for no room, EINVAL for too little.
+std::vector<gid_t> g_Groups;
+gid_t g_Egid = 0;
+int ListGroups(int capacity, gid_t* groups) {
+    const int count = static_cast<int>(g_Groups.size());
+    if (capacity == 0) return count;
+    if (capacity < count) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::copy(g_Groups.begin(), g_Groups.end(), groups);
+    return count;
+}
+gid_t ListedEgid() { return g_Egid; }
+
+TEST(DosFileReplacements, AnyOfManyGroupsIsKeptByRename) {
+    UnprivilegedDir work;
+    if (!work.SkipReason().empty()) GTEST_SKIP() << work.SkipReason();
+    struct Case {
+        const char* what;
+        int groups;  // supplementary groups besides the file's
+        bool member;
+        bool renamed;
+    };
+    const Case kCases[] = {
+        {"the file's group among three", 2, true, true},
+        {"the file's group the 300th", 299, true, true},
+        {"not among 300 groups", 300, false, false},
+    };
+    const TempDir& dir = work.Dir();
+    for (const auto& c : kCases) {
+        WriteWholeFile(dir / "ALLFILES.LST", "old");
+        work.GiveToUser();
+        struct stat old;
+        ASSERT_EQ(stat((dir / "ALLFILES.LST").c_str(), &old), 0);
+        g_Groups.clear();
+        // Groups that are neither the file's nor the one the table gives as the run's own.
+        for (int i = 0; i < c.groups; ++i) g_Groups.push_back(old.st_gid + 100 + static_cast<gid_t>(i));
+        if (c.member) g_Groups.push_back(old.st_gid);
+        g_Egid = old.st_gid + 1;
+        const int result = work.Run(dir.Path(), [&] {
+            g_SystemCalls.Getgroups = ListGroups;
+            g_SystemCalls.Getegid = ListedEgid;
+            auto file = std::make_unique<DosFile>();
+            if (CreateReplacement(*file, Host(dir / "ALLFILES.LST")) != kDosOk || WriteBytes(*file, "new") != kDosOk ||
+                CloseFile(*file) != kDosOk)
+                return 2;
+            return 0;
+        });
+        EXPECT_EQ(result, 0) << c.what;
+        struct stat now;
+        ASSERT_EQ(stat((dir / "ALLFILES.LST").c_str(), &now), 0);
+        EXPECT_EQ(ReadWholeFile(dir / "ALLFILES.LST"), "new") << c.what;
+        EXPECT_EQ(now.st_ino != old.st_ino, c.renamed) << c.what;
+        EXPECT_EQ(now.st_uid, old.st_uid) << c.what;
+        EXPECT_EQ(now.st_gid, old.st_gid) << c.what;
+    }
+}
+
 TEST(DosFileReplacements, DevicesAreWrittenInPlace) {
     TempDir dir;
     ASSERT_EQ(symlink("/dev/null", (dir / "conf").c_str()), 0);
@@ -630,6 +693,67 @@ TEST(DosFileReplacements, TemporaryFilesAreThisRunsOwn) {
     EXPECT_EQ(ListDirectory(temporary.Path()),
               (std::vector<std::string>{"veldorin-" + std::string(16, 'c') + ".lock"}));
     close(held);
+    if (saved != nullptr) {
+        setenv("TMPDIR", savedValue.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+}
+
+// A sweep looks at each run's lock once, however many of its files lie
+// there, and names a file it cannot look at (left for a later sweep) rather
+// than passing over it in silence.
+int g_LockOpens = 0;
+int CountLockOpens(const char* path, int flags, mode_t mode) {
+    if (std::string_view(path).ends_with(".lock")) ++g_LockOpens;
+    return kHostSystemCalls.Open(path, flags, mode);
+}
+std::string g_UnseenFile;  // its lstat fails with EIO
+int LstatMissingOne(const char* path, struct stat* info) {
+    if (path == g_UnseenFile) {
+        errno = EIO;
+        return -1;
+    }
+    return kHostSystemCalls.Lstat(path, info);
+}
+
+TEST(DosFileReplacements, ASweepAsksEachRunOnceAndNamesAFileItCannotLookAt) {
+    TempDir dir, temporary;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    setenv("TMPDIR", temporary.Path().c_str(), 1);
+    const std::string gone(16, 'a'), live(16, 'c'), random(16, '0');
+    std::vector<std::string> kept;
+    for (const char* base : {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"}) {
+        WriteWholeFile(dir / ("." + std::string(base) + "." + gone + "-" + random + ".tmp"), "a killed run's");
+        kept.push_back("." + std::string(base) + "." + live + "-" + random + ".tmp");
+        WriteWholeFile(dir / kept.back(), "a live run's");
+    }
+    kept.push_back(".ALLFILES.BAK." + gone + "-" + random + ".tmp");
+    WriteWholeFile(dir / kept.back(), "a killed run's, not to be seen");
+    g_UnseenFile = dir / kept.back();
+    std::sort(kept.begin(), kept.end());
+    WriteWholeFile(temporary / ("veldorin-" + live + ".lock"), "");
+    const int held = open((temporary / ("veldorin-" + live + ".lock")).c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    std::string errors;
+    g_LockOpens = 0;
+    {
+        const ScreenCapture capture(errors);
+        g_SystemCalls.Open = CountLockOpens;
+        g_SystemCalls.Lstat = LstatMissingOne;
+        RemoveStaleTemporaryFiles(dir.Path() + "/");
+        g_SystemCalls.Open = kHostSystemCalls.Open;
+        g_SystemCalls.Lstat = kHostSystemCalls.Lstat;
+    }
+    ReleaseRunLock();
+    close(held);
+    EXPECT_EQ(ListDirectory(dir.Path()), kept);
+    EXPECT_EQ(g_LockOpens, 2);
+    EXPECT_EQ(errors, std::string(program_invocation_short_name) + ": cannot look at the temporary file " +
+                          g_UnseenFile + ": Input/output error\n");
     if (saved != nullptr) {
         setenv("TMPDIR", savedValue.c_str(), 1);
     } else {
