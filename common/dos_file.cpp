@@ -63,11 +63,18 @@ int FailedInvalidPath(DosFile& file, const HostPath& path) {
     return Failed(file, kPathNotFound, 0);
 }
 
+// A file opened for writing to its descriptor, through the buffer.
+void BeginWriting(DosFile& file) {
+    file.Writing = true;
+    file.BufferedEnd = sizeof file.Buffer;
+}
+
 void ResetState(DosFile& file) {
     file.Writing = false;
     file.TextEnded = false;
     file.StandardOutput = nullptr;
     file.Start = file.End = 0;
+    file.BufferedEnd = 0;
     file.PendingError = kDosOk;
     file.SizeKnown = false;
     file.UnreadOfKnownSize = 0;
@@ -341,7 +348,7 @@ int OpenInPlace(DosFile& file, const char* name, bool pipe) {
         return FailedOpen(file, error, name);
     }
     file.Fd = fd;
-    file.Writing = true;
+    BeginWriting(file);
     return kDosOk;
 }
 
@@ -509,7 +516,7 @@ int StartReplacement(DosFile& file, const struct stat* old) {
         }
     }
     file.Fd = fd;
-    file.Writing = true;
+    BeginWriting(file);
     file.Replacement = commit;
     return kDosOk;
 }
@@ -999,6 +1006,7 @@ int AttachStandardOutput(DosFile& file, Console& console) {
         file.Writing = false;
         return Failed(file, errno == EMFILE ? kTooManyOpenFiles : kFileNotOpen, errno);
     }
+    file.BufferedEnd = sizeof file.Buffer;
     return kDosOk;
 }
 

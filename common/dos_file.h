@@ -63,6 +63,10 @@ struct DosFile {
     std::uint8_t Buffer[kFileBufferSize];
     std::size_t Start = 0;  // reading: next unread byte
     std::size_t End = 0;    // reading: end of the buffered bytes; writing: bytes waiting
+    // Writing to a descriptor: the buffer's size, up to which a line is
+    // buffered; otherwise (reading, closed, a terminal) 0, so that the one
+    // test of a line's room also tells that the file buffers none.
+    std::size_t BufferedEnd = 0;
     // A read that failed where the end was tested: the next read reports it,
     // so a failing read is never taken for the end of the file.
     int PendingError = 0;
@@ -273,7 +277,7 @@ int WriteTextLineThroughBuffer(DosFile& file, std::string_view line);
 // the file has no buffer: nothing is written then. Inline, as the line of
 // every file passes here.
 inline bool BufferTextLine(DosFile& file, std::string_view line) {
-    if (!file.Writing || file.StandardOutput != nullptr || line.size() + 2 > sizeof file.Buffer - file.End) return false;
+    if (file.End + line.size() + 2 > file.BufferedEnd) return false;
     if (!line.empty()) std::memcpy(file.Buffer + file.End, line.data(), line.size());
     file.End += line.size();
     file.Buffer[file.End++] = '\r';
@@ -293,13 +297,13 @@ inline int WriteTextLine(DosFile& file, std::string_view line) {
 // for each file.
 template <std::size_t N>
 int WriteTextLineFrom(DosFile& file, const char (&chars)[N], std::size_t length) {
-    if (file.Writing && file.StandardOutput == nullptr && N + 2 <= sizeof file.Buffer - file.End) {
+    if (file.End + N + 2 <= file.BufferedEnd) {
         std::memcpy(file.Buffer + file.End, chars, N);
         std::memcpy(file.Buffer + file.End + length, "\r\n", 2);
         file.End += length + 2;
         return kDosOk;
     }
-    return WriteTextLine(file, std::string_view(chars, length));
+    return WriteTextLineThroughBuffer(file, std::string_view(chars, length));
 }
 
 // Writes what is buffered, so that a failure shows at the write that caused it.

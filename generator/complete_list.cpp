@@ -78,14 +78,9 @@ void BuildFileLine(const FileRecord& file, FileLine& line) {
     line.Length = length + file.FileDescription.size();
     // Only the upload's name and description can hold a control byte, which
     // must not break the line or end the list.
-    static_assert(kFileNameWidth <= 16 && kDescriptionColumn - 1 >= 16);
-    if (HasControlBytes(out, length, line.Length))
+    static_assert(kFileNameCapacity == kTestedNameField && kFileDescriptionCapacity >= kTestedDescriptionField);
+    if (HasControlBytes(file.FileName, file.FileDescription))
         BlankReshapingBytes(out, line.Length, UploadedInto::List);
-}
-
-void WriteFileLine(OutputFile& list, const FileLine& line) {
-    const int error = WriteTextLineFrom(list.File, line.Chars, line.Length);
-    if (error != kDosOk) EndWithOutputError(list, error, "write");
 }
 
 void WriteAreaTotals(CompleteList& list, std::int64_t fileCount, std::int64_t byteCount) {

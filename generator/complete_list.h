@@ -53,9 +53,12 @@ void WriteAreaHeading(OutputFile& list, std::string_view headingLine);
 // date column.
 void BuildFileLine(const FileRecord& file, FileLine& line);
 
-// Writes a file's line to a list: one copy of the line's whole room, as this
-// runs for every file.
-void WriteFileLine(OutputFile& list, const FileLine& line);
+// Writes a file's line to a list: one copy of the line's whole room, inline,
+// as this runs for every file.
+inline void WriteFileLine(OutputFile& list, const FileLine& line) {
+    const int error = WriteTextLineFrom(list.File, line.Chars, line.Length);
+    if (error != kDosOk) EndWithOutputError(list, error, "write");
+}
 
 void WriteAreaTotals(CompleteList& list, std::int64_t fileCount, std::int64_t byteCount);
 

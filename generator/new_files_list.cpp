@@ -45,15 +45,19 @@ constexpr PackedDayNumbers kPackedDayNumbers = [] {
 
 void SetNewFilesToday(NewFilesList& list, const DosDate& today) {
     list.TodayNumber = DayNumber(today);
-}
-
-bool IsNewFile(const NewFilesList& list, std::uint16_t fileDate) {
-    // A record without a date has no age; it is never taken for a new file.
-    if (fileDate == kNoFileDate) return false;
-    const unsigned number = kPackedDayNumbers.Year[fileDate >> 9] + kPackedDayNumbers.MonthDay[fileDate & 511];
-    const auto age = static_cast<std::uint16_t>(list.TodayNumber - number);
-    // A day count of 0 or below admits nothing: an age is never below it.
-    return static_cast<int>(age) < list.Days;
+    for (unsigned packed = 0; packed < 65536; ++packed) {
+        const unsigned number = kPackedDayNumbers.Year[packed >> 9] + kPackedDayNumbers.MonthDay[packed & 511];
+        const auto age = static_cast<std::uint16_t>(list.TodayNumber - number);
+        // A record without a date has no age; it is never taken for a new
+        // file. A day count of 0 or below admits nothing: an age is never below it.
+        const bool isNew = packed != kNoFileDate && static_cast<int>(age) < list.Days;
+        const std::uint64_t bit = std::uint64_t{1} << (packed & 63);
+        if (isNew) {
+            list.NewDates[packed >> 6] |= bit;
+        } else {
+            list.NewDates[packed >> 6] &= ~bit;
+        }
+    }
 }
 
 void OfferNewFile(NewFilesList& list, std::uint16_t fileDate, const FileLine& fileLine,

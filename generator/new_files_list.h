@@ -17,6 +17,10 @@ struct NewFilesList {
     std::int16_t Days = 0;         // NewFilesDays
     std::uint16_t TodayNumber = 0;  // the DayNumber of the day the run started
     bool HeadingWritten = false;    // the current area's heading is in the list
+    // A bit for each of the 65,536 packed dates, set where a file of that
+    // date is new: the test of every file is one bit, its age worked out
+    // once per date instead of once per file.
+    std::uint64_t NewDates[65536 / 64] = {};
 };
 
 // The empty line and the head line after the banner.
@@ -29,12 +33,14 @@ constexpr std::uint16_t DayNumber(const DosDate& date) {
                                       30u * static_cast<unsigned>(date.Month) + static_cast<unsigned>(date.Day));
 }
 
-// The day the ages are measured against.
+// The day the ages are measured against, Days already set: marks the new dates.
 void SetNewFilesToday(NewFilesList& list, const DosDate& today);
 
 // A file, by its packed FileDate, is new when its age (today's DayNumber
 // minus the file's, modulo 65536) is below Days; a file without a date never is.
-bool IsNewFile(const NewFilesList& list, std::uint16_t fileDate);
+inline bool IsNewFile(const NewFilesList& list, std::uint16_t fileDate) {
+    return ((list.NewDates[fileDate >> 6] >> (fileDate & 63)) & 1) != 0;
+}
 
 // Writes the file's line when the file is new, after the area's heading the
 // first time the area has a new file.

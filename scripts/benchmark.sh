@@ -18,8 +18,9 @@
 # /dev/shm, where it exists, removed when measured. The floor is reading
 # every input file (FILES.EZY, the .BBS files, the configuration and the
 # banner) in 256 KiB reads plus writing as many bytes as the run wrote, in as
-# many new files of the same sizes, each one's write-back started as it is
-# written, all flushed (fdatasync, one after another) once the last is
+# many new files of the same sizes, in a tree of the same directories (the
+# lists in one, each area's header in the area's own), each one's write-back
+# started as it is written, all flushed (fdatasync, one after another) once the last is
 # written, then renamed over the old ones: the least a durable run must do,
 # measured on the same data. Both are timed with a warm cache (one run of
 # each before timing, then alternating), each run started after a `sync`, so
@@ -131,13 +132,16 @@ measure() {
   mapfile -t inputs < <(find "$dir" -type f ! -name '*.LST' ! -name '*.ASC' | sort)
   local input_bytes
   input_bytes=$(sum_sizes "${inputs[@]}")
-  # The floor writes files of the sizes of the run's outputs: the lists and the headers.
+  # The floor writes files of the sizes of the run's outputs, the lists and
+  # the headers, each in a directory of its own tree where the run writes it
+  # (the header files in one directory per area), so that it creates and
+  # renames a file in as many directories as the run must.
   local floor_dir=$root/floor-$name
   rm -rf "$floor_dir"
-  mkdir -p "$floor_dir"
-  find "$dir" -maxdepth 1 -name '*.LST' -printf '%s %f\n' >"$floor_dir.sizes"
-  find "$dir/ezy/FileBase" -name '*.ASC' -printf '%s %f\n' >>"$floor_dir.sizes"
+  find "$dir" -maxdepth 1 -name '*.LST' -printf '%s %P\n' >"$floor_dir.sizes"
+  find "$dir/ezy/FileBase" -name '*.ASC' -printf '%s ezy/FileBase/%P\n' >>"$floor_dir.sizes"
   awk -v d="$floor_dir" '{ print $1, d "/" $2 }' "$floor_dir.sizes" >"$floor_dir.list"
+  awk '{ sub("/[^/]*$", "", $2); print $2 }' "$floor_dir.list" | sort -u | xargs mkdir -p
   local output_bytes
   output_bytes=$(awk '{ s += $1 } END { print s + 0 }' "$floor_dir.sizes")
   "$bin/bench_measure" floor "$floor_dir.list" "${inputs[@]}" >/dev/null

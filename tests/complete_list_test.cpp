@@ -339,21 +339,33 @@ TEST(CompleteListEndToEnd, StandardOutputOnAFullDiskIsAnError) {
 }
 
 // The test that decides whether a file's line is looked at byte by byte:
-// every length a line may have and every start of its tested tail, with one
-// control byte at each place in turn, or none, among bytes of both halves of
-// the code page. The bytes between the head and the tail may go untested.
+// every length of a name and of a description in their record fields, with
+// one control byte at each place of either text in turn, or none, among
+// bytes of both halves of the code page. The fields' bytes past each text's
+// length are NUL, as a record's often are, and never count.
 TEST(UploadedText, EveryControlByteIsFoundAtAnyPlace) {
-    for (std::size_t length = 16; length <= 96; ++length) {
-        std::string bytes(length, 'x');
-        for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>(i % 2 == 0 ? 0x20 + i % 95 : 0x80 + i);
-        for (std::size_t from = 16; from <= length; ++from) {
-            EXPECT_FALSE(HasControlBytes(bytes.data(), from, length)) << length;
-            for (std::size_t at = 0; at < length; ++at) {
-                if (at >= 16 && at < from) continue;
-                for (const char control : {'\x00', '\x1f'}) {
-                    std::string with = bytes;
-                    with[at] = control;
-                    EXPECT_TRUE(HasControlBytes(with.data(), from, length)) << length << " " << from << " " << at;
+    std::string name(12, '\0'), description(50, '\0');
+    const auto fill = [](std::string& field, std::size_t length) {
+        for (std::size_t i = 0; i < field.size(); ++i)
+            field[i] = i >= length ? '\0' : static_cast<char>(i % 2 == 0 ? 0x20 + i % 95 : 0x80 + i);
+    };
+    for (std::size_t nameLength = 0; nameLength <= 12; ++nameLength) {
+        for (std::size_t descriptionLength = 0; descriptionLength <= 50; ++descriptionLength) {
+            fill(name, nameLength);
+            fill(description, descriptionLength);
+            const std::string_view nameText(name.data(), nameLength);
+            const std::string_view descriptionText(description.data(), descriptionLength);
+            EXPECT_FALSE(HasControlBytes(nameText, descriptionText)) << nameLength << " " << descriptionLength;
+            for (std::string* field : {&name, &description}) {
+                const std::size_t length = field == &name ? nameLength : descriptionLength;
+                for (std::size_t at = 0; at < length; ++at) {
+                    for (const char control : {'\x00', '\x1f'}) {
+                        const char kept = (*field)[at];
+                        (*field)[at] = control;
+                        EXPECT_TRUE(HasControlBytes(nameText, descriptionText))
+                            << nameLength << " " << descriptionLength << " " << (field == &name) << " " << at;
+                        (*field)[at] = kept;
+                    }
                 }
             }
         }
