@@ -66,7 +66,7 @@ int FailedInvalidPath(DosFile& file, const HostPath& path) {
 // A file opened for writing to its descriptor, through the buffer.
 void BeginWriting(DosFile& file) {
     file.Writing = true;
-    file.BufferedEnd = sizeof file.Buffer;
+    file.BufferedEnd = kFileBufferSize;
 }
 
 void ResetState(DosFile& file) {
@@ -290,8 +290,8 @@ int Refill(DosFile& file) {
     // The size told at the open is read: a read after it would only find the end.
     if (file.SizeKnown && file.UnreadOfKnownSize == 0) return kDosOk;
     for (;;) {
-        const ssize_t count = g_SystemCalls.Read(file.Fd, file.Buffer, sizeof file.Buffer);
-        if (count < 0 && CutShortByBreak(count, sizeof file.Buffer)) return Failed(file, kReadPastEnd, EINTR);
+        const ssize_t count = g_SystemCalls.Read(file.Fd, file.Buffer, kFileBufferSize);
+        if (count < 0 && CutShortByBreak(count, kFileBufferSize)) return Failed(file, kReadPastEnd, EINTR);
         if (count >= 0) {
             file.End = static_cast<std::size_t>(count);
             // A file cut shorter meanwhile ends where a read finds nothing;
@@ -410,7 +410,7 @@ int CopyAttributes(DosFile& file, const char* path, int fd) {
         const char* name = names.data() + at;
         at += std::strlen(name) + 1;
         if (!IsKeptAttribute(name)) continue;
-        const ssize_t size = Retried(g_SystemCalls.Lgetxattr)(path, name, file.Buffer, sizeof file.Buffer);
+        const ssize_t size = Retried(g_SystemCalls.Lgetxattr)(path, name, file.Buffer, kFileBufferSize);
         if (size < 0 && errno == ENODATA) continue;  // removed meanwhile
         if (size < 0) return errno;
         if (Retried(g_SystemCalls.Fsetxattr)(fd, name, file.Buffer, static_cast<std::size_t>(size), 0) != 0)
@@ -608,7 +608,7 @@ int CopyIntoTarget(DosFile& file) {
     HoldEndSignals(hold);
     off_t at = 0;
     for (;;) {
-        const ssize_t count = Retried(g_SystemCalls.Pread)(file.Fd, file.Buffer, sizeof file.Buffer, at);
+        const ssize_t count = Retried(g_SystemCalls.Pread)(file.Fd, file.Buffer, kFileBufferSize, at);
         if (count < 0) error = Failed(file, kDiskWriteFailure, errno);
         if (count <= 0) break;
         error = WriteCounted(file, target, file.Buffer, static_cast<std::size_t>(count), AtBreak::GoOn);
@@ -768,6 +768,7 @@ DosFile::~DosFile() {
     } else if (IsOpen(*this)) {
         CloseFile(*this);
     }
+    delete[] Buffer;
 }
 
 bool IsOpen(const DosFile& file) { return file.Fd >= 0 || file.StandardOutput != nullptr; }
@@ -1006,7 +1007,7 @@ int AttachStandardOutput(DosFile& file, Console& console) {
         file.Writing = false;
         return Failed(file, errno == EMFILE ? kTooManyOpenFiles : kFileNotOpen, errno);
     }
-    file.BufferedEnd = sizeof file.Buffer;
+    file.BufferedEnd = kFileBufferSize;
     return kDosOk;
 }
 
@@ -1114,11 +1115,11 @@ int WriteBytes(DosFile& file, std::string_view bytes) {
                                                  : kDosOk;
     }
     while (!bytes.empty()) {
-        if (file.End == sizeof file.Buffer) {
+        if (file.End == kFileBufferSize) {
             const int error = FlushWrites(file);
             if (error != kDosOk) return error;
         }
-        std::size_t part = sizeof file.Buffer - file.End;
+        std::size_t part = kFileBufferSize - file.End;
         if (part > bytes.size()) part = bytes.size();
         std::memcpy(file.Buffer + file.End, bytes.data(), part);
         file.End += part;

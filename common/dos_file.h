@@ -5,8 +5,9 @@
 // Every operation returns 0 or the DOS error code of its failure, so callers
 // decide, right after the operation, whether the failure is one they expect
 // (a missing file) or one that ends the run with the run-time error report.
-// Reads and writes go through a buffer in the DosFile itself: one system call
-// per buffer, not per record or line, and no allocation. Fixed-size records
+// Reads and writes go through a buffer of each DosFile, allocated with it:
+// one system call per buffer, not per record or line, and no allocation
+// after. Fixed-size records
 // are read with NextRecord, which hands out read-only bytes where they lie in
 // that buffer; text files a line at a time.
 #pragma once
@@ -60,7 +61,11 @@ struct DosFile {
     bool TextEnded = false;        // a Ctrl-Z was read: the text file ends there
     Console* StandardOutput = nullptr;  // set when the file is the program's standard output
     char Name[kHostPathCapacity] = {};  // for the run-time error report
-    std::uint8_t Buffer[kFileBufferSize];
+    // The reads' and writes' buffer of kFileBufferSize bytes, on the heap
+    // and never cleared (it is always written before it is read), so that
+    // the buffer of a file the run does not fill costs no memory: a run
+    // creates many files and fills few of their buffers.
+    std::uint8_t* const Buffer = new std::uint8_t[kFileBufferSize];
     std::size_t Start = 0;  // reading: next unread byte
     std::size_t End = 0;    // reading: end of the buffered bytes; writing: bytes waiting
     // Writing to a descriptor: the buffer's size, up to which a line is

@@ -200,7 +200,7 @@ TEST(DosFileReads, RecordsReadInPlaceAcrossTheBufferBoundary) {
             ASSERT_TRUE(filled);
             ASSERT_EQ(cursor.Left, 0u);
         } else {
-            ASSERT_TRUE(record >= file->Buffer && record + 110 * (cursor.Left + 1) <= file->Buffer + sizeof file->Buffer);
+            ASSERT_TRUE(record >= file->Buffer && record + 110 * (cursor.Left + 1) <= file->Buffer + kFileBufferSize);
         }
         ASSERT_EQ(std::string(reinterpret_cast<const char*>(record), 110), bytes.substr(110 * next, 110)) << next;
     }
