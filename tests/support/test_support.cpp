@@ -18,7 +18,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "cp437.h"
+#include "code_page_437.h"
 #include "system.h"
 #include "system_calls.h"
 
@@ -326,9 +326,11 @@ std::string Cp437(const std::string& utf8) {
         else { code = lead & 0x07; length = 4; }
         for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         i += length;
-        // Control characters pass through as they are; the rest goes through the code page.
-        const int byte = code < 0x20 ? static_cast<int>(code) : UnicodeToCp437(code);
-        if (byte < 0) throw std::runtime_error("no CP437 code for a character in a test text");
+        // Control characters pass through as they are; the rest goes through
+        // the tests' own code page, printable characters only.
+        const int byte = code < 0x20 ? static_cast<int>(code) : CodePage437ByteOf(code);
+        if (byte < 0 || (code >= 0x20 && (byte < 0x20 || byte == 0x7F)))
+            throw std::runtime_error("no CP437 code for a character in a test text");
         out.push_back(static_cast<char>(byte));
     }
     return out;
@@ -538,8 +540,7 @@ KeyBursts BurstsOfCodes(const std::vector<int>& codes) {
                 if (key.Scan == scan) bytes = key.Bytes;
             if (bytes.empty()) throw std::runtime_error("no terminal bytes for scan code " + std::to_string(scan));
         } else if (code >= 0x80) {
-            char utf8[4];
-            bytes.assign(utf8, Cp437ToUtf8(static_cast<std::uint8_t>(code), utf8));
+            bytes = Utf8OfByte(static_cast<std::uint8_t>(code));
         } else {
             bytes.assign(1, static_cast<char>(code));
         }

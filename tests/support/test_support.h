@@ -129,7 +129,8 @@ void PutLe32(std::string& bytes, std::size_t offset, std::uint32_t value);
 // The length byte at `offset`, then the characters.
 void PutPascalText(std::string& bytes, std::size_t offset, const std::string& text);
 
-// Text in UTF-8 turned into CP437 bytes, for expected file contents with box characters.
+// Text in UTF-8 turned into CP437 bytes through the tests' own code page
+// (code_page_437.h), for expected file contents with box characters.
 std::string Cp437(const std::string& utf8);
 
 // Through the system-call table: after `bytes` more bytes have been written
