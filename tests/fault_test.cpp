@@ -395,7 +395,8 @@ std::string InRunDirectory(std::string text, const TempDir& dir) {
     return text;
 }
 
-void RunFaultCase(const FaultCase& c) {
+// One row; a row that cannot run here is noted in `rows`.
+void RunFaultCase(const FaultCase& c, RowsRun& rows) {
     ConfigFields config = FaultConfig();
     if (c.configure) c.configure(config);
     const auto writeBase = [&](const TempDir& dir) {
@@ -417,11 +418,13 @@ void RunFaultCase(const FaultCase& c) {
     if (c.unprivileged) {
         work.emplace();
         if (!work->SkipReason().empty()) {
-            GTEST_SKIP() << c.what << ": " << work->SkipReason();
+            NoteRowSkipped(rows, c.what, work->SkipReason());
+            return;
         }
     } else {
         own.emplace();
     }
+    ++rows.Ran;
     const TempDir& dir = c.unprivileged ? work->Dir() : *own;
     writeBase(dir);
     if (c.fault) c.fault(dir);
@@ -612,7 +615,9 @@ TEST(FaultsEndToEnd, FailedFileOperationsLeaveEveryUnfinishedOutputAsItWas) {
          nullptr, "", [](const Contents& clean) { return LargestOf(clean, {kHeader1}); }, 101,
          kProgress, {}, kHeader101, "Runtime error 101 at write $DIR/" + kHeader101 + ": File too large.\n"},
     };
-    for (const auto& c : kCases) RunFaultCase(c);
+    RowsRun rows;
+    for (const auto& c : kCases) RunFaultCase(c, rows);
+    EndRows(rows);
 }
 
 TEST(FaultsEndToEnd, CtrlCAndEndSignalsInTheMiddleOfALargeRun) {
@@ -797,7 +802,9 @@ TEST(FaultsEndToEnd, InputsThatCannotHurt) {
          .whole = "Runtime error 003 at open NO-SUCH-DIRECTORY-FOR-A-BANNER/WELCOME_BANNER1.TXT: "
                   "No such file or directory.\n"},
     };
-    for (const auto& c : kCases) RunFaultCase(c);
+    RowsRun rows;
+    for (const auto& c : kCases) RunFaultCase(c, rows);
+    EndRows(rows);
 }
 
 // Nothing can tidy up after SIGKILL, but no file is ever partial: each
@@ -834,15 +841,20 @@ TEST(FaultsEndToEnd, FourHundredAreasUnderALimitOf256OpenFiles) {
         bool copiedInPlace;
     };
     const Case kCases[] = {{"renamed over their old files", false}, {"copied into their old files", true}};
+    RowsRun rows;
     for (const auto& c : kCases) {
         std::optional<UnprivilegedDir> work;
         std::optional<TempDir> own;
         if (c.copiedInPlace) {
             work.emplace();
-            if (!work->SkipReason().empty()) GTEST_SKIP() << c.what << ": " << work->SkipReason();
+            if (!work->SkipReason().empty()) {
+                NoteRowSkipped(rows, c.what, work->SkipReason());
+                continue;
+            }
         } else {
             own.emplace();
         }
+        ++rows.Ran;
         const TempDir& dir = c.copiedInPlace ? work->Dir() : *own;
         WriteLargeBase(dir, 5);
         MakeDirectories(dir / "tmp");
@@ -872,6 +884,7 @@ TEST(FaultsEndToEnd, FourHundredAreasUnderALimitOf256OpenFiles) {
         ExpectEntries(dir, before, outputs, c.what);
         ExpectInputsUnchanged(dir, before, c.what);
     }
+    EndRows(rows);
 }
 
 // A header never writes through a symbolic link, wherever it leads: the link

@@ -1,9 +1,12 @@
 // Test helpers on POSIX.
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -257,6 +260,20 @@ ProgramResult UnprivilegedDir::RunProgram(const std::string& program, const std:
                                           const std::string& directory, const EnvironmentChanges& environment) const {
     return RunProgramAs(program, arguments, directory, environment,
                         drop_ ? std::optional<std::pair<uid_t, gid_t>>({uid_, gid_}) : std::nullopt);
+}
+
+void NoteRowSkipped(RowsRun& rows, const std::string& row, const std::string& reason) {
+    rows.Skipped.push_back(row + ": " + reason);
+}
+
+void EndRows(const RowsRun& rows) {
+    if (rows.Skipped.empty()) return;
+    std::string skipped;
+    for (const std::string& row : rows.Skipped) skipped += (skipped.empty() ? "" : "; ") + row;
+    if (rows.Ran == 0) GTEST_SKIP() << "no row could run here: " << skipped;
+    testing::Test::RecordProperty("skipped_rows", skipped);
+    std::printf("%zu of %zu rows could not run here: %s\n", rows.Skipped.size(), rows.Ran + rows.Skipped.size(),
+                skipped.c_str());
 }
 
 std::vector<std::string> ListDirectory(const std::string& path) {

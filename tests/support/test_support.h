@@ -107,6 +107,27 @@ private:
     std::optional<TempDir> programs_;
 };
 
+// The rows of a table of cases that could run here, and those that could
+// not with the reason: a row that cannot run is noted and the others still
+// run.
+//
+//   RowsRun rows;
+//   for (const auto& c : kCases) {
+//       if (!work.SkipReason().empty()) { NoteRowSkipped(rows, c.what, work.SkipReason()); continue; }
+//       ++rows.Ran;
+//       ...
+//   }
+//   EndRows(rows);
+struct RowsRun {
+    std::size_t Ran = 0;
+    std::vector<std::string> Skipped;  // "row: reason"
+};
+void NoteRowSkipped(RowsRun& rows, const std::string& row, const std::string& reason);
+// After the table: skips the test when no row ran; otherwise names the rows
+// left out, in the test's output and its property "skipped_rows", while the
+// test's verdict stays that of the rows that ran. The last call of a test.
+void EndRows(const RowsRun& rows);
+
 // The names in a directory, sorted, "." and ".." left out.
 std::vector<std::string> ListDirectory(const std::string& path);
 
