@@ -8,6 +8,9 @@
 // - every input is byte-identical;
 // - every output holds its old bytes (or is still absent) or the whole new
 //   file, and all are new when the run reported success (exit code 0);
+// - a failure before the commit phase (the first fdatasync or rename after
+//   the last write to an output's temporary file) leaves every output old:
+//   none takes its target's place before the last is written;
 // - an interrupted call is no failure: the run ends as the clean run does;
 // - no temporary file is left; one whose removal failed is named on
 //   standard error and the next run removes it.
@@ -73,9 +76,40 @@ struct Strike {
 // Shared with the parent, so that the counting run's numbers come back.
 struct Counts {
     long Calls[kKindCount];
+    // The calls of each kind made before the first fdatasync or rename
+    // after the last write to an output's temporary file, which begins the
+    // commit phase; CommitBegun when there was one.
+    long BeforeCommit[kKindCount];
+    bool CommitBegun;
 };
 Counts* g_Counts = nullptr;
 Strike g_Strike;
+
+// The descriptors open on a temporary file (".NAME.<run id>-<random>.tmp").
+// The commit phase is found from the writes to them, not as the first
+// fdatasync or rename alone: an output published too early brings its own
+// fdatasync and rename forward, but the outputs written after it still
+// write to their temporary files after those.
+constexpr int kMostFds = 4096;
+bool g_TemporaryFd[kMostFds];
+
+bool IsTemporaryPath(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return name.starts_with('.') && name.ends_with(".tmp");
+}
+
+// A write to a temporary file: the outputs are still being written.
+void NoteWrite(int fd) {
+    if (fd >= 0 && fd < kMostFds && g_TemporaryFd[fd]) g_Counts->CommitBegun = false;
+}
+
+// The first fdatasync or rename after the writes begins the commit phase.
+void NoteCommitCall() {
+    if (g_Counts->CommitBegun) return;
+    std::copy(std::begin(g_Counts->Calls), std::end(g_Counts->Calls), std::begin(g_Counts->BeforeCommit));
+    g_Counts->CommitBegun = true;
+}
 
 template <typename Result>
 Result FailedResult() {
@@ -117,17 +151,42 @@ struct Shim<Entry, K> {
     }
 };
 
+// The calls that tell the commit phase, counted and failed as the others,
+// and noted: the descriptors of temporary files, the writes to them and the
+// calls that begin a commit.
+int OpenNoted(const char* path, int flags, mode_t mode) {
+    const int fd = Shim<&SystemCalls::Open, kOpen>::Call(path, flags, mode);
+    if (fd >= 0 && fd < kMostFds) g_TemporaryFd[fd] = IsTemporaryPath(path);
+    return fd;
+}
+int CloseNoted(int fd) {
+    if (fd >= 0 && fd < kMostFds) g_TemporaryFd[fd] = false;
+    return Shim<&SystemCalls::Close, kClose>::Call(fd);
+}
+ssize_t WriteNoted(int fd, const void* bytes, std::size_t length) {
+    NoteWrite(fd);
+    return Shim<&SystemCalls::Write, kWrite>::Call(fd, bytes, length);
+}
+int FdatasyncNoted(int fd) {
+    NoteCommitCall();
+    return Shim<&SystemCalls::Fdatasync, kFdatasync>::Call(fd);
+}
+int RenameNoted(const char* from, const char* to) {
+    NoteCommitCall();
+    return Shim<&SystemCalls::Rename, kRename>::Call(from, to);
+}
+
 void InstallShims() {
     SystemCalls& t = g_SystemCalls;
-    t.Open = Shim<&SystemCalls::Open, kOpen>::Call;
+    t.Open = OpenNoted;
     t.Read = Shim<&SystemCalls::Read, kRead>::Call;
-    t.Write = Shim<&SystemCalls::Write, kWrite>::Call;
+    t.Write = WriteNoted;
     t.Pread = Shim<&SystemCalls::Pread, kPread>::Call;
     t.Lseek = Shim<&SystemCalls::Lseek, kLseek>::Call;
-    t.Close = Shim<&SystemCalls::Close, kClose>::Call;
-    t.Fdatasync = Shim<&SystemCalls::Fdatasync, kFdatasync>::Call;
+    t.Close = CloseNoted;
+    t.Fdatasync = FdatasyncNoted;
     t.Ftruncate = Shim<&SystemCalls::Ftruncate, kFtruncate>::Call;
-    t.Rename = Shim<&SystemCalls::Rename, kRename>::Call;
+    t.Rename = RenameNoted;
     t.Link = Shim<&SystemCalls::Link, kLink>::Call;
     t.Unlink = Shim<&SystemCalls::Unlink, kUnlink>::Call;
     t.Fchmod = Shim<&SystemCalls::Fchmod, kFchmod>::Call;
@@ -370,6 +429,7 @@ struct RowResult {
     for (const std::string& argument : scenario.Arguments) arguments.push_back(argument.c_str());
     g_Strike = strike;
     std::memset(g_Counts, 0, sizeof *g_Counts);
+    std::fill(std::begin(g_TemporaryFd), std::end(g_TemporaryFd), false);
     InstallShims();
     if (adjust) adjust();
     int code = 0;
@@ -427,7 +487,14 @@ struct Expected {
     std::map<std::string, std::string> Before;  // every file before the run
     std::map<std::string, std::string> After;   // the outputs of the clean run
     RowResult Clean;
+    long BeforeCommit[kKindCount] = {};  // the clean run's calls of each kind before its commit phase
 };
+
+// Whether the call struck comes before the commit phase: until then no
+// output may have taken its target's place.
+bool StrikesBeforeCommit(const Strike& strike, const Expected& expected) {
+    return strike.Index <= expected.BeforeCommit[strike.Kind];
+}
 
 std::string Describe(const Strike& strike) {
     std::string text = std::string(kKindNames[strike.Kind]) + " #" + std::to_string(strike.Index) + " ";
@@ -465,6 +532,7 @@ std::vector<std::string> CheckRow(const Scenario& scenario, const RowPlace& plac
     if (((success && printsOutput) || strike.How == Way::Interrupt) && result.Output != expected.Clean.Output)
         problem("standard output differs from the clean run's:\n" + result.Output + result.Errors);
     const std::map<std::string, std::string> now = FilesUnder(place.Run());
+    const bool beforeCommit = StrikesBeforeCommit(strike, expected);
     for (const auto& [name, bytes] : expected.Before) {
         if (Contains(scenario.Outputs, name)) continue;
         const auto found = now.find(name);
@@ -483,6 +551,9 @@ std::vector<std::string> CheckRow(const Scenario& scenario, const RowPlace& plac
             if (!isNew)
                 problem(name + " is not the new file after exit code " + std::to_string(result.ExitCode) + "\n" +
                         result.Output + result.Errors);
+        } else if (beforeCommit) {
+            // All old, not each old or new: none was published early.
+            if (!isOld) problem(name + " is not old after a failure before the commit phase");
         } else if (!copiedInPlace && !isNew && !isOld) {
             problem(name + " is neither old nor whole and new");
         }
@@ -524,6 +595,8 @@ void RunClean(const Scenario& scenario, const RowPlace& place, Counts& counts, E
     expected.Before = FilesUnder(place.Run());
     expected.Clean = RunRow(scenario, place, Strike{});
     counts = *g_Counts;
+    const long* beforeCommit = counts.CommitBegun ? counts.BeforeCommit : counts.Calls;
+    std::copy(beforeCommit, beforeCommit + kKindCount, expected.BeforeCommit);
     ASSERT_EQ(expected.Clean.ExitCode, 0) << scenario.Name << "\n" << expected.Clean.Output << expected.Clean.Errors;
     const std::map<std::string, std::string> after = FilesUnder(place.Run());
     for (const std::string& name : scenario.Outputs) {
@@ -549,8 +622,11 @@ void RunFaultTable(const Scenario& scenario) {
     // A run whose calls the table did not see would leave no row to fail.
     ASSERT_GT(counts.Calls[kOpen], 0) << scenario.Name;
     ASSERT_GT(counts.Calls[kWrite], 0) << scenario.Name;
+    // Nor would one whose outputs the table did not see committed.
+    ASSERT_TRUE(counts.CommitBegun || scenario.Outputs.empty()) << scenario.Name << ": no commit phase found";
 
     long rows = 0;
+    long rowsBeforeCommit = 0;
     int failedRows = 0;
     constexpr int kMostFailedRows = 30;
     std::string summary;
@@ -566,6 +642,7 @@ void RunFaultTable(const Scenario& scenario) {
                 PreparePlace(scenario, place);
                 const RowResult result = RunRow(scenario, place, strike);
                 ++rows;
+                rowsBeforeCommit += StrikesBeforeCommit(strike, expected);
                 const std::vector<std::string> problems = CheckRow(scenario, place, expected, strike, result);
                 for (const std::string& text : problems) ADD_FAILURE() << text;
                 if (!problems.empty() && ++failedRows >= kMostFailedRows) {
@@ -575,7 +652,12 @@ void RunFaultTable(const Scenario& scenario) {
         }
     }
     EXPECT_GT(rows, 0) << scenario.Name;
-    std::printf("%s: %ld rows; calls of the clean run:%s\n", scenario.Name.c_str(), rows, summary.c_str());
+    if (!scenario.Outputs.empty()) {
+        EXPECT_GT(rowsBeforeCommit, 0) << scenario.Name;
+        EXPECT_LT(rowsBeforeCommit, rows) << scenario.Name;
+    }
+    std::printf("%s: %ld rows, %ld before the commit phase; calls of the clean run:%s\n", scenario.Name.c_str(), rows,
+                rowsBeforeCommit, summary.c_str());
 }
 
 // A run killed before or after a sample of its calls (the first, the middle
