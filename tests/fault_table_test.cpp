@@ -340,6 +340,17 @@ std::string OldConfig() {
     return ConfigBytes(config);
 }
 
+// The four areas, last night's lists, and the complete list a symbolic link
+// to lists/ALL.LST.
+void WriteLinkedListBase(const std::string& dir) {
+    WriteFourAreaBase(dir);
+    MakeDirectories(dir + "/lists");
+    for (const std::string& name : kLists) WriteWholeFile(dir + "/" + name, Previous(name));
+    ASSERT_EQ(unlink((dir + "/ALLFILES.LST").c_str()), 0);
+    WriteWholeFile(dir + "/lists/ALL.LST", Previous("ALL.LST"));
+    ASSERT_EQ(symlink("lists/ALL.LST", (dir + "/ALLFILES.LST").c_str()), 0);
+}
+
 const std::vector<Scenario>& Scenarios() {
     static const std::vector<Scenario> kScenarios = {
         {"headers", Program::Generator, {"A", "/HEADER"},
@@ -369,12 +380,7 @@ const std::vector<Scenario>& Scenarios() {
         // new file is given (fchown) where the tests may do so (as root).
         {"a linked list and another user's", Program::Generator, {"A"},
          [](const std::string& dir) {
-             WriteFourAreaBase(dir);
-             MakeDirectories(dir + "/lists");
-             for (const std::string& name : kLists) WriteWholeFile(dir + "/" + name, Previous(name));
-             ASSERT_EQ(unlink((dir + "/ALLFILES.LST").c_str()), 0);
-             WriteWholeFile(dir + "/lists/ALL.LST", Previous("ALL.LST"));
-             ASSERT_EQ(symlink("lists/ALL.LST", (dir + "/ALLFILES.LST").c_str()), 0);
+             WriteLinkedListBase(dir);
              if (geteuid() == 0) {
                  ASSERT_EQ(chown((dir + "/NEWFILES.LST").c_str(), 1, 1), 0);
              }
@@ -384,15 +390,7 @@ const std::vector<Scenario>& Scenarios() {
         // the new file's being given another user's owner and its rename, a
         // temporary file is no longer this user's, and only the user's own
         // are ever removed.
-        {"a linked list", Program::Generator, {"A"},
-         [](const std::string& dir) {
-             WriteFourAreaBase(dir);
-             MakeDirectories(dir + "/lists");
-             for (const std::string& name : kLists) WriteWholeFile(dir + "/" + name, Previous(name));
-             ASSERT_EQ(unlink((dir + "/ALLFILES.LST").c_str()), 0);
-             WriteWholeFile(dir + "/lists/ALL.LST", Previous("ALL.LST"));
-             ASSERT_EQ(symlink("lists/ALL.LST", (dir + "/ALLFILES.LST").c_str()), 0);
-         },
+        {"a linked list", Program::Generator, {"A"}, WriteLinkedListBase,
          {"ALLFILES.LST", "lists/ALL.LST", "NEWFILES.LST", "TOPFILES.LST"}, ""},
     };
     return kScenarios;
@@ -588,6 +586,16 @@ struct SharedCounts {
     SharedCounts& operator=(const SharedCounts&) = delete;
 };
 
+// What a scenario's table starts from: the counts shared with its children,
+// the place of its rows, and the clean run's calls and files.
+struct Table {
+    SharedCounts Shared;
+    TempDir Root;
+    RowPlace Place{Root / "row"};
+    Counts Clean{};
+    Expected Want;
+};
+
 // The scenario run clean in `place`: the calls it makes, every file before
 // it and the new outputs, which every output of it must be.
 void RunClean(const Scenario& scenario, const RowPlace& place, Counts& counts, Expected& expected) {
@@ -608,22 +616,32 @@ void RunClean(const Scenario& scenario, const RowPlace& place, Counts& counts, E
     }
     for (const auto& [name, bytes] : after)
         ASSERT_TRUE(expected.Before.count(name) || expected.After.count(name)) << scenario.Name << ": " << name;
-}
-
-void RunFaultTable(const Scenario& scenario) {
-    const SharedCounts shared;
-    TempDir root;
-    const RowPlace place{root / "row"};
-    // The clean run counts the calls and gives the new outputs.
-    Counts counts{};
-    Expected expected;
-    RunClean(scenario, place, counts, expected);
-    if (::testing::Test::HasFatalFailure()) return;
     // A run whose calls the table did not see would leave no row to fail.
     ASSERT_GT(counts.Calls[kOpen], 0) << scenario.Name;
     ASSERT_GT(counts.Calls[kWrite], 0) << scenario.Name;
-    // Nor would one whose outputs the table did not see committed.
-    ASSERT_TRUE(counts.CommitBegun || scenario.Outputs.empty()) << scenario.Name << ": no commit phase found";
+}
+
+// Reports a row's problems, one failure each; false once `most` rows have
+// failed, when the table stops.
+bool ReportRow(const std::vector<std::string>& problems, int& failedRows, int most) {
+    for (const std::string& text : problems) ADD_FAILURE() << text;
+    if (problems.empty() || ++failedRows < most) return true;
+    ADD_FAILURE() << "stopped after " << failedRows << " failed rows";
+    return false;
+}
+
+// Runs the scenario clean in the table's place; false when that failed.
+bool StartTable(const Scenario& scenario, Table& table) {
+    RunClean(scenario, table.Place, table.Clean, table.Want);
+    return !::testing::Test::HasFatalFailure();
+}
+
+void RunFaultTable(const Scenario& scenario) {
+    // The clean run counts the calls and gives the new outputs.
+    Table table;
+    if (!StartTable(scenario, table)) return;
+    // A run whose outputs the table did not see committed would leave no row to fail either.
+    ASSERT_TRUE(table.Clean.CommitBegun || scenario.Outputs.empty()) << scenario.Name << ": no commit phase found";
 
     long rows = 0;
     long rowsBeforeCommit = 0;
@@ -632,22 +650,19 @@ void RunFaultTable(const Scenario& scenario) {
     std::string summary;
     for (int kind = 0; kind < kKindCount; ++kind) {
         const std::vector<WayOfFailing> ways = WaysOf(kind);
-        if (counts.Calls[kind] > 0) {
-            summary += std::string(" ") + kKindNames[kind] + "=" + std::to_string(counts.Calls[kind]);
+        if (table.Clean.Calls[kind] > 0) {
+            summary += std::string(" ") + kKindNames[kind] + "=" + std::to_string(table.Clean.Calls[kind]);
         }
-        for (const long index : IndexesOf(counts.Calls[kind])) {
+        for (const long index : IndexesOf(table.Clean.Calls[kind])) {
             for (const WayOfFailing& way : ways) {
                 if (way.How == Way::Short && kind != kWrite && kind != kRead && kind != kPread) continue;
                 const Strike strike{kind, index, way.How, way.Error};
-                PreparePlace(scenario, place);
-                const RowResult result = RunRow(scenario, place, strike);
+                PreparePlace(scenario, table.Place);
+                const RowResult result = RunRow(scenario, table.Place, strike);
                 ++rows;
-                rowsBeforeCommit += StrikesBeforeCommit(strike, expected);
-                const std::vector<std::string> problems = CheckRow(scenario, place, expected, strike, result);
-                for (const std::string& text : problems) ADD_FAILURE() << text;
-                if (!problems.empty() && ++failedRows >= kMostFailedRows) {
-                    FAIL() << "stopped after " << failedRows << " failed rows";
-                }
+                rowsBeforeCommit += StrikesBeforeCommit(strike, table.Want);
+                if (!ReportRow(CheckRow(scenario, table.Place, table.Want, strike, result), failedRows, kMostFailedRows))
+                    return;
             }
         }
     }
@@ -665,16 +680,8 @@ void RunFaultTable(const Scenario& scenario) {
 // and new, and nothing of the killed run is left, its lock included. A live
 // run's temporary file beside an output (its lock held here) stays.
 void RunKillTable(const Scenario& scenario) {
-    const SharedCounts shared;
-    TempDir root;
-    const RowPlace place{root / "row"};
-    Counts counts{};
-    Expected expected;
-    RunClean(scenario, place, counts, expected);
-    if (::testing::Test::HasFatalFailure()) return;
-    // A run whose calls the table did not see would leave no row to fail.
-    ASSERT_GT(counts.Calls[kOpen], 0) << scenario.Name;
-    ASSERT_GT(counts.Calls[kWrite], 0) << scenario.Name;
+    Table table;
+    if (!StartTable(scenario, table)) return;
 
     // A live run: its lock held by this process, its temporary file beside the first output.
     const std::string liveId(16, '7');
@@ -683,43 +690,41 @@ void RunKillTable(const Scenario& scenario) {
     const std::string live = (fs::path(scenario.Outputs[0]).parent_path() / liveName).string();
     long rows = 0;
     int failedRows = 0;
+    constexpr int kMostFailedKills = 20;
     for (int kind = 0; kind < kKindCount; ++kind) {
-        const long count = counts.Calls[kind];
+        const long count = table.Clean.Calls[kind];
         if (count == 0) continue;
         std::set<long> sample = {1, (count + 1) / 2, count};
         for (const long index : sample) {
             for (const Way how : {Way::KillBefore, Way::KillAfter}) {
                 const Strike strike{kind, index, how, 0};
-                PreparePlace(scenario, place);
-                const RowResult killed = RunRow(scenario, place, strike);
+                PreparePlace(scenario, table.Place);
+                const RowResult killed = RunRow(scenario, table.Place, strike);
                 ++rows;
                 std::vector<std::string> problems;
                 const std::string what = scenario.Name + ", " + Describe(strike);
                 if (killed.ExitCode != 1000 + SIGKILL) problems.push_back(what + ": not killed");
                 // The lock directory is the run's tmp/; the live run's lock is put there now.
-                WriteWholeFile(place.Run() + "/" + live, "a live run's");
-                WriteWholeFile(place.Run() + "/tmp/veldorin-" + liveId + ".lock", "");
-                const int held = open((place.Run() + "/tmp/veldorin-" + liveId + ".lock").c_str(), O_RDWR);
+                WriteWholeFile(table.Place.Run() + "/" + live, "a live run's");
+                WriteWholeFile(table.Place.Run() + "/tmp/veldorin-" + liveId + ".lock", "");
+                const int held = open((table.Place.Run() + "/tmp/veldorin-" + liveId + ".lock").c_str(), O_RDWR);
                 if (held < 0 || flock(held, LOCK_EX) != 0) problems.push_back(what + ": the live lock");
-                const RowResult next = RunRow(scenario, place, Strike{});
+                const RowResult next = RunRow(scenario, table.Place, Strike{});
                 if (held >= 0) close(held);
                 if (next.ExitCode != 0) problems.push_back(what + ": the next run ends with " + std::to_string(next.ExitCode) + "\n" + next.Errors);
-                if (scenario.Runs == Program::Setup && next.Output != expected.Clean.Output)
+                if (scenario.Runs == Program::Setup && next.Output != table.Want.Clean.Output)
                     problems.push_back(what + ": the next run's output differs");
-                const std::map<std::string, std::string> now = FilesUnder(place.Run());
+                const std::map<std::string, std::string> now = FilesUnder(table.Place.Run());
                 for (const std::string& name : scenario.Outputs)
-                    if (!now.count(name) || now.at(name) != expected.After.at(name))
+                    if (!now.count(name) || now.at(name) != table.Want.After.at(name))
                         problems.push_back(what + ": " + name + " is not whole and new after the next run");
                 for (const auto& [name, bytes] : now) {
                     if (name == live || name == "tmp/veldorin-" + liveId + ".lock") continue;
-                    if (!expected.Before.count(name) && !expected.After.count(name))
+                    if (!table.Want.Before.count(name) && !table.Want.After.count(name))
                         problems.push_back(what + ": " + name + " outlived the next run");
                 }
                 if (!now.count(live)) problems.push_back(what + ": the live run's temporary file was removed");
-                for (const std::string& text : problems) ADD_FAILURE() << text;
-                if (!problems.empty() && ++failedRows >= 20) {
-                    FAIL() << "stopped after " << failedRows << " failed rows";
-                }
+                if (!ReportRow(problems, failedRows, kMostFailedKills)) return;
             }
         }
     }
@@ -922,9 +927,7 @@ int SwappingOpen(const char* path, int flags, mode_t mode) {
 }
 
 TEST(FaultFindings, AListCopiedInPlaceWhoseNameIsTakenDuringTheRun) {
-    void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(shared, MAP_FAILED);
-    g_Counts = static_cast<Counts*>(shared);
+    const SharedCounts shared;
     struct Case {
         const char* what;
         Swap swap;
@@ -975,7 +978,6 @@ TEST(FaultFindings, AListCopiedInPlaceWhoseNameIsTakenDuringTheRun) {
         for (const auto& [name, bytes] : now)
             EXPECT_TRUE(before.count(name)) << c.what << ": " << name << " left behind";
     }
-    munmap(shared, sizeof(Counts));
 }
 
 // Another account puts a link of its own at the list's name after the run
@@ -992,9 +994,7 @@ int LinkingFaccessat(int directory, const char* path, int mode, int flags) {
 }
 
 TEST(FaultFindings, ALinkOfAnotherAccountPutAtAListsNameDuringTheRun) {
-    void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(shared, MAP_FAILED);
-    g_Counts = static_cast<Counts*>(shared);
+    const SharedCounts shared;
     if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another account";
     const Scenario& scenario = Scenarios()[0];
     TempDir root;
@@ -1008,7 +1008,6 @@ TEST(FaultFindings, ALinkOfAnotherAccountPutAtAListsNameDuringTheRun) {
         << result.Output;
     EXPECT_EQ(ReadWholeFile(place.Run() + "/BANNER.TXT"), banner);
     for (const std::string& entry : ListDirectory(place.Run())) EXPECT_NE(entry.front(), '.') << entry;
-    munmap(shared, sizeof(Counts));
 }
 
 }  // namespace
