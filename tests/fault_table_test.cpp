@@ -311,17 +311,8 @@ void WriteFourAreaBase(const std::string& dir) {
     WriteAreaFile(dir + "/ezy", 101, {{"DOOM19S.ZIP", "Shareware episode", 2394914, 0x1A44, 0, "Pat", 987}});
     WriteAreaFile(dir + "/ezy", 201, {{"TUNE.MOD", "A tune", 5000, 0x1A44, 0, "Al", 1}});
     WriteWholeFile(dir + "/BANNER.TXT", "Welcome\r\nto the lists\r\n");
-    ConfigFields config;
-    config.BannerFile = "BANNER.TXT";
-    config.OutputList = "ALLFILES.LST";
-    config.NewFilesList = "NEWFILES.LST";
-    config.NewFilesDays = 30;
-    config.TopList = "TOPFILES.LST";
-    config.TopEntries = 3;
-    WriteWholeFile(dir + "/VELDORIN.CFA", ConfigBytes(config));
+    WriteWholeFile(dir + "/VELDORIN.CFA", ConfigBytes(AllListsConfig(3)));
 }
-
-std::string Previous(const std::string& name) { return "last night's " + name + "\r\n"; }
 
 const std::vector<std::string> kLists = {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"};
 const std::vector<std::string> kHeaders = {"ezy/FileBase/Area1/File001.ASC", "ezy/FileBase/Area1/FILE002.ASC",

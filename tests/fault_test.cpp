@@ -186,23 +186,13 @@ void WriteFaultBase(const std::string& dir, const ConfigFields& config) {
     WriteWholeFile(dir + "/VELDORIN.CFA", ConfigBytes(config));
 }
 
-ConfigFields FaultConfig() {
-    ConfigFields config;
-    config.BannerFile = "BANNER.TXT";
-    config.OutputList = "ALLFILES.LST";
-    config.NewFilesList = "NEWFILES.LST";
-    config.NewFilesDays = 30;
-    config.TopList = "TOPFILES.LST";
-    config.TopEntries = 2;
-    return config;
-}
+ConfigFields FaultConfig() { return AllListsConfig(2); }
 
 const std::string kHeader1 = "ezy/FileBase/Area1/File001.ASC";
 const std::string kHeader101 = "ezy/FileBase/Area2/File101.ASC";
 const std::vector<std::string> kOutputs = {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST", kHeader1, kHeader101};
 
 // What each output held before the run: last night's files.
-std::string Previous(const std::string& name) { return "last night's " + name + "\r\n"; }
 
 void WritePreviousOutputs(const TempDir& dir, const std::vector<std::string>& names) {
     for (const std::string& name : names) WriteWholeFile(dir / name, Previous(name));
@@ -1074,13 +1064,8 @@ TEST(FaultsEndToEnd, ReaderOfStandardOutputGoesAway) {
     for (const auto& c : kCases) {
         const auto writeBase = [&](const TempDir& dir) {
             WriteLargeBase(dir, 100);
-            ConfigFields config;
-            config.BannerFile = "BANNER.TXT";
-            config.OutputList = c.listOnStandardOutput ? "" : "ALLFILES.LST";
-            config.NewFilesList = "NEWFILES.LST";
-            config.NewFilesDays = 30;
-            config.TopList = "TOPFILES.LST";
-            config.TopEntries = 10;
+            ConfigFields config = AllListsConfig(10);
+            if (c.listOnStandardOutput) config.OutputList = "";
             WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
             WritePreviousOutputs(dir, {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"});
         };

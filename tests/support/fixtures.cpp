@@ -5,6 +5,19 @@
 
 #include "test_support.h"
 
+ConfigFields AllListsConfig(std::int16_t topEntries) {
+    ConfigFields config;
+    config.BannerFile = "BANNER.TXT";
+    config.OutputList = "ALLFILES.LST";
+    config.NewFilesList = "NEWFILES.LST";
+    config.NewFilesDays = 30;
+    config.TopList = "TOPFILES.LST";
+    config.TopEntries = topEntries;
+    return config;
+}
+
+std::string Previous(const std::string& name) { return "last night's " + name + "\r\n"; }
+
 std::string AreaRecordBytes(const AreaFields& area) {
     std::string bytes(54, '\xEE');
     PutPascalText(bytes, 0, area.Name);  // capacity 30

@@ -36,6 +36,14 @@ struct ConfigFields {
     std::string AreaNumbers;
 };
 
+// The configuration of the three lists: ALLFILES.LST, NEWFILES.LST of the
+// files of the last 30 days and TOPFILES.LST of `topEntries` ranks, after
+// the banner BANNER.TXT.
+ConfigFields AllListsConfig(std::int16_t topEntries);
+
+// What an output held before the run: "last night's NAME", one line.
+std::string Previous(const std::string& name);
+
 // Unused bytes hold 0xEE, so a test also shows that they are not interpreted.
 std::string AreaRecordBytes(const AreaFields& area);
 std::string FileRecordBytes(const FileFields& file);
