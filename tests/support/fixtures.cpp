@@ -39,8 +39,10 @@ std::string FileRecordBytes(const FileFields& file) {
     return bytes;
 }
 
-std::string ConfigBytes(const ConfigFields& config) {
+std::string ConfigBytes(const ConfigFields& config, char (*filler)(std::size_t offset)) {
     std::string bytes(269, '\0');
+    if (filler != nullptr)
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = filler(i);
     PutPascalText(bytes, 0, config.BannerFile);
     PutPascalText(bytes, 51, config.OutputList);
     PutPascalText(bytes, 102, config.NewFilesList);
