@@ -100,27 +100,9 @@ const Arguments kArguments[] = {{kArgumentsA, 1, true, false},
                                 {kArgumentsHeader, 1, false, true},
                                 {kArgumentsAHeaderNoUpl, 3, true, true}};
 
-struct Input {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool Done() const { return at >= size; }
-    std::uint8_t Byte() { return at < size ? data[at++] : 0; }
-    std::string Bytes(std::size_t count) {
-        std::string bytes(count, '\0');
-        for (char& c : bytes) c = static_cast<char>(Byte());
-        return bytes;
-    }
-};
-
 std::string g_Scratch;  // this process's directory: "run" and "stdout"
 std::string g_Run;      // the run directory, made afresh per input
 std::string g_Start;    // the directory the fuzzer started in
-
-void RemoveScratch() {
-    std::error_code ignored;
-    fs::remove_all(g_Scratch, ignored);
-}
 
 void MakeScratch() {
     g_Scratch = MakeScratchDirectory("fuzz_whole_run");
@@ -131,7 +113,6 @@ void MakeScratch() {
     FUZZ_CHECK(fd >= 0);
     FUZZ_CHECK(dup2(fd, STDOUT_FILENO) == STDOUT_FILENO);
     close(fd);
-    std::atexit(RemoveScratch);
 }
 
 // The characters a stored text of `capacity` holds, its length byte above the
@@ -157,15 +138,6 @@ std::string ConfineName(std::string& config, std::size_t offset, const char* con
         c = i < name.size() ? name[i] : kSafeCharacters[static_cast<std::uint8_t>(c) & 63];
     }
     return StoredText(config, offset, 50);
-}
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i])) return false;
-    return true;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -248,7 +220,7 @@ std::string AscName(int number) {
 }
 
 // Builds the tree from the input. Returns what the checks need to know.
-Base BuildBase(Input& in) {
+Base BuildBase(FuzzInput& in) {
     Base base;
     const std::uint8_t run = in.Byte();
     const std::uint8_t configKind = in.Byte();
@@ -504,7 +476,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (g_Scratch.empty()) MakeScratch();
-    Input in{data, size};
+    FuzzInput in{data, size};
     const Base base = BuildBase(in);
 
     const int freeBefore = LowestFreeDescriptor();
