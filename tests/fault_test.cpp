@@ -355,6 +355,30 @@ const CleanRun& CleanRunOutputs() {
     return clean;
 }
 
+// The directory of a row: an unprivileged user's where the row runs as that
+// user, otherwise one of its own.
+struct RowDirectory {
+    std::optional<UnprivilegedDir> Work;
+    std::optional<TempDir> Own;
+    const TempDir& Dir() const { return Work ? Work->Dir() : *Own; }
+};
+
+// Makes the row's directory; false, the row noted in `rows` as one that
+// cannot run here, when no user without root's privileges can have one.
+bool MakeRowDirectory(RowDirectory& made, bool unprivileged, const char* what, RowsRun& rows) {
+    if (unprivileged) {
+        made.Work.emplace();
+        if (!made.Work->SkipReason().empty()) {
+            NoteRowSkipped(rows, what, made.Work->SkipReason());
+            return false;
+        }
+    } else {
+        made.Own.emplace();
+    }
+    ++rows.Ran;
+    return true;
+}
+
 // ---- One failure, one case -----------------------------------------------------
 
 struct FaultCase {
@@ -403,19 +427,10 @@ void RunFaultCase(const FaultCase& c, RowsRun& rows) {
     const Contents renewed = ReadOutputs(cleanDir, kOutputs);
     for (const std::string& name : c.renewed) ASSERT_NE(renewed.at(name), Previous(name)) << c.what << ": " << name;
 
-    std::optional<UnprivilegedDir> work;
-    std::optional<TempDir> own;
-    if (c.unprivileged) {
-        work.emplace();
-        if (!work->SkipReason().empty()) {
-            NoteRowSkipped(rows, c.what, work->SkipReason());
-            return;
-        }
-    } else {
-        own.emplace();
-    }
-    ++rows.Ran;
-    const TempDir& dir = c.unprivileged ? work->Dir() : *own;
+    RowDirectory made;
+    if (!MakeRowDirectory(made, c.unprivileged, c.what, rows)) return;
+    const TempDir& dir = made.Dir();
+    std::optional<UnprivilegedDir>& work = made.Work;
     writeBase(dir);
     if (c.fault) c.fault(dir);
     const InputSnapshot before = TakeInputs(dir);
@@ -833,19 +848,10 @@ TEST(FaultsEndToEnd, FourHundredAreasUnderALimitOf256OpenFiles) {
     const Case kCases[] = {{"renamed over their old files", false}, {"copied into their old files", true}};
     RowsRun rows;
     for (const auto& c : kCases) {
-        std::optional<UnprivilegedDir> work;
-        std::optional<TempDir> own;
-        if (c.copiedInPlace) {
-            work.emplace();
-            if (!work->SkipReason().empty()) {
-                NoteRowSkipped(rows, c.what, work->SkipReason());
-                continue;
-            }
-        } else {
-            own.emplace();
-        }
-        ++rows.Ran;
-        const TempDir& dir = c.copiedInPlace ? work->Dir() : *own;
+        RowDirectory made;
+        if (!MakeRowDirectory(made, c.copiedInPlace, c.what, rows)) continue;
+        const TempDir& dir = made.Dir();
+        std::optional<UnprivilegedDir>& work = made.Work;
         WriteLargeBase(dir, 5);
         MakeDirectories(dir / "tmp");
         const InputSnapshot before = TakeInputs(dir);
