@@ -944,9 +944,13 @@ TEST(FaultFindings, AListCopiedInPlaceWhoseNameIsTakenDuringTheRun) {
     PreparePlace(scenario, place);
     ASSERT_EQ(RunRow(scenario, place, Strike{}).ExitCode, 0);
     const std::map<std::string, std::string> renewed = FilesUnder(place.Run());
+    RowsRun rows;
     for (const Case& c : kCases) {
-        // Only root can give a link to another account.
-        if (c.swap == Swap::Link && geteuid() != 0) continue;
+        if (c.swap == Swap::Link && geteuid() != 0) {
+            NoteRowSkipped(rows, c.what, "only root can give a link to another account");
+            continue;
+        }
+        ++rows.Ran;
         PreparePlace(scenario, place);
         std::map<std::string, std::string> before = FilesUnder(place.Run());
         g_Swap = c.swap;
@@ -969,6 +973,7 @@ TEST(FaultFindings, AListCopiedInPlaceWhoseNameIsTakenDuringTheRun) {
         for (const auto& [name, bytes] : now)
             EXPECT_TRUE(before.count(name)) << c.what << ": " << name << " left behind";
     }
+    EndRows(rows);
 }
 
 // Another account puts a link of its own at the list's name after the run
