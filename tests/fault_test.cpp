@@ -961,9 +961,13 @@ TEST(FaultsEndToEnd, ListsOfAnUnprivilegedUser) {
     MakeDirectories(temporary);
     ASSERT_EQ(chmod(temporary.c_str(), 01777), 0);
     int number = 0;
+    RowsRun rows;
     for (const auto& c : kCases) {
-        // Only root can give a file to another user.
-        if (c.othersList && geteuid() != 0) continue;
+        if (c.othersList && geteuid() != 0) {
+            NoteRowSkipped(rows, c.what, "only root can give a file to another user");
+            continue;
+        }
+        ++rows.Ran;
         const std::string run = work.Dir() / ("case" + std::to_string(++number));
         writeBase(run);
         work.GiveToUser();
@@ -994,6 +998,7 @@ TEST(FaultsEndToEnd, ListsOfAnUnprivilegedUser) {
         EXPECT_TRUE(ListDirectory(temporary).empty()) << c.what;
         ASSERT_EQ(chmod(run.c_str(), 0755), 0);
     }
+    EndRows(rows);
 }
 
 // Root may write anywhere, so the run goes as a user without its privileges.
