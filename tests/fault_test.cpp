@@ -548,6 +548,13 @@ void ExpectEveryOutputOld(const TempDir& dir, const std::string& what) {
     for (const std::string& name : LargeOutputs()) EXPECT_EQ(ReadWholeFile(dir / name), Previous(name)) << what << ": " << name;
 }
 
+// The same, and the inputs byte-identical and no entry added beside the outputs.
+void ExpectEndedBeforeTheCommit(const TempDir& dir, const InputSnapshot& before, const std::string& what) {
+    ExpectEveryOutputOld(dir, what);
+    ExpectEntries(dir, before, ReadOutputs(dir, LargeOutputs()), what);
+    ExpectInputsUnchanged(dir, before, what);
+}
+
 struct stat StatOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
@@ -657,11 +664,7 @@ TEST(FaultsEndToEnd, CtrlCAndEndSignalsInTheMiddleOfALargeRun) {
         const int shown = std::atoi(ended.Output.c_str() + ended.Output.rfind(progress) + progress.size());
         EXPECT_GE(shown, 19) << c.what;
         EXPECT_LT(shown, kLargeAreas) << c.what;
-        ExpectEveryOutputOld(dir, c.what);
-        Contents expected = ReadOutputs(dir, LargeOutputs());
-        for (const char* list : {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"}) EXPECT_EQ(expected[list], Previous(list));
-        ExpectEntries(dir, before, expected, c.what);
-        ExpectInputsUnchanged(dir, before, c.what);
+        ExpectEndedBeforeTheCommit(dir, before, c.what);
     }
 }
 
@@ -712,11 +715,7 @@ TEST(FaultsEndToEnd, SignalsEndARunWaitingOnAFullPipe) {
             EXPECT_EQ(ended.Signal, c.signal) << c.what;
         }
         // Before the commit: the headers done until then and the lists as they were.
-        ExpectEveryOutputOld(dir, c.what);
-        Contents expected = ReadOutputs(dir, LargeOutputs());
-        for (const char* list : {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"}) EXPECT_EQ(expected[list], Previous(list));
-        ExpectEntries(dir, before, expected, c.what);
-        ExpectInputsUnchanged(dir, before, c.what);
+        ExpectEndedBeforeTheCommit(dir, before, c.what);
     }
 }
 
