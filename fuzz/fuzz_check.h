@@ -1,6 +1,7 @@
 // What the fuzz targets share: a check that stops the run with the broken
-// invariant, and exactly sized copies of the input so that ASan reports any
-// read past the end of a record.
+// invariant, exactly sized copies of the input so that ASan reports any
+// read past the end of a record, the input read as a stream of fields, a
+// case-blind comparison of names and a scratch directory.
 #pragma once
 
 #include <cstddef>
@@ -8,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #define FUZZ_CHECK(condition)                                                         \
@@ -27,6 +30,39 @@ inline std::unique_ptr<std::uint8_t[]> ExactCopy(const std::uint8_t* data, std::
     std::memset(copy.get(), 0, size);
     if (dataSize > 0) std::memcpy(copy.get(), data, dataSize < size ? dataSize : size);
     return copy;
+}
+
+// The input read as a stream of fields; a byte past the end reads as 0.
+struct FuzzInput {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    bool Done() const { return at >= size; }
+    std::uint8_t Byte() { return at < size ? data[at++] : 0; }
+    // `count` bytes, zeros past the end.
+    std::string Bytes(std::size_t count) {
+        std::string bytes(count, '\0');
+        for (char& c : bytes) c = static_cast<char>(Byte());
+        return bytes;
+    }
+    // A length byte, then as many of the bytes that follow as there are.
+    std::string_view Piece() {
+        std::size_t length = Byte();
+        if (length > size - at) length = size - at;
+        const std::string_view piece(reinterpret_cast<const char*>(data + at), length);
+        at += length;
+        return piece;
+    }
+};
+
+// Names compared as DOS compares them: ASCII letters in either case, the
+// accented letters of the code page keeping theirs.
+inline bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
 }
 
 // Little-endian fields read straight from the bytes, independent of the record code.
@@ -48,7 +84,8 @@ void CheckDecodedText(const TextType& text, const std::uint8_t* field) {
 }
 
 // A directory of its own for the target's files, made once under TMPDIR (in
-// memory where the machine has /dev/shm) and left for the caller to remove.
+// memory where the machine has /dev/shm) and removed with all it holds when
+// the process exits.
 inline std::string MakeScratchDirectory(const char* targetName) {
     const char* base = std::getenv("TMPDIR");
     if (base == nullptr || *base == 0) base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
@@ -59,6 +96,12 @@ inline std::string MakeScratchDirectory(const char* targetName) {
         FUZZ_CHECK(getcwd(cwd, sizeof cwd) != nullptr);
         pattern = std::string(cwd) + "/" + pattern;
     }
+    static std::string made;
+    made = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(made, ignored);
+    });
     return pattern;
 }
 

@@ -42,11 +42,6 @@ const char* const kEntries[] = {
     "Twin",        "TWIN",
 };
 
-void RemoveScratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(g_Scratch, ignored);
-}
-
 void MakeScratch() {
     g_Scratch = MakeScratchDirectory("fuzz_dos_path");
     g_StartDirectory = std::filesystem::current_path().string();
@@ -62,7 +57,6 @@ void MakeScratch() {
     }
     for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv(DriveVariableOf(letter).Name);
     FUZZ_CHECK(setenv(DriveVariableOf('Q').Name, g_Scratch.c_str(), 1) == 0);
-    std::atexit(RemoveScratch);
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -78,16 +72,6 @@ std::vector<std::string_view> Components(std::string_view path, bool (*separator
         at = end;
     }
     return parts;
-}
-
-// ASCII letters only: the accented letters of the code page keep their case.
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i])) return false;
-    return true;
 }
 
 std::string Joined(const std::vector<std::string_view>& parts) {

@@ -25,25 +25,14 @@ constexpr std::size_t kBannerLineLength = 90;
 
 HostPath g_Path;
 
-void RemoveScratch() {
-    unlink(g_Path.Chars);
-    const char* slash = std::strrchr(g_Path.Chars, '/');
-    if (slash != nullptr) rmdir(std::string(g_Path.Chars, static_cast<std::size_t>(slash - g_Path.Chars)).c_str());
-}
-
 // The file is rewritten for every input: in memory where the machine has
 // /dev/shm, as a disk file system may flush a file truncated and rewritten.
 void MakeScratch() {
-    const char* base = std::getenv("TMPDIR");
-    if (base == nullptr || *base == 0) base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(base) + "/fuzz_text_line.XXXXXX";
-    FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
-    pattern += "/BANNER.TXT";
-    FUZZ_CHECK(pattern.size() < kHostPathCapacity);
-    std::memcpy(g_Path.Chars, pattern.c_str(), pattern.size() + 1);
-    g_Path.Length = pattern.size();
+    const std::string path = MakeScratchDirectory("fuzz_text_line") + "/BANNER.TXT";
+    FUZZ_CHECK(path.size() < kHostPathCapacity);
+    std::memcpy(g_Path.Chars, path.c_str(), path.size() + 1);
+    g_Path.Length = path.size();
     g_Path.Valid = true;
-    std::atexit(RemoveScratch);
 }
 
 // The lines as the rules give them: the text ends at the first Ctrl-Z; a line

@@ -14,22 +14,6 @@
 
 namespace {
 
-// Reads the input as a stream of edits; a byte past the end reads as 0.
-struct Input {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool Done() const { return at >= size; }
-    std::uint8_t Byte() { return at < size ? data[at++] : 0; }
-    std::string_view Piece() {
-        std::size_t length = Byte();
-        if (length > size - at) length = size - at;
-        const std::string_view piece(reinterpret_cast<const char*>(data + at), length);
-        at += length;
-        return piece;
-    }
-};
-
 template <std::size_t N>
 void CheckSame(const Text<N>& text, const std::string& model) {
     FUZZ_CHECK(text.Length <= N);
@@ -38,7 +22,7 @@ void CheckSame(const Text<N>& text, const std::string& model) {
 }
 
 template <std::size_t N>
-void RunEdits(Input input) {
+void RunEdits(FuzzInput input) {
     // A stored text of exactly N + 1 bytes, with whatever length byte the input gives.
     const auto stored = ExactCopy(input.data, input.size, N + 1);
     Text<N> text;
@@ -103,7 +87,7 @@ void RunEdits(Input input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     // The first byte picks the capacity: those of the records and the largest.
-    Input input{data + 1, size - 1};
+    FuzzInput input{data + 1, size - 1};  // a stream of edits
     switch (data[0] % 7) {
         case 0: RunEdits<1>(input); break;
         case 1: RunEdits<7>(input); break;

@@ -45,13 +45,11 @@
 // CR and LF inside the stored texts become spaces, so that the lists' line
 // ends stay checkable. fuzz/make_whole_run_seeds.py writes the seed corpus.
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -65,7 +63,8 @@
 #include "dos_file.h"
 #include "fuzz_check.h"
 #include "generator_state.h"
-#include "system_calls.h"
+#include "run_seams.h"
+#include "system.h"
 
 namespace fs = std::filesystem;
 
@@ -101,60 +100,9 @@ const Arguments kArguments[] = {{kArgumentsA, 1, true, false},
                                 {kArgumentsHeader, 1, false, true},
                                 {kArgumentsAHeaderNoUpl, 3, true, true}};
 
-struct Input {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool Done() const { return at >= size; }
-    std::uint8_t Byte() { return at < size ? data[at++] : 0; }
-    std::string Bytes(std::size_t count) {
-        std::string bytes(count, '\0');
-        for (char& c : bytes) c = static_cast<char>(Byte());
-        return bytes;
-    }
-};
-
 std::string g_Scratch;  // this process's directory: "run" and "stdout"
-std::time_t g_FixedTime = 0;
-std::time_t FixedTime() { return g_FixedTime; }
-
-// A full disk after so many bytes written to files, through the system-call table.
-long long g_WriteBudget = -1;
-
-std::string* g_ScreenInto = nullptr;
-
-// The run's screen (standard output and error) into g_ScreenInto, and its
-// files' writes up to the budget.
-ssize_t WriteUntilFull(int fd, const void* bytes, std::size_t length) {
-    if (g_ScreenInto != nullptr && (fd == STDOUT_FILENO || fd == STDERR_FILENO)) {
-        g_ScreenInto->append(static_cast<const char*>(bytes), length);
-        return static_cast<ssize_t>(length);
-    }
-    struct stat info;
-    if (g_WriteBudget < 0 || kHostSystemCalls.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return kHostSystemCalls.Write(fd, bytes, length);
-    if (g_WriteBudget == 0) {
-        errno = ENOSPC;
-        return -1;
-    }
-    if (static_cast<long long>(length) > g_WriteBudget) length = static_cast<std::size_t>(g_WriteBudget);
-    const ssize_t written = kHostSystemCalls.Write(fd, bytes, length);
-    if (written > 0) g_WriteBudget -= written;
-    return written;
-}
-
-void SetWriteFaultAfter(long long bytes) {
-    g_WriteBudget = bytes;
-    g_SystemCalls.Write = bytes >= 0 || g_ScreenInto != nullptr ? WriteUntilFull : kHostSystemCalls.Write;
-}
-
 std::string g_Run;      // the run directory, made afresh per input
 std::string g_Start;    // the directory the fuzzer started in
-
-void RemoveScratch() {
-    std::error_code ignored;
-    fs::remove_all(g_Scratch, ignored);
-}
 
 void MakeScratch() {
     g_Scratch = MakeScratchDirectory("fuzz_whole_run");
@@ -165,7 +113,6 @@ void MakeScratch() {
     FUZZ_CHECK(fd >= 0);
     FUZZ_CHECK(dup2(fd, STDOUT_FILENO) == STDOUT_FILENO);
     close(fd);
-    std::atexit(RemoveScratch);
 }
 
 // The characters a stored text of `capacity` holds, its length byte above the
@@ -191,15 +138,6 @@ std::string ConfineName(std::string& config, std::size_t offset, const char* con
         c = i < name.size() ? name[i] : kSafeCharacters[static_cast<std::uint8_t>(c) & 63];
     }
     return StoredText(config, offset, 50);
-}
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i])) return false;
-    return true;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -282,7 +220,7 @@ std::string AscName(int number) {
 }
 
 // Builds the tree from the input. Returns what the checks need to know.
-Base BuildBase(Input& in) {
+Base BuildBase(FuzzInput& in) {
     Base base;
     const std::uint8_t run = in.Byte();
     const std::uint8_t configKind = in.Byte();
@@ -411,26 +349,21 @@ int RunInProcess(const Base& base, std::string& screen) {
     alignas(GeneratorState) static unsigned char storage[sizeof(GeneratorState)];
     GeneratorState* state = new (storage) GeneratorState();
     InitConsole(state->Screen, ConsoleMode::Plain);
-    g_ScreenInto = &screen;
-    // The run's date through the system-call table's clock, at noon local time.
-    std::tm noon{};
-    noon.tm_year = 1980 + (today >> 9) - 1900;
-    noon.tm_mon = ((today >> 5) & 15) % 12;
-    noon.tm_mday = 1 + (today & 31) % 31;
-    noon.tm_hour = 12;
-    noon.tm_isdst = -1;
-    g_FixedTime = std::mktime(&noon);
-    g_SystemCalls.Time = FixedTime;
+    // The run's date, its month and day folded into range.
+    FixToday(DosDate{1980 + (today >> 9), ((today >> 5) & 15) % 12 + 1, 1 + (today & 31) % 31});
 
     FUZZ_CHECK(ftruncate(STDOUT_FILENO, 0) == 0);
     FUZZ_CHECK(lseek(STDOUT_FILENO, 0, SEEK_SET) == 0);
     FUZZ_CHECK(chdir(g_Run.c_str()) == 0);
-    SetWriteFaultAfter(base.WriteFault);
-    const int code = RunGenerator(*state, base.Run.Count, base.Run.List);
-    // Files a run left open are closed with the state, as at the program's end.
-    state->~GeneratorState();
-    g_ScreenInto = nullptr;
-    SetWriteFaultAfter(-1);
+    int code = 0;
+    {
+        const ScreenCapture capture(screen);
+        SetWriteFaultAfter(base.WriteFault);
+        code = RunGenerator(*state, base.Run.Count, base.Run.List);
+        // Files a run left open are closed with the state, as at the program's end.
+        state->~GeneratorState();
+        SetWriteFaultAfter(-1);
+    }
     FUZZ_CHECK(chdir(g_Start.c_str()) == 0);
     return code;
 }
@@ -543,7 +476,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (g_Scratch.empty()) MakeScratch();
-    Input in{data, size};
+    FuzzInput in{data, size};
     const Base base = BuildBase(in);
 
     const int freeBefore = LowestFreeDescriptor();

@@ -8,6 +8,9 @@
 // - every input is byte-identical;
 // - every output holds its old bytes (or is still absent) or the whole new
 //   file, and all are new when the run reported success (exit code 0);
+// - a failure before the commit phase (the first fdatasync or rename after
+//   the last write to an output's temporary file) leaves every output old:
+//   none takes its target's place before the last is written;
 // - an interrupted call is no failure: the run ends as the clean run does;
 // - no temporary file is left; one whose removal failed is named on
 //   standard error and the next run removes it.
@@ -73,9 +76,40 @@ struct Strike {
 // Shared with the parent, so that the counting run's numbers come back.
 struct Counts {
     long Calls[kKindCount];
+    // The calls of each kind made before the first fdatasync or rename
+    // after the last write to an output's temporary file, which begins the
+    // commit phase; CommitBegun when there was one.
+    long BeforeCommit[kKindCount];
+    bool CommitBegun;
 };
 Counts* g_Counts = nullptr;
 Strike g_Strike;
+
+// The descriptors open on a temporary file (".NAME.<run id>-<random>.tmp").
+// The commit phase is found from the writes to them, not as the first
+// fdatasync or rename alone: an output published too early brings its own
+// fdatasync and rename forward, but the outputs written after it still
+// write to their temporary files after those.
+constexpr int kMostFds = 4096;
+bool g_TemporaryFd[kMostFds];
+
+bool IsTemporaryPath(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return name.starts_with('.') && name.ends_with(".tmp");
+}
+
+// A write to a temporary file: the outputs are still being written.
+void NoteWrite(int fd) {
+    if (fd >= 0 && fd < kMostFds && g_TemporaryFd[fd]) g_Counts->CommitBegun = false;
+}
+
+// The first fdatasync or rename after the writes begins the commit phase.
+void NoteCommitCall() {
+    if (g_Counts->CommitBegun) return;
+    std::copy(std::begin(g_Counts->Calls), std::end(g_Counts->Calls), std::begin(g_Counts->BeforeCommit));
+    g_Counts->CommitBegun = true;
+}
 
 template <typename Result>
 Result FailedResult() {
@@ -117,17 +151,42 @@ struct Shim<Entry, K> {
     }
 };
 
+// The calls that tell the commit phase, counted and failed as the others,
+// and noted: the descriptors of temporary files, the writes to them and the
+// calls that begin a commit.
+int OpenNoted(const char* path, int flags, mode_t mode) {
+    const int fd = Shim<&SystemCalls::Open, kOpen>::Call(path, flags, mode);
+    if (fd >= 0 && fd < kMostFds) g_TemporaryFd[fd] = IsTemporaryPath(path);
+    return fd;
+}
+int CloseNoted(int fd) {
+    if (fd >= 0 && fd < kMostFds) g_TemporaryFd[fd] = false;
+    return Shim<&SystemCalls::Close, kClose>::Call(fd);
+}
+ssize_t WriteNoted(int fd, const void* bytes, std::size_t length) {
+    NoteWrite(fd);
+    return Shim<&SystemCalls::Write, kWrite>::Call(fd, bytes, length);
+}
+int FdatasyncNoted(int fd) {
+    NoteCommitCall();
+    return Shim<&SystemCalls::Fdatasync, kFdatasync>::Call(fd);
+}
+int RenameNoted(const char* from, const char* to) {
+    NoteCommitCall();
+    return Shim<&SystemCalls::Rename, kRename>::Call(from, to);
+}
+
 void InstallShims() {
     SystemCalls& t = g_SystemCalls;
-    t.Open = Shim<&SystemCalls::Open, kOpen>::Call;
+    t.Open = OpenNoted;
     t.Read = Shim<&SystemCalls::Read, kRead>::Call;
-    t.Write = Shim<&SystemCalls::Write, kWrite>::Call;
+    t.Write = WriteNoted;
     t.Pread = Shim<&SystemCalls::Pread, kPread>::Call;
     t.Lseek = Shim<&SystemCalls::Lseek, kLseek>::Call;
-    t.Close = Shim<&SystemCalls::Close, kClose>::Call;
-    t.Fdatasync = Shim<&SystemCalls::Fdatasync, kFdatasync>::Call;
+    t.Close = CloseNoted;
+    t.Fdatasync = FdatasyncNoted;
     t.Ftruncate = Shim<&SystemCalls::Ftruncate, kFtruncate>::Call;
-    t.Rename = Shim<&SystemCalls::Rename, kRename>::Call;
+    t.Rename = RenameNoted;
     t.Link = Shim<&SystemCalls::Link, kLink>::Call;
     t.Unlink = Shim<&SystemCalls::Unlink, kUnlink>::Call;
     t.Fchmod = Shim<&SystemCalls::Fchmod, kFchmod>::Call;
@@ -252,17 +311,8 @@ void WriteFourAreaBase(const std::string& dir) {
     WriteAreaFile(dir + "/ezy", 101, {{"DOOM19S.ZIP", "Shareware episode", 2394914, 0x1A44, 0, "Pat", 987}});
     WriteAreaFile(dir + "/ezy", 201, {{"TUNE.MOD", "A tune", 5000, 0x1A44, 0, "Al", 1}});
     WriteWholeFile(dir + "/BANNER.TXT", "Welcome\r\nto the lists\r\n");
-    ConfigFields config;
-    config.BannerFile = "BANNER.TXT";
-    config.OutputList = "ALLFILES.LST";
-    config.NewFilesList = "NEWFILES.LST";
-    config.NewFilesDays = 30;
-    config.TopList = "TOPFILES.LST";
-    config.TopEntries = 3;
-    WriteWholeFile(dir + "/VELDORIN.CFA", ConfigBytes(config));
+    WriteWholeFile(dir + "/VELDORIN.CFA", ConfigBytes(AllListsConfig(3)));
 }
-
-std::string Previous(const std::string& name) { return "last night's " + name + "\r\n"; }
 
 const std::vector<std::string> kLists = {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"};
 const std::vector<std::string> kHeaders = {"ezy/FileBase/Area1/File001.ASC", "ezy/FileBase/Area1/FILE002.ASC",
@@ -279,6 +329,17 @@ std::string OldConfig() {
     config.TopList = "TOP.LST";
     config.TopEntries = 4;
     return ConfigBytes(config);
+}
+
+// The four areas, last night's lists, and the complete list a symbolic link
+// to lists/ALL.LST.
+void WriteLinkedListBase(const std::string& dir) {
+    WriteFourAreaBase(dir);
+    MakeDirectories(dir + "/lists");
+    for (const std::string& name : kLists) WriteWholeFile(dir + "/" + name, Previous(name));
+    ASSERT_EQ(unlink((dir + "/ALLFILES.LST").c_str()), 0);
+    WriteWholeFile(dir + "/lists/ALL.LST", Previous("ALL.LST"));
+    ASSERT_EQ(symlink("lists/ALL.LST", (dir + "/ALLFILES.LST").c_str()), 0);
 }
 
 const std::vector<Scenario>& Scenarios() {
@@ -310,12 +371,7 @@ const std::vector<Scenario>& Scenarios() {
         // new file is given (fchown) where the tests may do so (as root).
         {"a linked list and another user's", Program::Generator, {"A"},
          [](const std::string& dir) {
-             WriteFourAreaBase(dir);
-             MakeDirectories(dir + "/lists");
-             for (const std::string& name : kLists) WriteWholeFile(dir + "/" + name, Previous(name));
-             ASSERT_EQ(unlink((dir + "/ALLFILES.LST").c_str()), 0);
-             WriteWholeFile(dir + "/lists/ALL.LST", Previous("ALL.LST"));
-             ASSERT_EQ(symlink("lists/ALL.LST", (dir + "/ALLFILES.LST").c_str()), 0);
+             WriteLinkedListBase(dir);
              if (geteuid() == 0) {
                  ASSERT_EQ(chown((dir + "/NEWFILES.LST").c_str(), 1, 1), 0);
              }
@@ -325,15 +381,7 @@ const std::vector<Scenario>& Scenarios() {
         // the new file's being given another user's owner and its rename, a
         // temporary file is no longer this user's, and only the user's own
         // are ever removed.
-        {"a linked list", Program::Generator, {"A"},
-         [](const std::string& dir) {
-             WriteFourAreaBase(dir);
-             MakeDirectories(dir + "/lists");
-             for (const std::string& name : kLists) WriteWholeFile(dir + "/" + name, Previous(name));
-             ASSERT_EQ(unlink((dir + "/ALLFILES.LST").c_str()), 0);
-             WriteWholeFile(dir + "/lists/ALL.LST", Previous("ALL.LST"));
-             ASSERT_EQ(symlink("lists/ALL.LST", (dir + "/ALLFILES.LST").c_str()), 0);
-         },
+        {"a linked list", Program::Generator, {"A"}, WriteLinkedListBase,
          {"ALLFILES.LST", "lists/ALL.LST", "NEWFILES.LST", "TOPFILES.LST"}, ""},
     };
     return kScenarios;
@@ -370,6 +418,7 @@ struct RowResult {
     for (const std::string& argument : scenario.Arguments) arguments.push_back(argument.c_str());
     g_Strike = strike;
     std::memset(g_Counts, 0, sizeof *g_Counts);
+    std::fill(std::begin(g_TemporaryFd), std::end(g_TemporaryFd), false);
     InstallShims();
     if (adjust) adjust();
     int code = 0;
@@ -427,7 +476,14 @@ struct Expected {
     std::map<std::string, std::string> Before;  // every file before the run
     std::map<std::string, std::string> After;   // the outputs of the clean run
     RowResult Clean;
+    long BeforeCommit[kKindCount] = {};  // the clean run's calls of each kind before its commit phase
 };
+
+// Whether the call struck comes before the commit phase: until then no
+// output may have taken its target's place.
+bool StrikesBeforeCommit(const Strike& strike, const Expected& expected) {
+    return strike.Index <= expected.BeforeCommit[strike.Kind];
+}
 
 std::string Describe(const Strike& strike) {
     std::string text = std::string(kKindNames[strike.Kind]) + " #" + std::to_string(strike.Index) + " ";
@@ -465,6 +521,7 @@ std::vector<std::string> CheckRow(const Scenario& scenario, const RowPlace& plac
     if (((success && printsOutput) || strike.How == Way::Interrupt) && result.Output != expected.Clean.Output)
         problem("standard output differs from the clean run's:\n" + result.Output + result.Errors);
     const std::map<std::string, std::string> now = FilesUnder(place.Run());
+    const bool beforeCommit = StrikesBeforeCommit(strike, expected);
     for (const auto& [name, bytes] : expected.Before) {
         if (Contains(scenario.Outputs, name)) continue;
         const auto found = now.find(name);
@@ -483,6 +540,9 @@ std::vector<std::string> CheckRow(const Scenario& scenario, const RowPlace& plac
             if (!isNew)
                 problem(name + " is not the new file after exit code " + std::to_string(result.ExitCode) + "\n" +
                         result.Output + result.Errors);
+        } else if (beforeCommit) {
+            // All old, not each old or new: none was published early.
+            if (!isOld) problem(name + " is not old after a failure before the commit phase");
         } else if (!copiedInPlace && !isNew && !isOld) {
             problem(name + " is neither old nor whole and new");
         }
@@ -517,6 +577,16 @@ struct SharedCounts {
     SharedCounts& operator=(const SharedCounts&) = delete;
 };
 
+// What a scenario's table starts from: the counts shared with its children,
+// the place of its rows, and the clean run's calls and files.
+struct Table {
+    SharedCounts Shared;
+    TempDir Root;
+    RowPlace Place{Root / "row"};
+    Counts Clean{};
+    Expected Want;
+};
+
 // The scenario run clean in `place`: the calls it makes, every file before
 // it and the new outputs, which every output of it must be.
 void RunClean(const Scenario& scenario, const RowPlace& place, Counts& counts, Expected& expected) {
@@ -524,6 +594,8 @@ void RunClean(const Scenario& scenario, const RowPlace& place, Counts& counts, E
     expected.Before = FilesUnder(place.Run());
     expected.Clean = RunRow(scenario, place, Strike{});
     counts = *g_Counts;
+    const long* beforeCommit = counts.CommitBegun ? counts.BeforeCommit : counts.Calls;
+    std::copy(beforeCommit, beforeCommit + kKindCount, expected.BeforeCommit);
     ASSERT_EQ(expected.Clean.ExitCode, 0) << scenario.Name << "\n" << expected.Clean.Output << expected.Clean.Errors;
     const std::map<std::string, std::string> after = FilesUnder(place.Run());
     for (const std::string& name : scenario.Outputs) {
@@ -535,47 +607,63 @@ void RunClean(const Scenario& scenario, const RowPlace& place, Counts& counts, E
     }
     for (const auto& [name, bytes] : after)
         ASSERT_TRUE(expected.Before.count(name) || expected.After.count(name)) << scenario.Name << ": " << name;
-}
-
-void RunFaultTable(const Scenario& scenario) {
-    const SharedCounts shared;
-    TempDir root;
-    const RowPlace place{root / "row"};
-    // The clean run counts the calls and gives the new outputs.
-    Counts counts{};
-    Expected expected;
-    RunClean(scenario, place, counts, expected);
-    if (::testing::Test::HasFatalFailure()) return;
     // A run whose calls the table did not see would leave no row to fail.
     ASSERT_GT(counts.Calls[kOpen], 0) << scenario.Name;
     ASSERT_GT(counts.Calls[kWrite], 0) << scenario.Name;
+}
+
+// Reports a row's problems, one failure each; false once `most` rows have
+// failed, when the table stops.
+bool ReportRow(const std::vector<std::string>& problems, int& failedRows, int most) {
+    for (const std::string& text : problems) ADD_FAILURE() << text;
+    if (problems.empty() || ++failedRows < most) return true;
+    ADD_FAILURE() << "stopped after " << failedRows << " failed rows";
+    return false;
+}
+
+// Runs the scenario clean in the table's place; false when that failed.
+bool StartTable(const Scenario& scenario, Table& table) {
+    RunClean(scenario, table.Place, table.Clean, table.Want);
+    return !::testing::Test::HasFatalFailure();
+}
+
+void RunFaultTable(const Scenario& scenario) {
+    // The clean run counts the calls and gives the new outputs.
+    Table table;
+    if (!StartTable(scenario, table)) return;
+    // A run whose outputs the table did not see committed would leave no row to fail either.
+    ASSERT_TRUE(table.Clean.CommitBegun || scenario.Outputs.empty()) << scenario.Name << ": no commit phase found";
 
     long rows = 0;
+    long rowsBeforeCommit = 0;
     int failedRows = 0;
     constexpr int kMostFailedRows = 30;
     std::string summary;
     for (int kind = 0; kind < kKindCount; ++kind) {
         const std::vector<WayOfFailing> ways = WaysOf(kind);
-        if (counts.Calls[kind] > 0) {
-            summary += std::string(" ") + kKindNames[kind] + "=" + std::to_string(counts.Calls[kind]);
+        if (table.Clean.Calls[kind] > 0) {
+            summary += std::string(" ") + kKindNames[kind] + "=" + std::to_string(table.Clean.Calls[kind]);
         }
-        for (const long index : IndexesOf(counts.Calls[kind])) {
+        for (const long index : IndexesOf(table.Clean.Calls[kind])) {
             for (const WayOfFailing& way : ways) {
                 if (way.How == Way::Short && kind != kWrite && kind != kRead && kind != kPread) continue;
                 const Strike strike{kind, index, way.How, way.Error};
-                PreparePlace(scenario, place);
-                const RowResult result = RunRow(scenario, place, strike);
+                PreparePlace(scenario, table.Place);
+                const RowResult result = RunRow(scenario, table.Place, strike);
                 ++rows;
-                const std::vector<std::string> problems = CheckRow(scenario, place, expected, strike, result);
-                for (const std::string& text : problems) ADD_FAILURE() << text;
-                if (!problems.empty() && ++failedRows >= kMostFailedRows) {
-                    FAIL() << "stopped after " << failedRows << " failed rows";
-                }
+                rowsBeforeCommit += StrikesBeforeCommit(strike, table.Want);
+                if (!ReportRow(CheckRow(scenario, table.Place, table.Want, strike, result), failedRows, kMostFailedRows))
+                    return;
             }
         }
     }
     EXPECT_GT(rows, 0) << scenario.Name;
-    std::printf("%s: %ld rows; calls of the clean run:%s\n", scenario.Name.c_str(), rows, summary.c_str());
+    if (!scenario.Outputs.empty()) {
+        EXPECT_GT(rowsBeforeCommit, 0) << scenario.Name;
+        EXPECT_LT(rowsBeforeCommit, rows) << scenario.Name;
+    }
+    std::printf("%s: %ld rows, %ld before the commit phase; calls of the clean run:%s\n", scenario.Name.c_str(), rows,
+                rowsBeforeCommit, summary.c_str());
 }
 
 // A run killed before or after a sample of its calls (the first, the middle
@@ -583,16 +671,8 @@ void RunFaultTable(const Scenario& scenario) {
 // and new, and nothing of the killed run is left, its lock included. A live
 // run's temporary file beside an output (its lock held here) stays.
 void RunKillTable(const Scenario& scenario) {
-    const SharedCounts shared;
-    TempDir root;
-    const RowPlace place{root / "row"};
-    Counts counts{};
-    Expected expected;
-    RunClean(scenario, place, counts, expected);
-    if (::testing::Test::HasFatalFailure()) return;
-    // A run whose calls the table did not see would leave no row to fail.
-    ASSERT_GT(counts.Calls[kOpen], 0) << scenario.Name;
-    ASSERT_GT(counts.Calls[kWrite], 0) << scenario.Name;
+    Table table;
+    if (!StartTable(scenario, table)) return;
 
     // A live run: its lock held by this process, its temporary file beside the first output.
     const std::string liveId(16, '7');
@@ -601,43 +681,41 @@ void RunKillTable(const Scenario& scenario) {
     const std::string live = (fs::path(scenario.Outputs[0]).parent_path() / liveName).string();
     long rows = 0;
     int failedRows = 0;
+    constexpr int kMostFailedKills = 20;
     for (int kind = 0; kind < kKindCount; ++kind) {
-        const long count = counts.Calls[kind];
+        const long count = table.Clean.Calls[kind];
         if (count == 0) continue;
         std::set<long> sample = {1, (count + 1) / 2, count};
         for (const long index : sample) {
             for (const Way how : {Way::KillBefore, Way::KillAfter}) {
                 const Strike strike{kind, index, how, 0};
-                PreparePlace(scenario, place);
-                const RowResult killed = RunRow(scenario, place, strike);
+                PreparePlace(scenario, table.Place);
+                const RowResult killed = RunRow(scenario, table.Place, strike);
                 ++rows;
                 std::vector<std::string> problems;
                 const std::string what = scenario.Name + ", " + Describe(strike);
                 if (killed.ExitCode != 1000 + SIGKILL) problems.push_back(what + ": not killed");
                 // The lock directory is the run's tmp/; the live run's lock is put there now.
-                WriteWholeFile(place.Run() + "/" + live, "a live run's");
-                WriteWholeFile(place.Run() + "/tmp/veldorin-" + liveId + ".lock", "");
-                const int held = open((place.Run() + "/tmp/veldorin-" + liveId + ".lock").c_str(), O_RDWR);
+                WriteWholeFile(table.Place.Run() + "/" + live, "a live run's");
+                WriteWholeFile(table.Place.Run() + "/tmp/veldorin-" + liveId + ".lock", "");
+                const int held = open((table.Place.Run() + "/tmp/veldorin-" + liveId + ".lock").c_str(), O_RDWR);
                 if (held < 0 || flock(held, LOCK_EX) != 0) problems.push_back(what + ": the live lock");
-                const RowResult next = RunRow(scenario, place, Strike{});
+                const RowResult next = RunRow(scenario, table.Place, Strike{});
                 if (held >= 0) close(held);
                 if (next.ExitCode != 0) problems.push_back(what + ": the next run ends with " + std::to_string(next.ExitCode) + "\n" + next.Errors);
-                if (scenario.Runs == Program::Setup && next.Output != expected.Clean.Output)
+                if (scenario.Runs == Program::Setup && next.Output != table.Want.Clean.Output)
                     problems.push_back(what + ": the next run's output differs");
-                const std::map<std::string, std::string> now = FilesUnder(place.Run());
+                const std::map<std::string, std::string> now = FilesUnder(table.Place.Run());
                 for (const std::string& name : scenario.Outputs)
-                    if (!now.count(name) || now.at(name) != expected.After.at(name))
+                    if (!now.count(name) || now.at(name) != table.Want.After.at(name))
                         problems.push_back(what + ": " + name + " is not whole and new after the next run");
                 for (const auto& [name, bytes] : now) {
                     if (name == live || name == "tmp/veldorin-" + liveId + ".lock") continue;
-                    if (!expected.Before.count(name) && !expected.After.count(name))
+                    if (!table.Want.Before.count(name) && !table.Want.After.count(name))
                         problems.push_back(what + ": " + name + " outlived the next run");
                 }
                 if (!now.count(live)) problems.push_back(what + ": the live run's temporary file was removed");
-                for (const std::string& text : problems) ADD_FAILURE() << text;
-                if (!problems.empty() && ++failedRows >= 20) {
-                    FAIL() << "stopped after " << failedRows << " failed rows";
-                }
+                if (!ReportRow(problems, failedRows, kMostFailedKills)) return;
             }
         }
     }
@@ -840,9 +918,7 @@ int SwappingOpen(const char* path, int flags, mode_t mode) {
 }
 
 TEST(FaultFindings, AListCopiedInPlaceWhoseNameIsTakenDuringTheRun) {
-    void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(shared, MAP_FAILED);
-    g_Counts = static_cast<Counts*>(shared);
+    const SharedCounts shared;
     struct Case {
         const char* what;
         Swap swap;
@@ -868,9 +944,13 @@ TEST(FaultFindings, AListCopiedInPlaceWhoseNameIsTakenDuringTheRun) {
     PreparePlace(scenario, place);
     ASSERT_EQ(RunRow(scenario, place, Strike{}).ExitCode, 0);
     const std::map<std::string, std::string> renewed = FilesUnder(place.Run());
+    RowsRun rows;
     for (const Case& c : kCases) {
-        // Only root can give a link to another account.
-        if (c.swap == Swap::Link && geteuid() != 0) continue;
+        if (c.swap == Swap::Link && geteuid() != 0) {
+            NoteRowSkipped(rows, c.what, "only root can give a link to another account");
+            continue;
+        }
+        ++rows.Ran;
         PreparePlace(scenario, place);
         std::map<std::string, std::string> before = FilesUnder(place.Run());
         g_Swap = c.swap;
@@ -893,7 +973,7 @@ TEST(FaultFindings, AListCopiedInPlaceWhoseNameIsTakenDuringTheRun) {
         for (const auto& [name, bytes] : now)
             EXPECT_TRUE(before.count(name)) << c.what << ": " << name << " left behind";
     }
-    munmap(shared, sizeof(Counts));
+    EndRows(rows);
 }
 
 // Another account puts a link of its own at the list's name after the run
@@ -910,9 +990,7 @@ int LinkingFaccessat(int directory, const char* path, int mode, int flags) {
 }
 
 TEST(FaultFindings, ALinkOfAnotherAccountPutAtAListsNameDuringTheRun) {
-    void* shared = mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(shared, MAP_FAILED);
-    g_Counts = static_cast<Counts*>(shared);
+    const SharedCounts shared;
     if (geteuid() != 0) GTEST_SKIP() << "only root can give a link to another account";
     const Scenario& scenario = Scenarios()[0];
     TempDir root;
@@ -926,7 +1004,6 @@ TEST(FaultFindings, ALinkOfAnotherAccountPutAtAListsNameDuringTheRun) {
         << result.Output;
     EXPECT_EQ(ReadWholeFile(place.Run() + "/BANNER.TXT"), banner);
     for (const std::string& entry : ListDirectory(place.Run())) EXPECT_NE(entry.front(), '.') << entry;
-    munmap(shared, sizeof(Counts));
 }
 
 }  // namespace

@@ -186,23 +186,13 @@ void WriteFaultBase(const std::string& dir, const ConfigFields& config) {
     WriteWholeFile(dir + "/VELDORIN.CFA", ConfigBytes(config));
 }
 
-ConfigFields FaultConfig() {
-    ConfigFields config;
-    config.BannerFile = "BANNER.TXT";
-    config.OutputList = "ALLFILES.LST";
-    config.NewFilesList = "NEWFILES.LST";
-    config.NewFilesDays = 30;
-    config.TopList = "TOPFILES.LST";
-    config.TopEntries = 2;
-    return config;
-}
+ConfigFields FaultConfig() { return AllListsConfig(2); }
 
 const std::string kHeader1 = "ezy/FileBase/Area1/File001.ASC";
 const std::string kHeader101 = "ezy/FileBase/Area2/File101.ASC";
 const std::vector<std::string> kOutputs = {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST", kHeader1, kHeader101};
 
 // What each output held before the run: last night's files.
-std::string Previous(const std::string& name) { return "last night's " + name + "\r\n"; }
 
 void WritePreviousOutputs(const TempDir& dir, const std::vector<std::string>& names) {
     for (const std::string& name : names) WriteWholeFile(dir / name, Previous(name));
@@ -365,6 +355,30 @@ const CleanRun& CleanRunOutputs() {
     return clean;
 }
 
+// The directory of a row: an unprivileged user's where the row runs as that
+// user, otherwise one of its own.
+struct RowDirectory {
+    std::optional<UnprivilegedDir> Work;
+    std::optional<TempDir> Own;
+    const TempDir& Dir() const { return Work ? Work->Dir() : *Own; }
+};
+
+// Makes the row's directory; false, the row noted in `rows` as one that
+// cannot run here, when no user without root's privileges can have one.
+bool MakeRowDirectory(RowDirectory& made, bool unprivileged, const char* what, RowsRun& rows) {
+    if (unprivileged) {
+        made.Work.emplace();
+        if (!made.Work->SkipReason().empty()) {
+            NoteRowSkipped(rows, what, made.Work->SkipReason());
+            return false;
+        }
+    } else {
+        made.Own.emplace();
+    }
+    ++rows.Ran;
+    return true;
+}
+
 // ---- One failure, one case -----------------------------------------------------
 
 struct FaultCase {
@@ -395,7 +409,8 @@ std::string InRunDirectory(std::string text, const TempDir& dir) {
     return text;
 }
 
-void RunFaultCase(const FaultCase& c) {
+// One row; a row that cannot run here is noted in `rows`.
+void RunFaultCase(const FaultCase& c, RowsRun& rows) {
     ConfigFields config = FaultConfig();
     if (c.configure) c.configure(config);
     const auto writeBase = [&](const TempDir& dir) {
@@ -412,17 +427,10 @@ void RunFaultCase(const FaultCase& c) {
     const Contents renewed = ReadOutputs(cleanDir, kOutputs);
     for (const std::string& name : c.renewed) ASSERT_NE(renewed.at(name), Previous(name)) << c.what << ": " << name;
 
-    std::optional<UnprivilegedDir> work;
-    std::optional<TempDir> own;
-    if (c.unprivileged) {
-        work.emplace();
-        if (!work->SkipReason().empty()) {
-            GTEST_SKIP() << c.what << ": " << work->SkipReason();
-        }
-    } else {
-        own.emplace();
-    }
-    const TempDir& dir = c.unprivileged ? work->Dir() : *own;
+    RowDirectory made;
+    if (!MakeRowDirectory(made, c.unprivileged, c.what, rows)) return;
+    const TempDir& dir = made.Dir();
+    std::optional<UnprivilegedDir>& work = made.Work;
     writeBase(dir);
     if (c.fault) c.fault(dir);
     const InputSnapshot before = TakeInputs(dir);
@@ -540,6 +548,13 @@ void ExpectEveryOutputOld(const TempDir& dir, const std::string& what) {
     for (const std::string& name : LargeOutputs()) EXPECT_EQ(ReadWholeFile(dir / name), Previous(name)) << what << ": " << name;
 }
 
+// The same, and the inputs byte-identical and no entry added beside the outputs.
+void ExpectEndedBeforeTheCommit(const TempDir& dir, const InputSnapshot& before, const std::string& what) {
+    ExpectEveryOutputOld(dir, what);
+    ExpectEntries(dir, before, ReadOutputs(dir, LargeOutputs()), what);
+    ExpectInputsUnchanged(dir, before, what);
+}
+
 struct stat StatOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
@@ -612,7 +627,9 @@ TEST(FaultsEndToEnd, FailedFileOperationsLeaveEveryUnfinishedOutputAsItWas) {
          nullptr, "", [](const Contents& clean) { return LargestOf(clean, {kHeader1}); }, 101,
          kProgress, {}, kHeader101, "Runtime error 101 at write $DIR/" + kHeader101 + ": File too large.\n"},
     };
-    for (const auto& c : kCases) RunFaultCase(c);
+    RowsRun rows;
+    for (const auto& c : kCases) RunFaultCase(c, rows);
+    EndRows(rows);
 }
 
 TEST(FaultsEndToEnd, CtrlCAndEndSignalsInTheMiddleOfALargeRun) {
@@ -647,11 +664,7 @@ TEST(FaultsEndToEnd, CtrlCAndEndSignalsInTheMiddleOfALargeRun) {
         const int shown = std::atoi(ended.Output.c_str() + ended.Output.rfind(progress) + progress.size());
         EXPECT_GE(shown, 19) << c.what;
         EXPECT_LT(shown, kLargeAreas) << c.what;
-        ExpectEveryOutputOld(dir, c.what);
-        Contents expected = ReadOutputs(dir, LargeOutputs());
-        for (const char* list : {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"}) EXPECT_EQ(expected[list], Previous(list));
-        ExpectEntries(dir, before, expected, c.what);
-        ExpectInputsUnchanged(dir, before, c.what);
+        ExpectEndedBeforeTheCommit(dir, before, c.what);
     }
 }
 
@@ -702,11 +715,7 @@ TEST(FaultsEndToEnd, SignalsEndARunWaitingOnAFullPipe) {
             EXPECT_EQ(ended.Signal, c.signal) << c.what;
         }
         // Before the commit: the headers done until then and the lists as they were.
-        ExpectEveryOutputOld(dir, c.what);
-        Contents expected = ReadOutputs(dir, LargeOutputs());
-        for (const char* list : {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"}) EXPECT_EQ(expected[list], Previous(list));
-        ExpectEntries(dir, before, expected, c.what);
-        ExpectInputsUnchanged(dir, before, c.what);
+        ExpectEndedBeforeTheCommit(dir, before, c.what);
     }
 }
 
@@ -797,7 +806,9 @@ TEST(FaultsEndToEnd, InputsThatCannotHurt) {
          .whole = "Runtime error 003 at open NO-SUCH-DIRECTORY-FOR-A-BANNER/WELCOME_BANNER1.TXT: "
                   "No such file or directory.\n"},
     };
-    for (const auto& c : kCases) RunFaultCase(c);
+    RowsRun rows;
+    for (const auto& c : kCases) RunFaultCase(c, rows);
+    EndRows(rows);
 }
 
 // Nothing can tidy up after SIGKILL, but no file is ever partial: each
@@ -834,16 +845,12 @@ TEST(FaultsEndToEnd, FourHundredAreasUnderALimitOf256OpenFiles) {
         bool copiedInPlace;
     };
     const Case kCases[] = {{"renamed over their old files", false}, {"copied into their old files", true}};
+    RowsRun rows;
     for (const auto& c : kCases) {
-        std::optional<UnprivilegedDir> work;
-        std::optional<TempDir> own;
-        if (c.copiedInPlace) {
-            work.emplace();
-            if (!work->SkipReason().empty()) GTEST_SKIP() << c.what << ": " << work->SkipReason();
-        } else {
-            own.emplace();
-        }
-        const TempDir& dir = c.copiedInPlace ? work->Dir() : *own;
+        RowDirectory made;
+        if (!MakeRowDirectory(made, c.copiedInPlace, c.what, rows)) continue;
+        const TempDir& dir = made.Dir();
+        std::optional<UnprivilegedDir>& work = made.Work;
         WriteLargeBase(dir, 5);
         MakeDirectories(dir / "tmp");
         const InputSnapshot before = TakeInputs(dir);
@@ -872,6 +879,7 @@ TEST(FaultsEndToEnd, FourHundredAreasUnderALimitOf256OpenFiles) {
         ExpectEntries(dir, before, outputs, c.what);
         ExpectInputsUnchanged(dir, before, c.what);
     }
+    EndRows(rows);
 }
 
 // A header never writes through a symbolic link, wherever it leads: the link
@@ -952,9 +960,13 @@ TEST(FaultsEndToEnd, ListsOfAnUnprivilegedUser) {
     MakeDirectories(temporary);
     ASSERT_EQ(chmod(temporary.c_str(), 01777), 0);
     int number = 0;
+    RowsRun rows;
     for (const auto& c : kCases) {
-        // Only root can give a file to another user.
-        if (c.othersList && geteuid() != 0) continue;
+        if (c.othersList && geteuid() != 0) {
+            NoteRowSkipped(rows, c.what, "only root can give a file to another user");
+            continue;
+        }
+        ++rows.Ran;
         const std::string run = work.Dir() / ("case" + std::to_string(++number));
         writeBase(run);
         work.GiveToUser();
@@ -985,6 +997,7 @@ TEST(FaultsEndToEnd, ListsOfAnUnprivilegedUser) {
         EXPECT_TRUE(ListDirectory(temporary).empty()) << c.what;
         ASSERT_EQ(chmod(run.c_str(), 0755), 0);
     }
+    EndRows(rows);
 }
 
 // Root may write anywhere, so the run goes as a user without its privileges.
@@ -1061,13 +1074,8 @@ TEST(FaultsEndToEnd, ReaderOfStandardOutputGoesAway) {
     for (const auto& c : kCases) {
         const auto writeBase = [&](const TempDir& dir) {
             WriteLargeBase(dir, 100);
-            ConfigFields config;
-            config.BannerFile = "BANNER.TXT";
-            config.OutputList = c.listOnStandardOutput ? "" : "ALLFILES.LST";
-            config.NewFilesList = "NEWFILES.LST";
-            config.NewFilesDays = 30;
-            config.TopList = "TOPFILES.LST";
-            config.TopEntries = 10;
+            ConfigFields config = AllListsConfig(10);
+            if (c.listOnStandardOutput) config.OutputList = "";
             WriteWholeFile(dir / "VELDORIN.CFA", ConfigBytes(config));
             WritePreviousOutputs(dir, {"ALLFILES.LST", "NEWFILES.LST", "TOPFILES.LST"});
         };

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "fixtures.h"
 #include "list_config.h"
 #include "test_support.h"
 
@@ -14,18 +15,16 @@ namespace {
 // A record written byte by byte at the offsets of the file format, with
 // leftovers behind each text's length that must survive a round trip.
 std::string MakeConfigFixture() {
-    std::string bytes(269, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
-    PutPascalText(bytes, 0, "BANNER.TXT");
-    PutPascalText(bytes, 51, "ALLFILES.LST");
-    PutPascalText(bytes, 102, "30DAYS.LST");
-    PutLe16(bytes, 153, 30);
-    PutPascalText(bytes, 155, "Top10Dl.Asc");
-    PutLe16(bytes, 206, 10);
-    PutLe16(bytes, 208, 0xFFFF);  // -1
-    PutPascalText(bytes, 210, "ADHIK");
-    PutPascalText(bytes, 261, "1-150");
-    return bytes;
+    return ConfigBytes({.BannerFile = "BANNER.TXT",
+                        .OutputList = "ALLFILES.LST",
+                        .NewFilesList = "30DAYS.LST",
+                        .NewFilesDays = 30,
+                        .TopList = "Top10Dl.Asc",
+                        .TopEntries = 10,
+                        .MinSecurity = -1,
+                        .FileGroups = "ADHIK",
+                        .AreaNumbers = "1-150"},
+                       [](std::size_t offset) { return static_cast<char>('a' + offset % 26); });
 }
 
 }  // namespace

@@ -49,18 +49,16 @@ const std::vector<std::string> kDefaultTexts = {"", "ALLFILES.LST", "30DAYS.LST"
 
 // A whole record with leftovers behind every text's length.
 std::string FullRecord() {
-    std::string bytes(269, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x80 + i % 64);
-    PutPascalText(bytes, 0, "BANNER.TXT");
-    PutPascalText(bytes, 51, "C:\\LISTS\\ALL.LST");
-    PutPascalText(bytes, 102, "NEW.LST");
-    PutLe16(bytes, 153, 14);
-    PutPascalText(bytes, 155, "TOP.LST");
-    PutLe16(bytes, 206, 25);
-    PutLe16(bytes, 208, 0xFFFE);  // -2
-    PutPascalText(bytes, 210, "ADHIK");
-    PutPascalText(bytes, 261, "1-150");
-    return bytes;
+    return ConfigBytes({.BannerFile = "BANNER.TXT",
+                        .OutputList = "C:\\LISTS\\ALL.LST",
+                        .NewFilesList = "NEW.LST",
+                        .NewFilesDays = 14,
+                        .TopList = "TOP.LST",
+                        .TopEntries = 25,
+                        .MinSecurity = -2,
+                        .FileGroups = "ADHIK",
+                        .AreaNumbers = "1-150"},
+                       [](std::size_t offset) { return static_cast<char>(0x80 + offset % 64); });
 }
 
 const std::vector<std::string> kFullRecordTexts = {"BANNER.TXT", "C:\\LISTS\\ALL.LST", "NEW.LST", "14", "TOP.LST",

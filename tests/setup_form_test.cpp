@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cp437.h"
+#include "code_page_437.h"
 #include "driver.h"
 #include "expected_lines.h"
 #include "form.h"
@@ -66,10 +66,7 @@ struct Form {
     // A row's characters as UTF-8.
     std::string Row(int row) const {
         std::string text;
-        for (int column = 1; column <= 80; ++column) {
-            char utf8[4];
-            text.append(utf8, Cp437ToUtf8(At(column, row).Char, utf8));
-        }
+        for (int column = 1; column <= 80; ++column) text += Utf8OfByte(At(column, row).Char);
         return text;
     }
 

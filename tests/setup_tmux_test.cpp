@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fixtures.h"
 #include "test_support.h"
 
 namespace {
@@ -132,13 +133,15 @@ TEST(SetupInTmux, TypesMovesShowsHelpAndSaves) {
     EXPECT_EQ(session.ExitCode(), 0) << session.Screen();
     EXPECT_TRUE(session.Shows("Quorvik's Zavrendo Generator v1.00")) << session.Screen();
 
-    std::string expected(269, '\0');
-    PutPascalText(expected, 0, "BANNER.TXT");
-    PutPascalText(expected, 51, "ALLFILES.LST");
-    PutPascalText(expected, 102, "30DAYS.LSTXY\x82");
-    PutLe16(expected, 153, 7);
-    PutPascalText(expected, 155, "Top10Dl.Asc");
-    PutLe16(expected, 206, 10);
+    const std::string expected = ConfigBytes({.BannerFile = "BANNER.TXT",
+                                              .OutputList = "ALLFILES.LST",
+                                              .NewFilesList = "30DAYS.LSTXY\x82",
+                                              .NewFilesDays = 7,
+                                              .TopList = "Top10Dl.Asc",
+                                              .TopEntries = 10,
+                                              .MinSecurity = 0,
+                                              .FileGroups = "",
+                                              .AreaNumbers = ""});
     EXPECT_EQ(ConfigFiles(dir), (std::vector<std::string>{"Veldorin.CfA"}));
     EXPECT_EQ(ReadWholeFile(dir / "Veldorin.CfA"), expected);
 

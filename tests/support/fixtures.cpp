@@ -5,6 +5,19 @@
 
 #include "test_support.h"
 
+ConfigFields AllListsConfig(std::int16_t topEntries) {
+    ConfigFields config;
+    config.BannerFile = "BANNER.TXT";
+    config.OutputList = "ALLFILES.LST";
+    config.NewFilesList = "NEWFILES.LST";
+    config.NewFilesDays = 30;
+    config.TopList = "TOPFILES.LST";
+    config.TopEntries = topEntries;
+    return config;
+}
+
+std::string Previous(const std::string& name) { return "last night's " + name + "\r\n"; }
+
 std::string AreaRecordBytes(const AreaFields& area) {
     std::string bytes(54, '\xEE');
     PutPascalText(bytes, 0, area.Name);  // capacity 30
@@ -26,8 +39,10 @@ std::string FileRecordBytes(const FileFields& file) {
     return bytes;
 }
 
-std::string ConfigBytes(const ConfigFields& config) {
+std::string ConfigBytes(const ConfigFields& config, char (*filler)(std::size_t offset)) {
     std::string bytes(269, '\0');
+    if (filler != nullptr)
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = filler(i);
     PutPascalText(bytes, 0, config.BannerFile);
     PutPascalText(bytes, 51, config.OutputList);
     PutPascalText(bytes, 102, config.NewFilesList);

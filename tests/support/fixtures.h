@@ -3,6 +3,7 @@
 // area's .BBS file (110 bytes) and the 269-byte configuration record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,10 +37,20 @@ struct ConfigFields {
     std::string AreaNumbers;
 };
 
+// The configuration of the three lists: ALLFILES.LST, NEWFILES.LST of the
+// files of the last 30 days and TOPFILES.LST of `topEntries` ranks, after
+// the banner BANNER.TXT.
+ConfigFields AllListsConfig(std::int16_t topEntries);
+
+// What an output held before the run: "last night's NAME", one line.
+std::string Previous(const std::string& name);
+
 // Unused bytes hold 0xEE, so a test also shows that they are not interpreted.
 std::string AreaRecordBytes(const AreaFields& area);
 std::string FileRecordBytes(const FileFields& file);
-std::string ConfigBytes(const ConfigFields& config);
+// The configuration record's bytes that no field covers, the leftovers
+// behind each text's length included, hold `filler(offset)`: 0 unless given.
+std::string ConfigBytes(const ConfigFields& config, char (*filler)(std::size_t offset) = nullptr);
 
 // Packed date: bits 0-4 day - 1, bits 5-8 month - 1, bits 9-15 year - 1980.
 std::uint16_t PackDate(int day, int month, int year);

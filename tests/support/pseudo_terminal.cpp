@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "code_page_437.h"
 #include "cp437.h"
 #include "system.h"
 #include "test_support.h"
@@ -96,21 +96,6 @@ std::size_t TerminalWriteLog::BytesIn(std::size_t step) const {
 }
 
 namespace {
-
-// The code page 437 byte of each character the PC screen shows.
-int Cp437Of(char32_t codePoint) {
-    static const std::map<char32_t, std::uint8_t> kTable = [] {
-        std::map<char32_t, std::uint8_t> table;
-        for (int byte = 1; byte < 256; ++byte) {
-            std::uint8_t utf8[4];
-            const std::size_t length = Cp437ToUtf8(static_cast<std::uint8_t>(byte), reinterpret_cast<char*>(utf8));
-            table.emplace(static_cast<char32_t>(DecodeUtf8(utf8, static_cast<int>(length))), byte);
-        }
-        return table;
-    }();
-    const auto found = kTable.find(codePoint);
-    return found == kTable.end() ? -1 : found->second;
-}
 
 // The PC's colour numbers and the terminal's ANSI ones are each other's
 // image under the same exchange of red and blue.
@@ -227,7 +212,7 @@ void TerminalScreen::Feed(std::string_view bytes) {
             const auto lead = static_cast<std::uint8_t>(pending_[0]);
             if (static_cast<int>(pending_.size()) < Utf8Length(lead)) continue;
             const long code = DecodeUtf8(reinterpret_cast<const std::uint8_t*>(pending_.data()), Utf8Length(lead));
-            const int character = code < 0 ? -1 : Cp437Of(static_cast<char32_t>(code));
+            const int character = code < 0 ? -1 : CodePage437ByteOf(static_cast<char32_t>(code));
             if (character < 0) {
                 ADD_FAILURE() << "a character the PC screen cannot show";
             } else {

@@ -1,9 +1,11 @@
 // Test helpers on POSIX.
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
-#include <ctime>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -18,7 +20,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "cp437.h"
+#include "code_page_437.h"
 #include "system.h"
 #include "system_calls.h"
 
@@ -259,6 +261,20 @@ ProgramResult UnprivilegedDir::RunProgram(const std::string& program, const std:
                         drop_ ? std::optional<std::pair<uid_t, gid_t>>({uid_, gid_}) : std::nullopt);
 }
 
+void NoteRowSkipped(RowsRun& rows, const std::string& row, const std::string& reason) {
+    rows.Skipped.push_back(row + ": " + reason);
+}
+
+void EndRows(const RowsRun& rows) {
+    if (rows.Skipped.empty()) return;
+    std::string skipped;
+    for (const std::string& row : rows.Skipped) skipped += (skipped.empty() ? "" : "; ") + row;
+    if (rows.Ran == 0) GTEST_SKIP() << "no row could run here: " << skipped;
+    testing::Test::RecordProperty("skipped_rows", skipped);
+    std::printf("%zu of %zu rows could not run here: %s\n", rows.Skipped.size(), rows.Ran + rows.Skipped.size(),
+                skipped.c_str());
+}
+
 std::vector<std::string> ListDirectory(const std::string& path) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename().string());
@@ -326,105 +342,16 @@ std::string Cp437(const std::string& utf8) {
         else { code = lead & 0x07; length = 4; }
         for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         i += length;
-        // Control characters pass through as they are; the rest goes through the code page.
-        const int byte = code < 0x20 ? static_cast<int>(code) : UnicodeToCp437(code);
-        if (byte < 0) throw std::runtime_error("no CP437 code for a character in a test text");
+        // Control characters pass through as they are; the rest goes through
+        // the tests' own code page, printable characters only.
+        const int byte = code < 0x20 ? static_cast<int>(code) : CodePage437ByteOf(code);
+        if (byte < 0 || (code >= 0x20 && (byte < 0x20 || byte == 0x7F)))
+            throw std::runtime_error("no CP437 code for a character in a test text");
         out.push_back(static_cast<char>(byte));
     }
     return out;
 }
 
-namespace {
-
-long long g_WriteBudget = -1;
-std::string* g_ScreenInto = nullptr;
-WriteObserver g_Observer = nullptr;
-void* g_ObserverContext = nullptr;
-
-// The tests' write: standard output and error into a capture, and the
-// regular files' writes up to a budget.
-ssize_t WriteAsTestsSay(int fd, const void* bytes, std::size_t length) {
-    if (g_ScreenInto != nullptr && (fd == STDOUT_FILENO || fd == STDERR_FILENO)) {
-        g_ScreenInto->append(static_cast<const char*>(bytes), length);
-        return static_cast<ssize_t>(length);
-    }
-    struct stat info;
-    if (g_WriteBudget < 0 || kHostSystemCalls.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return kHostSystemCalls.Write(fd, bytes, length);
-    if (g_WriteBudget == 0) {
-        errno = ENOSPC;
-        return -1;
-    }
-    if (static_cast<long long>(length) > g_WriteBudget) length = static_cast<std::size_t>(g_WriteBudget);
-    const ssize_t written = kHostSystemCalls.Write(fd, bytes, length);
-    if (written > 0) g_WriteBudget -= written;
-    return written;
-}
-
-// The write, then the observer with its result.
-ssize_t TestWrite(int fd, const void* bytes, std::size_t length) {
-    const ssize_t written = WriteAsTestsSay(fd, bytes, length);
-    if (g_Observer != nullptr) {
-        const int error = errno;  // the caller looks at the write's own errno
-        g_Observer(g_ObserverContext, fd, static_cast<const char*>(bytes), length, written);
-        errno = error;
-    }
-    return written;
-}
-
-void ChooseWrite() {
-    const bool replaced = g_ScreenInto != nullptr || g_WriteBudget >= 0 || g_Observer != nullptr;
-    g_SystemCalls.Write = replaced ? TestWrite : kHostSystemCalls.Write;
-}
-
-}  // namespace
-
-void SetWriteFaultAfter(long long bytes) {
-    g_WriteBudget = bytes;
-    ChooseWrite();
-}
-
-void SetWriteObserver(WriteObserver observer, void* context) {
-    g_Observer = observer;
-    g_ObserverContext = context;
-    ChooseWrite();
-}
-
-ScreenCapture::ScreenCapture(std::string& into) : previous_(g_ScreenInto) {
-    g_ScreenInto = &into;
-    ChooseWrite();
-}
-
-ScreenCapture::~ScreenCapture() {
-    g_ScreenInto = previous_;
-    ChooseWrite();
-}
-
-void EndScreenCapture() {
-    g_ScreenInto = nullptr;
-    ChooseWrite();
-}
-
-namespace {
-
-std::time_t g_FixedTime = 0;
-
-std::time_t FixedTime() { return g_FixedTime; }
-
-}  // namespace
-
-void FixToday(const DosDate& today) {
-    std::tm noon{};
-    noon.tm_year = today.Year - 1900;
-    noon.tm_mon = today.Month - 1;
-    noon.tm_mday = today.Day;
-    noon.tm_hour = 12;
-    noon.tm_isdst = -1;
-    g_FixedTime = std::mktime(&noon);
-    g_SystemCalls.Time = FixedTime;
-}
-
-void ReleaseToday() { g_SystemCalls.Time = kHostSystemCalls.Time; }
 
 namespace {
 
@@ -538,8 +465,7 @@ KeyBursts BurstsOfCodes(const std::vector<int>& codes) {
                 if (key.Scan == scan) bytes = key.Bytes;
             if (bytes.empty()) throw std::runtime_error("no terminal bytes for scan code " + std::to_string(scan));
         } else if (code >= 0x80) {
-            char utf8[4];
-            bytes.assign(utf8, Cp437ToUtf8(static_cast<std::uint8_t>(code), utf8));
+            bytes = Utf8OfByte(static_cast<std::uint8_t>(code));
         } else {
             bytes.assign(1, static_cast<char>(code));
         }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "run_seams.h"
+
 // The system's temporary directory: TMPDIR, or /tmp when that is not set.
 std::string SystemTempDir();
 
@@ -107,6 +109,27 @@ private:
     std::optional<TempDir> programs_;
 };
 
+// The rows of a table of cases that could run here, and those that could
+// not with the reason: a row that cannot run is noted and the others still
+// run.
+//
+//   RowsRun rows;
+//   for (const auto& c : kCases) {
+//       if (!work.SkipReason().empty()) { NoteRowSkipped(rows, c.what, work.SkipReason()); continue; }
+//       ++rows.Ran;
+//       ...
+//   }
+//   EndRows(rows);
+struct RowsRun {
+    std::size_t Ran = 0;
+    std::vector<std::string> Skipped;  // "row: reason"
+};
+void NoteRowSkipped(RowsRun& rows, const std::string& row, const std::string& reason);
+// After the table: skips the test when no row ran; otherwise names the rows
+// left out, in the test's output and its property "skipped_rows", while the
+// test's verdict stays that of the rows that ran. The last call of a test.
+void EndRows(const RowsRun& rows);
+
 // The names in a directory, sorted, "." and ".." left out.
 std::vector<std::string> ListDirectory(const std::string& path);
 
@@ -129,44 +152,10 @@ void PutLe32(std::string& bytes, std::size_t offset, std::uint32_t value);
 // The length byte at `offset`, then the characters.
 void PutPascalText(std::string& bytes, std::size_t offset, const std::string& text);
 
-// Text in UTF-8 turned into CP437 bytes, for expected file contents with box characters.
+// Text in UTF-8 turned into CP437 bytes through the tests' own code page
+// (code_page_437.h), for expected file contents with box characters.
 std::string Cp437(const std::string& utf8);
 
-// Through the system-call table: after `bytes` more bytes have been written
-// to regular files, every such write fails as a
-// full disk would (ENOSPC), one that reaches the limit writing short. A
-// negative value puts the system's write back.
-void SetWriteFaultAfter(long long bytes);
-
-// Through the system-call table: called after every write, with the bytes
-// offered and the call's result, so that a test can count the calls and
-// bytes that reach a terminal. nullptr turns it off.
-using WriteObserver = void (*)(void* context, int fd, const char* bytes, std::size_t length, long result);
-void SetWriteObserver(WriteObserver observer, void* context);
-
-struct DosDate;
-
-// Through the system-call table's clock: the date the programs read is
-// `today` (at noon, local time) until ReleaseToday.
-void FixToday(const DosDate& today);
-void ReleaseToday();
-
-// Through the system-call table: what is written to standard output and
-// standard error goes into `into` while the object lives, instead of out.
-class ScreenCapture {
-public:
-    explicit ScreenCapture(std::string& into);
-    ~ScreenCapture();
-    ScreenCapture(const ScreenCapture&) = delete;
-    ScreenCapture& operator=(const ScreenCapture&) = delete;
-
-private:
-    std::string* previous_;
-};
-
-// Lets standard output and error go out again, before the capture ends
-// (a test whose terminal is standard error).
-void EndScreenCapture();
 
 // Through the system-call table: standard input and output are an 80x25
 // terminal that sends `bursts`, with a pause after each (a pause is what
