@@ -57,6 +57,7 @@ TemporaryEntry g_Temporary[kTemporaryFileEntries];
 char g_TemporaryNames[kTemporaryNameBytes];
 std::size_t g_TemporaryNamesUsed = 0;
 int g_TemporaryEntriesUsed = 0;  // entries that have room: those below it
+int g_TemporaryEntriesFree = 0;  // of those, the ones whose file is forgotten: a new name looks among them
 
 struct termios g_Terminal;
 volatile std::sig_atomic_t g_TerminalRemembered = 0;
@@ -169,8 +170,11 @@ int RememberTemporaryFile(const char* name) {
     const std::size_t length = std::strlen(name);
     if (length >= kHostPathCapacity) return -1;
     int chosen = -1;
-    for (int i = 0; i < g_TemporaryEntriesUsed && chosen < 0; ++i)
+    // Where no entry is free, as while a run's outputs wait for its commit,
+    // none is looked at: the table is not walked for every name.
+    for (int i = 0; i < g_TemporaryEntriesUsed && chosen < 0 && g_TemporaryEntriesFree > 0; ++i)
         if (!g_Temporary[i].InUse && g_Temporary[i].Room > length) chosen = i;
+    if (chosen >= 0) --g_TemporaryEntriesFree;
     if (chosen < 0) {
         if (g_TemporaryEntriesUsed == kTemporaryFileEntries || kTemporaryNameBytes - g_TemporaryNamesUsed <= length)
             return -1;
@@ -191,7 +195,9 @@ int RememberTemporaryFile(const char* name) {
 }
 
 void ForgetTemporaryFile(int entry) {
-    if (entry >= 0 && entry < g_TemporaryEntriesUsed) g_Temporary[entry].InUse = 0;
+    if (entry < 0 || entry >= g_TemporaryEntriesUsed || g_Temporary[entry].InUse == 0) return;
+    g_Temporary[entry].InUse = 0;
+    ++g_TemporaryEntriesFree;
 }
 
 void HoldEndSignals(EndSignalHold& hold) {

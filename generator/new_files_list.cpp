@@ -45,19 +45,23 @@ constexpr PackedDayNumbers kPackedDayNumbers = [] {
 
 void SetNewFilesToday(NewFilesList& list, const DosDate& today) {
     list.TodayNumber = DayNumber(today);
-    for (unsigned packed = 0; packed < 65536; ++packed) {
-        const unsigned number = kPackedDayNumbers.Year[packed >> 9] + kPackedDayNumbers.MonthDay[packed & 511];
-        const auto age = static_cast<std::uint16_t>(list.TodayNumber - number);
-        // A record without a date has no age; it is never taken for a new
-        // file. A day count of 0 or below admits nothing: an age is never below it.
-        const bool isNew = packed != kNoFileDate && static_cast<int>(age) < list.Days;
-        const std::uint64_t bit = std::uint64_t{1} << (packed & 63);
-        if (isNew) {
-            list.NewDates[packed >> 6] |= bit;
-        } else {
-            list.NewDates[packed >> 6] &= ~bit;
+    // A year's 512 dates are 8 words of bits; each bit is one test without a
+    // branch, so the 65,536 take little more than a list of 500 files.
+    constexpr unsigned kWordsPerYear = 512 / 64;
+    for (unsigned high = 0; high < 128; ++high) {
+        const auto yearAge = static_cast<std::uint16_t>(list.TodayNumber - kPackedDayNumbers.Year[high]);
+        for (unsigned word = 0; word < kWordsPerYear; ++word) {
+            std::uint64_t bits = 0;
+            for (unsigned bit = 0; bit < 64; ++bit) {
+                const auto age = static_cast<std::uint16_t>(yearAge - kPackedDayNumbers.MonthDay[word * 64 + bit]);
+                // A day count of 0 or below admits nothing: an age is never below it.
+                bits |= static_cast<std::uint64_t>(static_cast<int>(age) < list.Days) << bit;
+            }
+            list.NewDates[high * kWordsPerYear + word] = bits;
         }
     }
+    // A record without a date has no age; it is never taken for a new file.
+    list.NewDates[kNoFileDate >> 6] &= ~(std::uint64_t{1} << (kNoFileDate & 63));
 }
 
 void OfferNewFile(NewFilesList& list, std::uint16_t fileDate, const FileLine& fileLine,

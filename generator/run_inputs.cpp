@@ -22,6 +22,31 @@ void CheckAgainstLists(const RunInputs& inputs, Console& screen, const FileIdent
         if (SameFile(inputs.List[i], identity)) RefuseInputAsOutput(screen, inputs.ListName[i], name);
 }
 
+std::size_t RecordSlotOf(const FileIdentity& identity) {
+    const std::uint64_t mixed = (identity.Inode ^ (identity.Device * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    return static_cast<std::size_t>(mixed >> 32) & (RunInputs::kRecordSlots - 1);
+}
+
+std::size_t NextRecordSlot(std::size_t slot) { return (slot + 1) & (RunInputs::kRecordSlots - 1); }
+
+// Notes the record file of `area`, which it has, in the slots.
+void IndexRecordFile(RunInputs& inputs, int area) {
+    std::size_t slot = RecordSlotOf(inputs.Records[area - 1]);
+    while (inputs.RecordSlot[slot] != 0) slot = NextRecordSlot(slot);
+    inputs.RecordSlot[slot] = static_cast<std::int16_t>(area);
+}
+
+// The lowest area whose record file `identity` is, or 0.
+int FindRecordFile(const RunInputs& inputs, const FileIdentity& identity) {
+    int found = 0;
+    for (std::size_t slot = RecordSlotOf(identity); inputs.RecordSlot[slot] != 0; slot = NextRecordSlot(slot)) {
+        const int area = inputs.RecordSlot[slot];
+        if (inputs.HasRecord[area - 1] && SameFile(inputs.Records[area - 1], identity) && (found == 0 || area < found))
+            found = area;
+    }
+    return found;
+}
+
 // The record file of every area 1 to 400 that has one, once per run. A
 // target's own name cannot tell: a second name (a hard link) or a symbolic
 // link on either side makes any file the record file of any area, so the
@@ -43,6 +68,7 @@ void LookAtRecordFiles(RunInputs& inputs) {
             FileIdentity& identity = inputs.Records[area - 1];
             inputs.HasRecord[area - 1] = (look.Examined && ReadRegularEntryIdentity(record, identity, &look)) ||
                                          ReadRegularFileIdentity(record, identity);
+            if (inputs.HasRecord[area - 1]) IndexRecordFile(inputs, area);
         }
     }
 }
@@ -53,8 +79,7 @@ void CheckAgainstInputs(RunInputs& inputs, Console& screen, const FileIdentity& 
     for (int i = 0; i < inputs.FixedCount; ++i)
         if (SameFile(inputs.Fixed[i], identity)) RefuseInputAsOutput(screen, output, inputs.FixedName[i]);
     LookAtRecordFiles(inputs);
-    for (int area = 1; area <= kHighestAreaWithPath; ++area) {
-        if (!inputs.HasRecord[area - 1] || !SameFile(inputs.Records[area - 1], identity)) continue;
+    if (const int area = FindRecordFile(inputs, identity); area != 0) {
         HostPath record;
         AreaFilePath(*inputs.EzyPath, area, ".BBS", record);
         RefuseInputAsOutput(screen, output, record.View());
@@ -80,6 +105,7 @@ void NoteRecordFile(RunInputs& inputs, Console& screen, const DosFile& file, int
     CheckAgainstLists(inputs, screen, identity, file.Name);
     inputs.Records[areaNumber - 1] = identity;
     inputs.HasRecord[areaNumber - 1] = true;
+    IndexRecordFile(inputs, areaNumber);
 }
 
 void NoteListTarget(RunInputs& inputs, Console& screen, const HostPath& target) {

@@ -6,6 +6,9 @@
 // the run with run-time error 5 before any list is committed.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "console.h"
 #include "dos_file.h"
 #include "dos_path.h"
@@ -25,6 +28,12 @@ struct RunInputs {
     // checked; a processed area's is the file the run opened.
     FileIdentity Records[kHighestAreaWithPath];
     bool HasRecord[kHighestAreaWithPath] = {};
+    // The areas of the record files by their identity, hashed (0: a free
+    // slot), so that a target is checked against all 400 at once: room for
+    // every area twice (looked at, then opened) with most slots free.
+    static constexpr std::size_t kRecordSlots = 2048;
+    static_assert(kRecordSlots > 4 * kHighestAreaWithPath && (kRecordSlots & (kRecordSlots - 1)) == 0);
+    std::int16_t RecordSlot[kRecordSlots] = {};
     bool RecordsLookedAt = false;
     const Text<255>* EzyPath = nullptr;  // the file base, to find and name the record files
     // The lists' targets that exist, by the name they resolve to.
