@@ -646,6 +646,8 @@ TEST(DosFileReplacements, ALinkToNothingMakesItsTarget) {
 // name of the run's own carries its id and a random part, so squatting the
 // names an older pattern would have used for this process changes nothing.
 TEST(DosFileReplacements, TemporaryFilesAreThisRunsOwn) {
+    // A run of its own, whatever the tests before it in this process took.
+    ReleaseRunLock();
     TempDir dir, temporary;
     const char* saved = std::getenv("TMPDIR");
     const std::string savedValue = saved != nullptr ? saved : "";
