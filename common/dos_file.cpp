@@ -263,6 +263,13 @@ int RefusedLink(DosFile& file) {
     return Failed(file, kAccessDenied, EACCES);
 }
 
+// A name looked at as a file that an open without following links found to
+// be a link: one put there since, whoever's it is.
+int RefusedLinkTaken(DosFile& file) {
+    std::snprintf(file.Reason, sizeof file.Reason, "A symbolic link took its name meanwhile, not followed");
+    return Failed(file, kAccessDenied, ELOOP);
+}
+
 bool RegularFileIdentity(const struct stat& info, FileIdentity& identity) {
     if (!S_ISREG(info.st_mode)) return false;
     identity.Device = static_cast<unsigned long long>(info.st_dev);
@@ -338,8 +345,12 @@ int FlushWrites(DosFile& file) {
 int OpenInPlace(DosFile& file, const char* name, bool pipe) {
     const int fd =
         Retried(g_SystemCalls.Open)(name, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (pipe ? O_NONBLOCK : 0), 0);
-    if (fd < 0 && errno == ELOOP) return RefusedLink(file);
-    if (fd < 0) return errno == ENXIO ? Failed(file, kAccessDenied, ENXIO) : FailedOpen(file, errno, name);
+    if (fd < 0 && errno == ELOOP) return RefusedLinkTaken(file);
+    if (fd < 0 && errno == ENXIO) {
+        std::snprintf(file.Reason, sizeof file.Reason, pipe ? "A named pipe without a reader" : "A device that is not there");
+        return Failed(file, kAccessDenied, ENXIO);
+    }
+    if (fd < 0) return FailedOpen(file, errno, name);
     // Of the flags F_SETFL can change, the open set only O_NONBLOCK: setting
     // none clears it, so the pipe's writes wait for its reader as any others.
     if (pipe && Retried(g_SystemCalls.Fcntl)(fd, F_SETFL, 0) != 0) {
@@ -366,8 +377,13 @@ void RemoveTemporary(DosFile& file);
 int OpenCopyTarget(DosFile& file, int& target, struct stat& info) {
     target = -1;
     const int fd = Retried(g_SystemCalls.Open)(file.TargetName, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0);
-    if (fd < 0 && errno == ELOOP) return RefusedLink(file);
-    if (fd < 0) return errno == ENXIO ? Failed(file, kAccessDenied, ENXIO) : FailedOpen(file, errno, file.TargetName);
+    if (fd < 0 && errno == ELOOP) return RefusedLinkTaken(file);
+    if (fd < 0 && errno == ENXIO) {
+        // Only a named pipe without a reader or a device answers so.
+        std::snprintf(file.Reason, sizeof file.Reason, "A named pipe or a device took its name meanwhile");
+        return Failed(file, kAccessDenied, ENXIO);
+    }
+    if (fd < 0) return FailedOpen(file, errno, file.TargetName);
     if (Retried(g_SystemCalls.Fstat)(fd, &info) != 0) {
         const int error = errno;
         CloseDescriptor(fd);
@@ -840,7 +856,7 @@ int OpenRegularFile(DosFile& file, const HostPath& path, const PathLook* look) {
     // a pipe put there meanwhile does not block the open, and a link put
     // there meanwhile is not followed.
     const int fd = Retried(g_SystemCalls.Open)(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0);
-    if (fd < 0 && errno == ELOOP) return RefusedLink(file);
+    if (fd < 0 && errno == ELOOP) return RefusedLinkTaken(file);
     if (fd < 0) return FailedOpen(file, errno, name);
     if (Retried(g_SystemCalls.Fstat)(fd, &info) != 0) {
         const int error = errno;

@@ -931,11 +931,12 @@ TEST(FaultFindings, AListCopiedInPlaceWhoseNameIsTakenDuringTheRun) {
         EXPECT_TRUE(S_ISFIFO(info.st_mode));
     };
     const Case kCases[] = {
-        {"a named pipe without a reader", Swap::PipeWithoutReader, "No such device or address", pipeLeft},
+        {"a named pipe without a reader", Swap::PipeWithoutReader, "A named pipe or a device took its name meanwhile",
+         pipeLeft},
         {"a named pipe with a reader", Swap::PipeWithReader, "A named pipe, not a regular file", pipeLeft},
         {"another file", Swap::AnotherFile, "Another file took its name meanwhile",
          [](const std::string& list) { EXPECT_EQ(ReadWholeFile(list), "another account's list\r\n"); }},
-        {"a link to the banner", Swap::Link, "A symbolic link of another user, not followed",
+        {"a link to the banner", Swap::Link, "A symbolic link took its name meanwhile, not followed",
          [](const std::string& list) { EXPECT_EQ(fs::read_symlink(list), "BANNER.TXT"); }},
     };
     const Scenario& scenario = Scenarios()[1];  // ALLFILES.LST has a second name, ALLFILES.BAK
