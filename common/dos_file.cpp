@@ -565,6 +565,9 @@ void RemoveTemporary(DosFile& file) { RemoveTemporaryName(file.TempName, file.Te
 int FindTargetSpelling(DosFile& file) {
     struct stat info;
     if (Retried(g_SystemCalls.Lstat)(file.TargetName, &info) == 0) return kDosOk;
+    // Only a name that is not there is looked for in other spellings; one
+    // that cannot be looked at fails the replacement as a directory would.
+    if (errno != ENOENT) return FailedOpen(file, errno, file.TargetName);
     const std::string_view directory = DirectoryOf(file.TargetName);
     char path[kHostPathCapacity];
     if (!CopyName(path, directory)) return Failed(file, kPathNotFound, ENAMETOOLONG);

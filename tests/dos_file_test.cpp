@@ -763,6 +763,24 @@ TEST(DosFileReplacements, ASweepAsksEachRunOnceAndNamesAFileItCannotLookAt) {
     }
 }
 
+// A new target whose name cannot be looked at when it is to take its place
+// is not taken for a name no other spelling holds: the replacement fails,
+// no file of the name is made and the temporary file goes.
+TEST(DosFileReplacements, ANewTargetThatCannotBeLookedAtFailsItsReplacement) {
+    TempDir dir;
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(CreateReplacement(*file, Host(dir / "NEW.LST")), kDosOk);
+    ASSERT_EQ(WriteBytes(*file, "new"), kDosOk);
+    g_UnseenFile = dir / "NEW.LST";
+    g_SystemCalls.Lstat = LstatMissingOne;
+    const int error = CloseFile(*file);
+    g_SystemCalls.Lstat = kHostSystemCalls.Lstat;
+    ReleaseRunLock();
+    EXPECT_NE(error, kDosOk);
+    EXPECT_STREQ(FailureReason(*file), "Input/output error");
+    EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+}
+
 // A temporary directory that takes no lock file stops no output: the run
 // goes on with a name of its own and says so once on standard error.
 TEST(DosFileReplacements, ARunWithoutALockStillReplaces) {
