@@ -334,9 +334,23 @@ int WriteCounted(DosFile& file, int fd, const std::uint8_t* bytes, std::size_t l
     return kDosOk;
 }
 
+// Starts the write-back of what a replacement that is to be renamed has
+// written so far: its data is on its way to the disk while the run goes on,
+// and the flush at the commit finds little left to wait for. A file system
+// that cannot start it leaves it all to that flush.
+int StartWriteBack(DosFile& file) {
+    if (file.Replacement != Commit::Rename ||
+        Retried(g_SystemCalls.SyncFileRange)(file.Fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0 || errno == EINVAL ||
+        errno == ENOSYS)
+        return kDosOk;
+    return FailedWrite(file, errno);
+}
+
 int FlushWrites(DosFile& file) {
-    const int error = WriteCounted(file, file.Fd, file.Buffer, file.End);
+    int error = WriteCounted(file, file.Fd, file.Buffer, file.End);
+    const bool wrote = file.End > 0;
     file.End = 0;
+    if (error == kDosOk && wrote) error = StartWriteBack(file);
     return error;
 }
 
@@ -1183,16 +1197,11 @@ int CloseFile(DosFile& file) {
 
 int FinishReplacement(DosFile& file) {
     if (file.Replacement == Commit::None) return CloseFile(file);
+    // What is still buffered goes out with its write-back started, as every
+    // buffer of it did.
     int error = FlushWrites(file);
     struct stat written;
     if (error == kDosOk && Retried(g_SystemCalls.Fstat)(file.Fd, &written) != 0) error = FailedWrite(file, errno);
-    // Started now, so that the data is on its way to the disk while the next
-    // outputs are written and the flush at the commit finds little to wait
-    // for. A file system that cannot start it only leaves it to that flush.
-    if (error == kDosOk && file.Replacement == Commit::Rename &&
-        Retried(g_SystemCalls.SyncFileRange)(file.Fd, 0, 0, SYNC_FILE_RANGE_WRITE) != 0 && errno != EINVAL &&
-        errno != ENOSYS)
-        error = FailedWrite(file, errno);
     if (error != kDosOk) return error;
     const int closed = CloseDescriptor(file.Fd);
     file.Fd = -1;

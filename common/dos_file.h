@@ -322,8 +322,8 @@ int FlushFile(DosFile& file);
 int CloseFile(DosFile& file);
 
 // Ends the writing of a complete replacement without publishing it: what is
-// buffered is written, the file's write-back started (sync_file_range) and
-// the file closed, its temporary file left among the run's finished
+// buffered is written, its write-back started (sync_file_range, as after
+// every buffer a replacement to be renamed writes) and the file closed, its temporary file left among the run's finished
 // replacements (and in the end signal's table) for
 // CommitFinishedReplacements. The run's outputs are flushed to the disk
 // together once the last is written, not each while the others are still
