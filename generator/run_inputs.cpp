@@ -7,19 +7,23 @@
 
 namespace {
 
-// The report names the output; the cause line after it names both.
-[[noreturn]] void RefuseInputAsOutput(Console& screen, std::string_view output, std::string_view input) {
+// The report names the output; the cause line after it names both, and
+// what the other file is: one the run reads, or the record file of an area
+// (`area`, 0: none), which the run may not even read.
+[[noreturn]] void RefuseInputAsOutput(Console& screen, std::string_view output, std::string_view input, int area = 0) {
     std::string cause(output);
     cause += " is the same file as ";
     cause.append(input);
-    cause += ", which the run reads.";
+    cause += area == 0 ? ", which the run reads." : ", the record file of area " + std::to_string(area) + ".";
     EndWithRunTimeError(screen, kAccessDenied, "create", output, "one of the run's inputs", cause);
 }
 
-// Ends the run when `identity`, an input's, is a list's target.
-void CheckAgainstLists(const RunInputs& inputs, Console& screen, const FileIdentity& identity, std::string_view name) {
+// Ends the run when `identity`, an input's (the record file of `area`, or
+// 0), is a list's target.
+void CheckAgainstLists(const RunInputs& inputs, Console& screen, const FileIdentity& identity, std::string_view name,
+                       int area = 0) {
     for (int i = 0; i < inputs.ListCount; ++i)
-        if (SameFile(inputs.List[i], identity)) RefuseInputAsOutput(screen, inputs.ListName[i], name);
+        if (SameFile(inputs.List[i], identity)) RefuseInputAsOutput(screen, inputs.ListName[i], name, area);
 }
 
 std::size_t RecordSlotOf(const FileIdentity& identity) {
@@ -82,7 +86,7 @@ void CheckAgainstInputs(RunInputs& inputs, Console& screen, const FileIdentity& 
     if (const int area = FindRecordFile(inputs, identity); area != 0) {
         HostPath record;
         AreaFilePath(*inputs.EzyPath, area, ".BBS", record);
-        RefuseInputAsOutput(screen, output, record.View());
+        RefuseInputAsOutput(screen, output, record.View(), area);
     }
 }
 
@@ -102,7 +106,7 @@ void NoteRecordFile(RunInputs& inputs, Console& screen, const DosFile& file, int
     if (areaNumber < 1 || areaNumber > kHighestAreaWithPath || !ReadOpenFileIdentity(file, identity)) return;
     // Also after the record files were looked at: the file opened may be
     // another than the one found under its name then.
-    CheckAgainstLists(inputs, screen, identity, file.Name);
+    CheckAgainstLists(inputs, screen, identity, file.Name, areaNumber);
     inputs.Records[areaNumber - 1] = identity;
     inputs.HasRecord[areaNumber - 1] = true;
     IndexRecordFile(inputs, areaNumber);

@@ -498,9 +498,13 @@ TEST(InputsAsOutputsEndToEnd, AnOutputThatIsAnInputOrARecordFileEndsTheRunWithEr
         const std::string inputBytes = base.Read(inputName);
         const ProgramResult result = base.Run(c.arguments);
         EXPECT_EQ(result.ExitCode, 5) << c.what << result.Output;
+        // A record file is named with its area, read by the run or not.
+        const bool record = inputName.ends_with(".BBS");
+        const std::string what =
+            record ? ", the record file of area " + std::to_string(std::stoi(inputName.substr(inputName.size() - 7, 3))) + "."
+                   : ", which the run reads.";
         const std::string want = "Runtime error 005 at create " + named(c.output) + ": one of the run's inputs.\n" +
-                                 named(c.output) + " is the same file as " + named(c.input) +
-                                 ", which the run reads.\n";
+                                 named(c.output) + " is the same file as " + named(c.input) + what + "\n";
         EXPECT_TRUE(result.Output.ends_with(want)) << c.what << "\n" << result.Output << "want: " << want;
         EXPECT_EQ(base.Read(inputName), inputBytes) << c.what;
         // Nothing was committed, not even the header of the area before, and
