@@ -46,7 +46,7 @@ constexpr PackedDayNumbers kPackedDayNumbers = [] {
 void SetNewFilesToday(NewFilesList& list, const DosDate& today) {
     list.TodayNumber = DayNumber(today);
     // A year's 512 dates are 8 words of bits; each bit is one test without a
-    // branch, so the 65,536 take little more than a list of 500 files.
+    // branch, so the 65,536 cost about what the scan spends on 5,000 files.
     constexpr unsigned kWordsPerYear = 512 / 64;
     for (unsigned high = 0; high < 128; ++high) {
         const auto yearAge = static_cast<std::uint16_t>(list.TodayNumber - kPackedDayNumbers.Year[high]);
