@@ -78,6 +78,8 @@ void ResetState(DosFile& file) {
     file.PendingError = kDosOk;
     file.SizeKnown = false;
     file.UnreadOfKnownSize = 0;
+    file.IdentityKnown = false;
+    file.OpenedIdentity = {};
     file.Replacement = Commit::None;
     file.TargetIsNew = false;
     file.GiveOwner = false;
@@ -895,6 +897,7 @@ int OpenRegularFile(DosFile& file, const HostPath& path, const PathLook* look) {
     // systems tell it and still have bytes to read.
     file.SizeKnown = info.st_size > 0;
     file.UnreadOfKnownSize = file.SizeKnown ? static_cast<std::uint64_t>(info.st_size) : 0;
+    file.IdentityKnown = RegularFileIdentity(info, file.OpenedIdentity);
     return kDosOk;
 }
 
@@ -935,8 +938,13 @@ bool ReadRegularEntryIdentity(const HostPath& path, FileIdentity& identity, cons
 }
 
 bool ReadOpenFileIdentity(const DosFile& file, FileIdentity& identity) {
+    if (file.Fd < 0) return false;
+    if (file.IdentityKnown) {
+        identity = file.OpenedIdentity;
+        return true;
+    }
     struct stat info;
-    return file.Fd >= 0 && Retried(g_SystemCalls.Fstat)(file.Fd, &info) == 0 && RegularFileIdentity(info, identity);
+    return Retried(g_SystemCalls.Fstat)(file.Fd, &info) == 0 && RegularFileIdentity(info, identity);
 }
 
 bool ReadStandardInputIdentity(FileIdentity& identity) {

@@ -79,6 +79,10 @@ struct DosFile {
     // leaves unread. Once none are, its end is taken without another read.
     bool SizeKnown = false;
     std::uint64_t UnreadOfKnownSize = 0;
+    // A regular file opened for reading: which file it is, from the open's
+    // own look at the descriptor, so that asking costs no second look.
+    bool IdentityKnown = false;
+    FileIdentity OpenedIdentity;
     // A replacement is written under TempName and takes TargetName's place when closed.
     Commit Replacement = Commit::None;
     bool TargetIsNew = false;     // no file had the target's name when it was created
@@ -146,7 +150,8 @@ bool ReadRegularFileIdentity(const HostPath& path, FileIdentity& identity);
 // `look`, from the lookup of `path` just before, spares looking at it again.
 bool ReadRegularEntryIdentity(const HostPath& path, FileIdentity& identity, const PathLook* look = nullptr);
 
-// The identity of the open file; false when it is not open.
+// The identity of the open file, a regular one; false when it is not open
+// or not regular.
 bool ReadOpenFileIdentity(const DosFile& file, FileIdentity& identity);
 
 inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {

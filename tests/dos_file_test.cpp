@@ -263,6 +263,34 @@ TEST(DosFileReads, NoReadAfterTheSizeTheOpenFound) {
     }
 }
 
+int g_FstatCalls = 0;
+int CountedFstat(int fd, struct stat* info) {
+    ++g_FstatCalls;
+    return kHostSystemCalls.Fstat(fd, info);
+}
+
+// The open's own look at the descriptor tells which file it is: asking
+// again looks at nothing, and a closed file has no identity.
+TEST(DosFileReads, AnOpenFilesIdentityIsTheOpensOwnLook) {
+    TempDir dir;
+    WriteWholeFile(dir / "area.bbs", std::string(110, 'r'));
+    struct stat want;
+    ASSERT_EQ(stat((dir / "area.bbs").c_str(), &want), 0);
+    auto file = std::make_unique<DosFile>();
+    ASSERT_EQ(OpenRegularFile(*file, Host(dir / "area.bbs")), kDosOk);
+    g_FstatCalls = 0;
+    g_SystemCalls.Fstat = CountedFstat;
+    FileIdentity identity;
+    const bool known = ReadOpenFileIdentity(*file, identity);
+    ResetSystemCalls();
+    ASSERT_TRUE(known);
+    EXPECT_EQ(g_FstatCalls, 0);
+    EXPECT_EQ(identity.Device, static_cast<unsigned long long>(want.st_dev));
+    EXPECT_EQ(identity.Inode, static_cast<unsigned long long>(want.st_ino));
+    ASSERT_EQ(CloseFile(*file), kDosOk);
+    EXPECT_FALSE(ReadOpenFileIdentity(*file, identity));
+}
+
 TEST(DosFileReads, TextLinesEndAtCrCrLfAndLfAndStopAtCtrlZ) {
     TempDir dir;
     WriteWholeFile(dir / "banner.txt", "one\r\ntwo\rthree\nfour\r\n\r\n" + std::string(100, 'x') + "\r\nlast\x1Ahidden\r\n");
