@@ -133,7 +133,7 @@ int DosErrorFromRename(int error) {
 // A link is followed only when it belongs to this user or to root: one of
 // another account may have been put into a directory that both may write,
 // to have a file of this user's read out or written over.
-bool IsTrustedLink(const struct stat& link) { return link.st_uid == g_SystemCalls.Geteuid() || link.st_uid == 0; }
+bool IsTrustedLink(const struct stat& link) { return link.st_uid == RunUserId() || link.st_uid == 0; }
 
 // What ResolveLinks returns for a link of another account as the last part.
 constexpr int kUntrustedLink = -1;
@@ -239,7 +239,7 @@ LinkChain FollowLastLinks(const char* name, char* out, struct stat& info, bool& 
 // not write it (write-protected by its mode); a refusal of a file of its own
 // for any other reason is no choice of the operator's and names no holder.
 NameHolder HolderOf(const struct stat& info) {
-    if (info.st_uid != g_SystemCalls.Geteuid()) return NameHolder::AnotherUser;
+    if (info.st_uid != RunUserId()) return NameHolder::AnotherUser;
     return (info.st_mode & S_IWUSR) == 0 ? NameHolder::ThisUser : NameHolder::None;
 }
 
@@ -247,7 +247,7 @@ NameHolder HolderOf(const struct stat& info) {
 // owner, the directory's owner and root may rename over a file: another
 // account's name there is refused with error 5, before anything is written.
 int RefuseHeldInStickyDirectory(DosFile& file, const char* name, const struct stat& info) {
-    const uid_t user = g_SystemCalls.Geteuid();
+    const uid_t user = RunUserId();
     if (user == 0 || info.st_uid == user) return kDosOk;
     char directory[kHostPathCapacity];
     const std::string_view part = DirectoryOf(name);
@@ -470,9 +470,9 @@ bool IsInGroup(gid_t group) {
 // no longer be this user's to remove after a kill. Root gives any; another
 // user keeps the owner and may change the group to one of its own.
 bool MayGiveOwner(const struct stat& old) {
-    if (g_SystemCalls.Geteuid() == 0) return true;
-    if (old.st_uid != g_SystemCalls.Geteuid()) return false;
-    return old.st_gid == g_SystemCalls.Getegid() || IsInGroup(old.st_gid);
+    if (RunUserId() == 0) return true;
+    if (old.st_uid != RunUserId()) return false;
+    return old.st_gid == RunGroupId() || IsInGroup(old.st_gid);
 }
 
 // Makes the temporary file of a replacement of TargetName, `old` describing
@@ -511,7 +511,7 @@ int StartReplacement(DosFile& file, const struct stat* old) {
         // (hard links) of the old file would go on showing the old contents:
         // there the old file is written over instead. A file whose links are
         // never to be written through gets a name of its own all the same.
-        const bool sameOwner = old->st_uid == g_SystemCalls.Geteuid() && old->st_gid == g_SystemCalls.Getegid();
+        const bool sameOwner = old->st_uid == RunUserId() && old->st_gid == RunGroupId();
         const bool ownerKept = sameOwner || MayGiveOwner(*old);
         const bool otherNames = old->st_nlink > 1;
         if (otherNames ? !file.NoFollow : !ownerKept) commit = Commit::CopyInPlace;
@@ -612,7 +612,7 @@ int ReserveRoom(DosFile& file, int target, const struct stat& old) {
     struct statvfs space;
     if (Retried(g_SystemCalls.Fstatvfs)(target, &space) == 0 && needed > 0) {
         // Root may use the blocks kept back from other users.
-        const unsigned long long blocks = g_SystemCalls.Geteuid() == 0 ? space.f_bfree : space.f_bavail;
+        const unsigned long long blocks = RunUserId() == 0 ? space.f_bfree : space.f_bavail;
         if (blocks * space.f_frsize < static_cast<unsigned long long>(needed))
             return Failed(file, kDiskWriteFailure, ENOSPC);
     }
@@ -1004,7 +1004,7 @@ int CreateReplacement(DosFile& file, const HostPath& path, LinkRule links, Devic
     const bool inPlace = devices == DeviceRule::WriteInPlace;
     // A directory of another account at a name that gives way to the new
     // file is one this user may not replace, as a file there would be.
-    if (S_ISDIR(info.st_mode) && devices == DeviceRule::Replace && info.st_uid != g_SystemCalls.Geteuid())
+    if (S_ISDIR(info.st_mode) && devices == DeviceRule::Replace && info.st_uid != RunUserId())
         file.Holder = NameHolder::AnotherUser;
     if (S_ISCHR(info.st_mode) && inPlace) return OpenInPlace(file, target, false);
     if (S_ISFIFO(info.st_mode) && inPlace) return OpenInPlace(file, target, true);

@@ -290,6 +290,37 @@ int CreateScratchFile() {
     return named;
 }
 
+namespace {
+
+// The ids as asked, and through which entries of the table.
+struct AskedRunUser {
+    uid_t (*UserVia)() = nullptr;
+    gid_t (*GroupVia)() = nullptr;
+    uid_t User = 0;
+    gid_t Group = 0;
+};
+AskedRunUser g_RunUser;
+
+}  // namespace
+
+unsigned RunUserId() {
+    if (g_RunUser.UserVia != g_SystemCalls.Geteuid) {
+        g_RunUser.User = g_SystemCalls.Geteuid();
+        g_RunUser.UserVia = g_SystemCalls.Geteuid;
+    }
+    return g_RunUser.User;
+}
+
+unsigned RunGroupId() {
+    if (g_RunUser.GroupVia != g_SystemCalls.Getegid) {
+        g_RunUser.Group = g_SystemCalls.Getegid();
+        g_RunUser.GroupVia = g_SystemCalls.Getegid;
+    }
+    return g_RunUser.Group;
+}
+
+void ForgetRunUser() { g_RunUser = {}; }
+
 bool MakeRandomName(char (&out)[kRandomNameDigits + 1]) {
     unsigned char bytes[kRandomNameDigits / 2];
     std::size_t got = 0;

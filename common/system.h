@@ -54,6 +54,14 @@ bool MakeRandomName(char (&out)[kRandomNameDigits + 1]);
 // Today's local date.
 DosDate ReadSystemDate();
 
+// The user and group the process runs as (effective), asked of the system
+// once: no program changes them while it runs. The answer is asked again
+// when the table's entry for it is replaced, and after ForgetRunUser, which
+// a test that becomes another user calls.
+unsigned RunUserId();
+unsigned RunGroupId();
+void ForgetRunUser();
+
 // ---- Signals ---------------------------------------------------------------
 
 // The programs differ in two signals: what Ctrl-C is, and what a closed pipe is.

@@ -229,7 +229,7 @@ void RemoveStaleTemporaryFiles(std::string_view directory) {
         if (errno != ENOENT) WarnNotSwept(directory, errno);
         return;
     }
-    const uid_t user = g_SystemCalls.Geteuid();
+    const uid_t user = RunUserId();
     RunsSeen seen;
     for (;;) {
         errno = 0;

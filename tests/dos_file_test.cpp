@@ -431,6 +431,34 @@ TEST(DosFileReplacements, CompleteReplacementTakesThePlaceOfTheOriginal) {
     EXPECT_EQ(ListDirectory(dir / "real"), (std::vector<std::string>{"conf"}));
 }
 
+int g_UserAsks = 0, g_GroupAsks = 0;
+uid_t CountedGeteuid() { ++g_UserAsks; return kHostSystemCalls.Geteuid(); }
+gid_t CountedGetegid() { ++g_GroupAsks; return kHostSystemCalls.Getegid(); }
+uid_t AnotherUser() { return 4242; }
+
+// The run's user and group are asked once, however many files replace
+// others; a table entry put in their place is asked in turn.
+TEST(DosFileReplacements, TheUserIsAskedOnce) {
+    TempDir dir;
+    g_UserAsks = g_GroupAsks = 0;
+    g_SystemCalls.Geteuid = CountedGeteuid;
+    g_SystemCalls.Getegid = CountedGetegid;
+    auto file = std::make_unique<DosFile>();
+    for (const char* name : {"one", "two", "three"}) {
+        WriteWholeFile(dir / name, "old");
+        ASSERT_EQ(CreateReplacement(*file, Host(dir / name)), kDosOk) << name;
+        ASSERT_EQ(WriteBytes(*file, "new"), kDosOk);
+        ASSERT_EQ(CloseFile(*file), kDosOk);
+        EXPECT_EQ(ReadWholeFile(dir / name), "new") << name;
+    }
+    EXPECT_EQ(g_UserAsks, 1);
+    EXPECT_EQ(g_GroupAsks, 1);
+    g_SystemCalls.Geteuid = AnotherUser;
+    EXPECT_EQ(RunUserId(), 4242u);
+    ResetSystemCalls();
+    EXPECT_EQ(RunUserId(), static_cast<unsigned>(geteuid()));
+}
+
 TEST(DosFileReplacements, FailuresLeaveTheOriginalAsItWas) {
     TempDir dir;
     const std::string kOriginal(269, 'o');

@@ -105,7 +105,9 @@ void ReadBoth(int outFd, int errFd, std::string& out, std::string& err) {
 // In a child process: trades root's privileges, supplementary groups
 // included, for those of `uid` and `gid`.
 bool BecomeUser(uid_t uid, gid_t gid) {
-    return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) return false;
+    ForgetRunUser();
+    return true;
 }
 
 // The exit code of a child ended with _exit, or -1 when it ended otherwise.
