@@ -22,7 +22,9 @@
 # lists in one, each area's header in the area's own), each one's write-back
 # started as it is written, all flushed (fdatasync, one after another) once the last is
 # written, then renamed over the old ones: the least a durable run must do,
-# measured on the same data. Both are timed with a warm cache (one run of
+# measured on the same data, by a process of its own. Both are timed the
+# same way, from fork to exit, since a run pays for starting and ending a
+# process as well; and both with a warm cache (one run of
 # each before timing, then alternating), each run started after a `sync`, so
 # that the previous run's write-back does not land in it; the times are
 # medians. A ratio is the median of the ratios of each run to the floor
@@ -146,9 +148,13 @@ measure() {
   output_bytes=$(awk '{ s += $1 } END { print s + 0 }' "$floor_dir.sizes")
   "$bin/bench_measure" floor "$floor_dir.list" "${inputs[@]}" >/dev/null
   local times=() floors=() ratios=() uppers=() upper_ratios=() paired=() peak=0 upper_peak=0 seconds floor_seconds
+  local floor_peak floor_code
   for _ in $(seq "$runs"); do
     sync
-    floor_seconds=$("$bin/bench_measure" floor "$floor_dir.list" "${inputs[@]}")
+    # The floor's process, timed from fork to exit as a run is.
+    read -r floor_seconds floor_peak floor_code < <("$bin/bench_measure" run "$dir" "$bin/bench_measure" floor \
+      "$floor_dir.list" "${inputs[@]}")
+    [ "$floor_code" = 0 ] || { echo "benchmark.sh: the floor failed with exit code $floor_code in $dir" >&2; exit 2; }
     floors+=("$floor_seconds")
     run_once "$dir"
     seconds=$run_seconds

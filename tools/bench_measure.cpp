@@ -10,13 +10,15 @@
 //       writes to a new file beside PATH, starting its write-back
 //       (sync_file_range) as soon as it is written; once all are written,
 //       flushes each in turn (fdatasync), then renames each over its PATH;
-//       prints "SECONDS": the least a run can take that reads those inputs
+//       prints "SECONDS" of that work: the least a run can take that reads those inputs
 //       and replaces files of those sizes durably, no name ever pointing at
 //       data that is not on the disk. One flush per file after the last
 //       write is the cheapest durable way: the flushes of files whose data
 //       is already on its way wait for little more than one journal commit,
 //       and syncfs would also wait for every other program's writes on the
 //       file system (and before Linux 5.8 not report a write-back error).
+//       The benchmark times the floor as a whole process through `run`, as
+//       it times a run.
 //
 // A benchmark tool, not part of the programs: it calls the system directly.
 #include <cerrno>
