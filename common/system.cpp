@@ -96,7 +96,9 @@ void EndSignalSet(sigset_t& set) {
 
 }  // namespace
 
-bool OpenStandardDescriptors() {
+namespace {
+
+bool OpenClosedStandardDescriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (Retried(g_SystemCalls.Fcntl)(fd, F_GETFD, 0) != -1 || errno != EBADF) continue;
         // The lower descriptors are open, so the lowest free one is this one.
@@ -110,6 +112,16 @@ bool OpenStandardDescriptors() {
         if (fd == STDOUT_FILENO) g_StandardOutputWasClosed = true;
     }
     return true;
+}
+
+}  // namespace
+
+bool OpenStandardDescriptors(std::string_view program) {
+    if (OpenClosedStandardDescriptors()) return true;
+    std::string line(program);
+    line += ": /dev/null cannot be opened for a closed standard input, output or error";
+    WriteErrorLine(line);
+    return false;
 }
 
 bool StandardOutputWasClosed() { return g_StandardOutputWasClosed; }

@@ -22,8 +22,9 @@ struct DosDate {
 // that no file the program opens later becomes its standard input, output or
 // error: a list written into FILES.EZY, a screen into the configuration.
 // Called first thing, before anything else is opened. False when /dev/null
-// cannot be opened; the program must then end at once.
-bool OpenStandardDescriptors();
+// cannot be opened, which a line on standard error, if it is open, says in
+// `program`'s name; the program must then end at once.
+bool OpenStandardDescriptors(std::string_view program);
 
 // True when standard output was closed at start and /dev/null stands in for it.
 bool StandardOutputWasClosed();

@@ -5,10 +5,7 @@
 
 int main(int argc, char** argv) {
     // Before anything is opened, so that no file becomes standard output.
-    if (!OpenStandardDescriptors()) {
-        WriteErrorLine("veldorin: /dev/null cannot be opened for a closed standard input, output or error");
-        return kFileNotOpen;
-    }
+    if (!OpenStandardDescriptors("veldorin")) return kFileNotOpen;
     // The run state holds the file buffers; it lives on the heap, once per run.
     auto state = std::make_unique<GeneratorState>();
     InitConsole(state->Screen, DetectConsoleMode());

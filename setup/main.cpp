@@ -6,10 +6,7 @@
 
 int main(int argc, char** argv) {
     // Before anything is opened, so that no file becomes standard output.
-    if (!OpenStandardDescriptors()) {
-        WriteErrorLine("veldconf: /dev/null cannot be opened for a closed standard input, output or error");
-        return kFileNotOpen;
-    }
+    if (!OpenStandardDescriptors("veldconf")) return kFileNotOpen;
     // The run state holds the file buffer; it lives on the heap, once per run.
     auto state = std::make_unique<SetupState>();
     InstallSignalHandlers(SignalTable::Editor);

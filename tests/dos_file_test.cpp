@@ -291,6 +291,37 @@ TEST(DosFileReads, AnOpenFilesIdentityIsTheOpensOwnLook) {
     EXPECT_FALSE(ReadOpenFileIdentity(*file, identity));
 }
 
+std::string g_ErrorText;
+int StandardInputClosed(int fd, int command, int argument) {
+    if (fd == STDIN_FILENO && command == F_GETFD) {
+        errno = EBADF;
+        return -1;
+    }
+    return kHostSystemCalls.Fcntl(fd, command, argument);
+}
+int DevNullRefused(const char*, int, mode_t) {
+    errno = EACCES;
+    return -1;
+}
+ssize_t ErrorCaptured(int fd, const void* bytes, std::size_t length) {
+    if (fd != STDERR_FILENO) return kHostSystemCalls.Write(fd, bytes, length);
+    g_ErrorText.append(static_cast<const char*>(bytes), length);
+    return static_cast<ssize_t>(length);
+}
+
+// A closed standard descriptor that /dev/null cannot stand in for ends the
+// program, with a line that names it.
+TEST(StandardDescriptors, NoDevNullForAClosedOneIsSaidInTheProgramsName) {
+    g_ErrorText.clear();
+    g_SystemCalls.Fcntl = StandardInputClosed;
+    g_SystemCalls.Open = DevNullRefused;
+    g_SystemCalls.Write = ErrorCaptured;
+    const bool opened = OpenStandardDescriptors("veldconf");
+    ResetSystemCalls();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(g_ErrorText, "veldconf: /dev/null cannot be opened for a closed standard input, output or error\n");
+}
+
 TEST(DosFileReads, TextLinesEndAtCrCrLfAndLfAndStopAtCtrlZ) {
     TempDir dir;
     WriteWholeFile(dir / "banner.txt", "one\r\ntwo\rthree\nfour\r\n\r\n" + std::string(100, 'x') + "\r\nlast\x1Ahidden\r\n");

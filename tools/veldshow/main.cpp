@@ -7,10 +7,7 @@
 
 int main(int argc, char** argv) {
     // Before anything is opened, so that no file becomes standard output.
-    if (!OpenStandardDescriptors()) {
-        WriteErrorLine("veldshow: /dev/null cannot be opened for a closed standard input, output or error");
-        return 1;
-    }
+    if (!OpenStandardDescriptors("veldshow")) return 1;
     // Ctrl-C and a closed pipe end it like SIGTERM: an unfinished -o file is removed first.
     InstallSignalHandlers(SignalTable::Filter);
     auto output = std::make_unique<ShowOutput>();
